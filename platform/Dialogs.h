@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tamvolo {
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+enum TMsgDlgBtn : unsigned {
+    mbYes = 1u << 0,
+    mbNo = 1u << 1,
+    mbOK = 1u << 2,
+    mbCancel = 1u << 3,
+    mbAll = 1u << 4,
+};
+using TMsgDlgButtons = unsigned;
+
+enum TModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 12,
+};
+
+// Every modal message the program shows goes through this interface, so tests
+// can answer the dialogs in place of a user.
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+    // Buttons left to right in the order Yes, No, OK, Cancel, All. A carriage
+    // return in the message starts a new line.
+    virtual TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons,
+                                    int helpContext) = 0;
+    // Captioned with the application's title, no icon, one OK button.
+    virtual void ShowMessage(const QString& msg) = 0;
+    // The application's default error display (title, error icon, OK).
+    virtual void ShowException(const QString& msg) = 0;
+};
+
+// The dialogs in use; real Qt message boxes unless a test installed its own.
+TDialogs& Dialogs();
+// Installs replacement dialogs (nullptr puts the Qt ones back). Not owned.
+void SetDialogs(TDialogs* dialogs);
+
+inline TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons,
+                               int helpContext) {
+    return Dialogs().MessageDlg(msg, type, buttons, helpContext);
+}
+inline void ShowMessage(const QString& msg) { Dialogs().ShowMessage(msg); }
+
+// The default error display's text: a full stop is added when the last
+// character sorts after '.'.
+QString ExceptionDisplayText(const QString& msg);
+
+} // namespace tamvolo

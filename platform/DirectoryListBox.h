@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QListView>
+#include <string>
+
+class QLabel;
+
+namespace tamvolo {
+
+class TFileListBox;
+
+// The current directory with its ancestors and subdirectories. It holds the
+// panes' current directory and keeps the process's current directory on it.
+class TDirectoryListBox : public QListView {
+    Q_OBJECT
+public:
+    explicit TDirectoryListBox(QWidget* parent = nullptr);
+    ~TDirectoryListBox() override;
+
+    void SetDirLabel(QLabel* label);
+    void SetFileList(TFileListBox* fileList);
+
+    std::string Directory() const;
+    // Moves to a directory through the process's current directory. Throws
+    // Exception, leaving everything as it was, when it cannot be entered.
+    void SetDirectory(const std::string& directory);
+
+    // Reads the subdirectories again, announces the directory to the file
+    // list (which reads only when it differs) and refits the label.
+    void RefreshDirectoryList();
+
+private:
+    struct TState;
+    TState* State;
+};
+
+} // namespace tamvolo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QListView>
+#include <QString>
+#include <string>
+
+class QLineEdit;
+
+namespace tamvolo {
+
+// The files of one directory that match a mask, sorted, with extended
+// selection. Names are kept as the exact bytes the directory read gave.
+class TFileListBox : public QListView {
+    Q_OBJECT
+public:
+    explicit TFileListBox(QWidget* parent = nullptr);
+    ~TFileListBox() override;
+
+    // The edit that shows the mask, or the focused selected file's name.
+    void SetFileEdit(QLineEdit* edit);
+
+    QString Mask() const;
+    // Takes a new mask; reads the directory again only when it differs.
+    void SetMask(const QString& mask);
+
+    // The directory whose files are listed (bytes, POSIX form).
+    std::string Directory() const;
+    // Takes a directory; reads it when it differs from the one shown.
+    void SetDirectory(const std::string& directory);
+
+    // Makes the list's directory current and reads it again; nothing
+    // selected afterwards. Throws Exception when the directory cannot be entered.
+    void RereadFileList();
+
+    int Count() const;
+    const std::string& Item(int index) const; // exact bytes
+    QString ItemText(int index) const;        // text shown
+    bool Selected(int index) const;
+    void SetSelected(int index, bool selected);
+    int SelCount() const;
+    int ItemIndex() const; // the focused entry, -1 when none
+
+    // Select every item or none, without rewriting the file edit.
+    void SelectAll();
+    void UnselectAll();
+
+    // A typed path, mask or file name (see the mask field's Shift+Enter).
+    void NavigateToText(const QString& text);
+
+private:
+    struct TState;
+    TState* State;
+};
+
+} // namespace tamvolo

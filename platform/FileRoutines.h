@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace tamvolo {
+
+// File names are bytes on Linux: every routine here takes and gives them as
+// std::string, never decoded, so a name that is not valid UTF-8 stays intact.
+
+// True for an existing entry that is not a directory; a symbolic link counts
+// as the link itself. A relative name is taken against dirFd.
+bool FileExists(const std::string& name);
+bool FileExistsAt(int dirFd, const std::string& name);
+
+// Renames oldName to newName and never replaces an existing file. A relative
+// oldName is taken against oldDirFd, a relative newName against newDirFd
+// (AT_FDCWD: the process's current directory). Renaming a name to itself
+// succeeds and changes nothing; a change of letter case only also succeeds on
+// a file system that ignores letter case.
+bool RenameFile(const std::string& oldName, const std::string& newName);
+bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
+                  const std::string& newName);
+
+// The whole name in small or capital letters: valid UTF-8 runs take the
+// user's locale mapping, bytes outside valid UTF-8 stay as they are.
+std::string AnsiLowerCaseFileName(const std::string& name);
+std::string AnsiUpperCaseFileName(const std::string& name);
+
+// Text for showing a name: valid UTF-8 decoded, every other byte as \xNN.
+QString DisplayFileName(std::string_view name);
+
+// The system calls the rename goes through, replaceable by tests to inject
+// the answers of other file systems (EINVAL from NFS, EEXIST from vfat...).
+struct TRenameSyscalls {
+    int (*renameat2)(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
+                     unsigned flags);
+    int (*linkat)(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
+                  int flags);
+    int (*unlinkat)(int dirfd, const char* path, int flags);
+};
+TRenameSyscalls& RenameSyscalls();
+const TRenameSyscalls& SystemRenameSyscalls();
+
+} // namespace tamvolo

@@ -1,0 +1,274 @@
+#include "RenameBatch.h"
+#include "TempDir.h"
+
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace tamvolo;
+using tamvolo::test::ScopedChdir;
+using tamvolo::test::TempDir;
+
+namespace {
+
+// Answers the error dialog from a script and records everything the batch shows.
+class ScriptedUi : public TRenameBatchUi {
+public:
+    std::deque<TModalResult> answers;
+    std::vector<std::string> questions;
+    std::vector<std::string> messages;
+    int rereads = 0;
+
+    TModalResult AskProceed(const std::string& message) override {
+        questions.push_back(message);
+        if (answers.empty())
+            ADD_FAILURE() << "unexpected error dialog: " << message;
+        TModalResult a = answers.empty() ? mrNo : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return a;
+    }
+    void ShowMessage(const std::string& message) override { messages.push_back(message); }
+    void RereadFileList() override { ++rereads; }
+};
+
+// A real directory holding the listed files, the process inside it.
+class RenameBatchTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScopedChdir here{dir.path()};
+    ScriptedUi ui;
+    TRenameBatch batch{ui};
+
+    TRenameInputs List(std::vector<std::string> names) {
+        for (const auto& n : names)
+            dir.write(n, "content of " + n);
+        TRenameInputs in;
+        in.Items = std::move(names);
+        in.Directory = dir.path();
+        return in;
+    }
+    using Names = std::vector<std::string>;
+};
+
+TEST_F(RenameBatchTest, ReplacesThePrefixWithEachCaseChoice) {
+    struct Case {
+        int caseChoice;
+        bool ignoreCase;
+        const char* find;
+        Names after;
+    } cases[] = {
+        {2, false, "IMG_", {"Rome_001.JPG", "Rome_002.JPG", "notes.txt"}},
+        {0, false, "IMG_", {"notes.txt", "rome_001.jpg", "rome_002.jpg"}},
+        {1, false, "IMG_", {"ROME_001.JPG", "ROME_002.JPG", "notes.txt"}},
+        {2, true, "img_", {"Rome_001.JPG", "Rome_002.JPG", "notes.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caseChoice);
+        TempDir fresh;
+        ScopedChdir in(fresh.path());
+        ScriptedUi freshUi;
+        TRenameBatch freshBatch(freshUi);
+        TRenameInputs inputs;
+        for (const char* n : {"IMG_001.JPG", "IMG_002.JPG", "notes.txt"}) {
+            fresh.write(n, n);
+            inputs.Items.push_back(n);
+        }
+        inputs.Directory = fresh.path();
+        inputs.FindPrefix = c.find;
+        inputs.ReplacePrefix = "Rome_";
+        inputs.CaseChoice = c.caseChoice;
+        inputs.IgnoreCase = c.ignoreCase;
+        freshBatch.RenameFiles(inputs);
+        EXPECT_EQ(fresh.names(), c.after);
+        EXPECT_TRUE(freshUi.messages.empty());
+        EXPECT_EQ(freshUi.rereads, 1);
+    }
+}
+
+TEST_F(RenameBatchTest, LowerCaseFindPrefixMatchesOnlyWithIgnoreCase) {
+    TRenameInputs in = List({"IMG_001.JPG"});
+    in.FindPrefix = "img_";
+    in.ReplacePrefix = "Rome_";
+    batch.RenameFiles(in);
+    EXPECT_EQ(ui.messages, Names{"No matching files found"});
+    EXPECT_EQ(ui.rereads, 0);
+    EXPECT_EQ(dir.names(), Names{"IMG_001.JPG"});
+}
+
+TEST_F(RenameBatchTest, SelectionDecidesWhichItemsTakePart) {
+    TRenameInputs in = List({"IMG_001.JPG", "IMG_002.JPG", "notes.txt"});
+    in.FindPrefix = "IMG_";
+    in.ReplacePrefix = "Rome_";
+    in.Selected = {false, true, false};
+    batch.RenameFiles(in);
+    EXPECT_EQ(dir.names(), (Names{"IMG_001.JPG", "Rome_002.JPG", "notes.txt"}));
+    EXPECT_EQ(ui.rereads, 1);
+
+    in.Items = {"IMG_001.JPG", "Rome_002.JPG", "notes.txt"};
+    in.Selected = {false, false, true};
+    batch.RenameFiles(in);
+    EXPECT_EQ(ui.messages, Names{"No matching files found"});
+    EXPECT_EQ(dir.names(), (Names{"IMG_001.JPG", "Rome_002.JPG", "notes.txt"}));
+
+    in.Selected = {false, false, false}; // nothing selected: every item takes part
+    batch.RenameFiles(in);
+    EXPECT_EQ(dir.names(), (Names{"Rome_001.JPG", "Rome_002.JPG", "notes.txt"}));
+}
+
+TEST_F(RenameBatchTest, EmptyListAndEmptyPrefixes) {
+    TRenameInputs empty = List({});
+    empty.FindPrefix = "x";
+    batch.RenameFiles(empty);
+    EXPECT_EQ(ui.messages, Names{"There are no files to rename"});
+    EXPECT_EQ(ui.rereads, 0);
+
+    TRenameInputs in = List({"a.txt", "B.txt"});
+    in.CaseChoice = 1;
+    batch.RenameFiles(in);
+    EXPECT_EQ(dir.names(), (Names{"A.TXT", "B.TXT"}));
+
+    in.Items = {"A.TXT", "B.TXT"};
+    in.CaseChoice = 2; // every file handed over under its own name: no dialog
+    batch.RenameFiles(in);
+    EXPECT_EQ(dir.names(), (Names{"A.TXT", "B.TXT"}));
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_EQ(ui.rereads, 2);
+}
+
+TEST_F(RenameBatchTest, AFileGoneSinceTheListWasReadIsPassedOverButCounts) {
+    TRenameInputs in = List({"IMG_001.JPG"});
+    ::unlink((dir / "IMG_001.JPG").c_str());
+    dir.mkdir("IMG_002.JPG"); // a name that now denotes a directory
+    in.Items.push_back("IMG_002.JPG");
+    in.FindPrefix = "IMG_";
+    in.ReplacePrefix = "Rome_";
+    batch.RenameFiles(in);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_EQ(ui.rereads, 1);
+    EXPECT_EQ(dir.names(), Names{"IMG_002.JPG"});
+}
+
+TEST_F(RenameBatchTest, ATakenNameAsksYesNoAllAndKeepsTheTakenFile) {
+    // IMG_001 and IMG_002 meet taken names; IMG_003 is free.
+    struct Case {
+        TModalResult answer;
+        std::size_t questions;
+        bool thirdRenamed;
+    } cases[] = {{mrYes, 2, true}, {mrNo, 1, false}, {mrCancel, 1, false}, {mrAll, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        TempDir fresh;
+        ScopedChdir in(fresh.path());
+        fresh.write("Rome_001.JPG", "taken 1");
+        fresh.write("Rome_002.JPG", "taken 2");
+        TRenameInputs inputs;
+        for (const char* n : {"IMG_001.JPG", "IMG_002.JPG", "IMG_003.JPG"}) {
+            fresh.write(n, n);
+            inputs.Items.push_back(n);
+        }
+        inputs.Directory = fresh.path();
+        inputs.FindPrefix = "IMG_";
+        inputs.ReplacePrefix = "Rome_";
+        ScriptedUi freshUi;
+        freshUi.answers = {c.answer, c.answer};
+        TRenameBatch freshBatch(freshUi);
+        freshBatch.RenameFiles(inputs);
+        ASSERT_EQ(freshUi.questions.size(), c.questions);
+        EXPECT_EQ(freshUi.questions[0],
+                  "Cannot rename \r" + fresh.path() + "/IMG_001.JPG\rto Rome_001.JPG\rProceed?");
+        EXPECT_EQ(fresh.read("Rome_001.JPG"), "taken 1");
+        EXPECT_EQ(fresh.read("Rome_002.JPG"), "taken 2");
+        EXPECT_EQ(fresh.read("IMG_001.JPG"), "IMG_001.JPG");
+        EXPECT_EQ(fresh.read("Rome_003.JPG") == "IMG_003.JPG", c.thirdRenamed);
+        EXPECT_EQ(freshUi.rereads, 1) << "read again even after a stop";
+    }
+}
+
+TEST_F(RenameBatchTest, NoAtTheSecondFailureStopsAtOnce) {
+    TRenameInputs in = List({"a1", "a2", "a3", "a4", "b2", "b3"});
+    in.FindPrefix = "a";
+    in.ReplacePrefix = "b";
+    ui.answers = {mrYes, mrNo};
+    batch.RenameFiles(in);
+    EXPECT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(dir.names(), (Names{"a2", "a3", "a4", "b1", "b2", "b3"}))
+        << "a1 renamed before the stop stays renamed; a4 is never tried";
+    EXPECT_EQ(ui.rereads, 1);
+}
+
+TEST_F(RenameBatchTest, AllIsNotCarriedIntoTheNextBatch) {
+    TRenameInputs in = List({"a1", "a2", "b1", "b2"});
+    in.FindPrefix = "a";
+    in.ReplacePrefix = "b";
+    ui.answers = {mrAll};
+    batch.RenameFiles(in);
+    EXPECT_EQ(ui.questions.size(), 1u);
+    EXPECT_TRUE(batch.IgnoreRenameErrors);
+    ui.answers = {mrNo};
+    batch.RenameFiles(in);
+    EXPECT_EQ(ui.questions.size(), 2u) << "the next batch asks again";
+}
+
+TEST_F(RenameBatchTest, ANameEqualToThePrefixWithAnEmptyReplacement) {
+    TRenameInputs in = List({"IMG_"});
+    in.FindPrefix = "IMG_";
+    ui.answers = {mrYes};
+    batch.RenameFiles(in);
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0], "Cannot rename \r" + dir.path() + "/IMG_\rto \rProceed?");
+    EXPECT_EQ(dir.names(), Names{"IMG_"});
+}
+
+TEST_F(RenameBatchTest, APrefixOver255BytesIsTakenOffWhole) {
+    const std::string name(255, 'n');
+    TRenameInputs in = List({name, "short"});
+    in.FindPrefix = name + "extra";
+    in.ReplacePrefix = "R";
+    batch.RenameFiles(in);
+    EXPECT_EQ(dir.names(), (Names{"R", "short"}));
+}
+
+TEST_F(RenameBatchTest, ADirectoryEndingInTheSeparatorGivesADoubleSlash) {
+    TRenameInputs in = List({"x1", "y1"});
+    in.Directory = dir.path() + "/";
+    in.FindPrefix = "x";
+    in.ReplacePrefix = "y";
+    ui.answers = {mrNo};
+    batch.RenameFiles(in);
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0], "Cannot rename \r" + dir.path() + "//x1\rto y1\rProceed?");
+}
+
+TEST_F(RenameBatchTest, NamesThatAreNotUtf8AreRenamedByteForByte) {
+    TRenameInputs in = List({"IMG_caf\xE9\xFF.jpg", "IMG_\xC3\xA9t\xC3\xA9.JPG"});
+    in.FindPrefix = "IMG_";
+    in.ReplacePrefix = "R\xE9_";
+    in.CaseChoice = 1;
+    batch.RenameFiles(in);
+    EXPECT_EQ(dir.names(), (Names{"R\xE9_CAF\xE9\xFF.JPG", "R\xE9_\xC3\x89T\xC3\x89.JPG"}));
+    EXPECT_EQ(dir.read("R\xE9_CAF\xE9\xFF.JPG"), "content of IMG_caf\xE9\xFF.jpg");
+}
+
+TEST_F(RenameBatchTest, ANewNameHeldByADirectoryFails) {
+    TRenameInputs in = List({"old.txt"});
+    dir.mkdir("new.txt");
+    in.FindPrefix = "old";
+    in.ReplacePrefix = "new";
+    ui.answers = {mrYes};
+    batch.RenameFiles(in);
+    EXPECT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(dir.names(), (Names{"new.txt", "old.txt"}));
+}
+
+TEST_F(RenameBatchTest, ASlashInTheReplacePrefixMovesTheFileWhereItCan) {
+    TRenameInputs in = List({"a.txt", "b.txt"});
+    dir.mkdir("sub");
+    in.FindPrefix = "a";
+    in.ReplacePrefix = "sub/a";
+    batch.RenameFiles(in);
+    EXPECT_EQ(dir.names(), (Names{"b.txt", "sub"}));
+    EXPECT_EQ(dir.read("sub/a.txt"), "content of a.txt");
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <string>
+#include <vector>
+
+namespace tamvolo {
+
+// What a batch reads of the window, as plain values. Names and prefixes are
+// bytes, used exactly as given.
+struct TRenameInputs {
+    std::vector<std::string> Items; // bare names, in list order
+    std::vector<bool> Selected;     // parallel to Items; empty means none selected
+    std::string Directory;          // the listed directory
+    std::string FindPrefix;
+    std::string ReplacePrefix;
+    int CaseChoice = 2; // 0 lower, 1 upper, anything else as is
+    bool IgnoreCase = false;
+};
+
+// The batch's two dialogs and its closing re-read of the file list.
+class TRenameBatchUi {
+public:
+    virtual ~TRenameBatchUi() = default;
+    // The error dialog: Yes, No and All; the answer.
+    virtual TModalResult AskProceed(const std::string& message) = 0;
+    virtual void ShowMessage(const std::string& message) = 0;
+    virtual void RereadFileList() = 0;
+};
+
+// One walk over the list in its order, renaming each taking-part item whose
+// name begins with the find prefix. Files renamed before a stop stay renamed.
+class TRenameBatch {
+public:
+    explicit TRenameBatch(TRenameBatchUi& ui) : Ui(ui) {}
+
+    void RenameFiles(const TRenameInputs& inputs);
+
+    // The error dialog's All answer for the running batch; every batch clears it.
+    bool IgnoreRenameErrors = false;
+
+private:
+    // False when the batch is to stop after this file.
+    bool RenameOneFile(const std::string& name);
+    std::string NewNameFor(const std::string& name) const;
+
+    TRenameBatchUi& Ui;
+    const TRenameInputs* Inputs = nullptr;
+    int DirFd = -1;
+};
+
+} // namespace tamvolo
