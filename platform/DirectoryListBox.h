@@ -29,7 +29,21 @@ public:
     // list (which reads only when it differs) and refits the label.
     void RefreshDirectoryList();
 
+signals:
+    // The list moved to another directory (not sent by a refresh).
+    void DirectoryChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void Rebuild();
+    void Announce();
+    void FitLabel();
+    void OpenEntry(int row);
+
     struct TState;
     TState* State;
 };

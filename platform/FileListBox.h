@@ -5,8 +5,11 @@
 #include <string>
 
 class QLineEdit;
+class QMimeData;
 
 namespace tamvolo {
+
+class TDirectoryListBox;
 
 // The files of one directory that match a mask, sorted, with extended
 // selection. Names are kept as the exact bytes the directory read gave.
@@ -45,9 +48,29 @@ public:
     void UnselectAll();
 
     // A typed path, mask or file name (see the mask field's Shift+Enter).
+    // Throws Exception when it names nothing or its directory cannot be entered.
     void NavigateToText(const QString& text);
 
+    // The directory list that a typed directory moves; set by that list.
+    void SetDirList(TDirectoryListBox* dirList);
+
+    // What a drag from the list carries: the focused entry's exact bytes as
+    // "application/x-tamvolo-file-name" and its text as text/plain. Null when
+    // no entry has the focus.
+    QMimeData* DragMimeData() const;
+
+protected:
+    // The first read comes with the first show, as a list nobody has seen
+    // yet need not read the disk.
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
 private:
+    void ReadDirectory();
+    void WriteFileEdit();
+    void UserMovedSelection();
+
     struct TState;
     TState* State;
 };

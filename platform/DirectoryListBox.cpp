@@ -1,0 +1,268 @@
+#include "DirectoryListBox.h"
+
+#include "ChangeDirectory.h"
+#include "Dialogs.h"
+#include "DirectoryReader.h"
+#include "Exception.h"
+#include "FileListBox.h"
+#include "FileRoutines.h"
+#include "PathLabel.h"
+
+#include <QAbstractListModel>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+namespace tamvolo {
+namespace {
+
+constexpr int IndentStep = 10;
+constexpr int DepthRole = Qt::UserRole + 1;
+
+struct TDirRow {
+    std::string path;
+    QString text;
+    int depth;
+    bool open; // the root, an ancestor or the current directory
+};
+
+class TDirModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(Rows.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= int(Rows.size()))
+            return {};
+        const TDirRow& r = Rows[std::size_t(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+            return r.text;
+        case Qt::DecorationRole:
+            return r.open ? OpenIcon : ClosedIcon;
+        case DepthRole:
+            return r.depth;
+        default:
+            return {};
+        }
+    }
+
+    void Replace(std::vector<TDirRow> rows) {
+        beginResetModel();
+        Rows = std::move(rows);
+        endResetModel();
+    }
+
+    std::vector<TDirRow> Rows;
+    QIcon OpenIcon, ClosedIcon;
+};
+
+// Indents each entry by its depth below the root.
+class TIndentDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem shifted = option;
+        shifted.rect.setLeft(option.rect.left() + IndentStep * index.data(DepthRole).toInt());
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += IndentStep * index.data(DepthRole).toInt();
+        return size;
+    }
+};
+
+// "/", "/home", "/home/ann" for "/home/ann".
+std::vector<std::string> PathAndAncestors(const std::string& dir) {
+    std::vector<std::string> out{"/"};
+    for (std::size_t pos = 1; pos < dir.size();) {
+        std::size_t next = dir.find('/', pos);
+        if (next == std::string::npos)
+            next = dir.size();
+        out.push_back(dir.substr(0, next));
+        pos = next + 1;
+    }
+    return out;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+} // namespace
+
+struct TDirectoryListBox::TState {
+    TDirModel* model = nullptr;
+    std::string directory;
+    // What the last rebuild read, to skip the sort and the model reset when a
+    // refresh finds the same names in the same order (every resize refreshes).
+    std::string builtFor;
+    std::vector<std::string> builtNames;
+    bool builtValid = false;
+    QLabel* label = nullptr;
+    TFileListBox* fileList = nullptr;
+    int itemHeight = 0;
+};
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), State(new TState) {
+    State->model = new TDirModel(this);
+    State->model->OpenIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    State->model->ClosedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    setModel(State->model);
+    setItemDelegate(new TIndentDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    State->itemHeight = fontMetrics().height();
+    State->directory = CurrentDirectory();
+    Rebuild();
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { OpenEntry(index.row()); });
+}
+
+TDirectoryListBox::~TDirectoryListBox() {
+    delete State;
+}
+
+void TDirectoryListBox::SetDirLabel(QLabel* label) {
+    if (State->label)
+        State->label->removeEventFilter(this);
+    State->label = label;
+    if (label)
+        label->installEventFilter(this);
+    FitLabel();
+}
+
+void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
+    if (State->fileList)
+        State->fileList->SetDirList(nullptr);
+    State->fileList = fileList;
+    if (fileList) {
+        fileList->SetDirList(this);
+        fileList->SetDirectory(State->directory);
+    }
+}
+
+std::string TDirectoryListBox::Directory() const {
+    return State->directory;
+}
+
+void TDirectoryListBox::SetDirectory(const std::string& directory) {
+    const std::string now = ChangeDirectory(directory);
+    const bool moved = now != State->directory;
+    State->directory = now;
+    Rebuild();
+    if (moved)
+        emit DirectoryChanged();
+    Announce();
+}
+
+void TDirectoryListBox::RefreshDirectoryList() {
+    Rebuild();
+    Announce();
+}
+
+void TDirectoryListBox::Rebuild() {
+    const std::string& dir = State->directory;
+    std::vector<std::string> names;
+    try {
+        names = ReadSubdirectoryNames(dir);
+    } catch (const Exception&) {
+        // A directory that can no longer be read still shows where it is.
+    }
+    const int currentRow = int(PathAndAncestors(dir).size()) - 1;
+    if (State->builtValid && State->builtFor == dir && State->builtNames == names) {
+        setCurrentIndex(State->model->index(currentRow));
+        return;
+    }
+    State->builtFor = dir;
+    State->builtNames = names;
+    State->builtValid = true;
+
+    std::vector<TDirRow> rows;
+    const std::vector<std::string> chain = PathAndAncestors(dir);
+    rows.reserve(chain.size() + names.size());
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const std::string& p = chain[i];
+        const QString text =
+            i == 0 ? QStringLiteral("/") : DisplayFileName(p.substr(p.rfind('/') + 1));
+        rows.push_back({p, text, int(i), true});
+    }
+    for (TDirEntry& e : MakeSortedEntries(std::move(names)))
+        rows.push_back({Join(dir, e.name), std::move(e.text), int(chain.size()), false});
+
+    State->model->Replace(std::move(rows));
+    setCurrentIndex(State->model->index(currentRow));
+}
+
+void TDirectoryListBox::Announce() {
+    try {
+        if (State->fileList)
+            State->fileList->SetDirectory(State->directory);
+    } catch (...) {
+        FitLabel();
+        throw;
+    }
+    FitLabel();
+}
+
+void TDirectoryListBox::FitLabel() {
+    QLabel* label = State->label;
+    if (!label)
+        return;
+    const QFontMetrics metrics = label->fontMetrics();
+    label->setText(ShortenPath(DisplayFileName(State->directory), label->contentsRect().width(),
+                               [&](const QString& s) { return metrics.horizontalAdvance(s); }));
+}
+
+void TDirectoryListBox::OpenEntry(int row) {
+    if (row < 0 || row >= int(State->model->Rows.size()))
+        return;
+    try {
+        SetDirectory(State->model->Rows[std::size_t(row)].path);
+    } catch (const Exception& e) {
+        Dialogs().ShowException(e.Message());
+    }
+}
+
+bool TDirectoryListBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == State->label &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        FitLabel();
+    return QListView::eventFilter(watched, event);
+}
+
+void TDirectoryListBox::changeEvent(QEvent* event) {
+    QListView::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    const int height = fontMetrics().height();
+    if (height == State->itemHeight)
+        return;
+    State->itemHeight = height;
+    State->builtValid = false;
+    Rebuild();
+}
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
+    // The carriage-return character: Shift+Enter or Ctrl+M. A plain Enter
+    // belongs to the window's default button.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool ctrlM = event->key() == Qt::Key_M && (event->modifiers() & Qt::ControlModifier) &&
+                       !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier));
+    if ((enter && (event->modifiers() & Qt::ShiftModifier)) || ctrlM) {
+        OpenEntry(currentIndex().row());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+} // namespace tamvolo

@@ -1,0 +1,145 @@
+#include "DirectoryReader.h"
+
+#include "ChangeDirectory.h"
+#include "Exception.h"
+#include "FileMask.h"
+#include "FileRoutines.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <numeric>
+#include <sys/stat.h>
+
+namespace tamvolo {
+namespace {
+
+class TDirHandle {
+public:
+    explicit TDirHandle(const std::string& path) : Dir(::opendir(path.c_str())) {
+        if (!Dir)
+            throw Exception(ChangeDirectoryErrorText(errno));
+    }
+    ~TDirHandle() { ::closedir(Dir); }
+    TDirHandle(const TDirHandle&) = delete;
+    TDirHandle& operator=(const TDirHandle&) = delete;
+    DIR* get() const { return Dir; }
+
+private:
+    DIR* Dir;
+};
+
+enum class TKind { File, Directory, Other };
+
+// Classifies by d_type and only asks stat for links and file systems that
+// leave the type unknown, which keeps a read of 100,000 names cheap.
+TKind KindOf(int dirFd, const dirent* e) {
+    struct stat st {};
+    switch (e->d_type) {
+    case DT_REG:
+        return TKind::File;
+    case DT_DIR:
+        return TKind::Directory;
+    case DT_LNK:
+        if (::fstatat(dirFd, e->d_name, &st, 0) != 0)
+            return TKind::File; // dangling: still a name the user may rename
+        return S_ISDIR(st.st_mode) ? TKind::Directory : TKind::File;
+    case DT_UNKNOWN:
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return TKind::Other;
+        if (S_ISREG(st.st_mode))
+            return TKind::File;
+        if (S_ISDIR(st.st_mode))
+            return TKind::Directory;
+        if (S_ISLNK(st.st_mode)) {
+            if (::fstatat(dirFd, e->d_name, &st, 0) != 0)
+                return TKind::File;
+            return S_ISDIR(st.st_mode) ? TKind::Directory : TKind::File;
+        }
+        return TKind::Other;
+    default:
+        return TKind::Other; // sockets, pipes, device nodes
+    }
+}
+
+template <typename Keep>
+std::vector<std::string> ReadNames(const std::string& directory, TKind wanted, Keep keep) {
+    TDirHandle dir(directory);
+    const int fd = ::dirfd(dir.get());
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir.get())) {
+        if (e->d_name[0] != '.' && keep(e->d_name) && KindOf(fd, e) == wanted)
+            names.emplace_back(e->d_name);
+        errno = 0;
+    }
+    if (errno != 0)
+        throw Exception(ChangeDirectoryErrorText(errno));
+    return names;
+}
+
+} // namespace
+
+std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names) {
+    const QLocale locale;
+    QCollator collator{locale};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    // The C locale's collator compares code points and does not ignore case,
+    // so there the texts are folded first.
+    const bool fold = locale.language() == QLocale::C;
+
+    const std::size_t n = names.size();
+    std::vector<TDirEntry> entries(n);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        entries[i].text = DisplayFileName(names[i]);
+        entries[i].name = std::move(names[i]);
+        keys.push_back(collator.sortKey(fold ? entries[i].text.toCaseFolded() : entries[i].text));
+    }
+    // Keys are built once per name; comparing them is far cheaper than a
+    // locale-aware comparison of the texts at every step of the sort.
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int c = keys[a].compare(keys[b]);
+        if (c != 0)
+            return c < 0;
+        return entries[a].name < entries[b].name;
+    });
+    std::vector<TDirEntry> sorted;
+    sorted.reserve(n);
+    for (std::size_t i : order)
+        sorted.push_back(std::move(entries[i]));
+    return sorted;
+}
+
+std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::string& mask) {
+    const std::vector<std::string> patterns = SplitMask(mask);
+    std::vector<std::string> files = ReadNames(directory, TKind::File, [&](const char* name) {
+        return MatchesAnyPattern(patterns, name);
+    });
+    if (patterns.size() == 1)
+        return MakeSortedEntries(std::move(files));
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    // Pattern by pattern, so a name that two patterns match is listed twice.
+    for (const std::string& pattern : patterns) {
+        for (const std::string& f : files) {
+            if (MatchesPattern(pattern, f))
+                names.push_back(f);
+        }
+    }
+    return MakeSortedEntries(std::move(names));
+}
+
+std::vector<std::string> ReadSubdirectoryNames(const std::string& directory) {
+    return ReadNames(directory, TKind::Directory, [](const char*) { return true; });
+}
+
+} // namespace tamvolo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace tamvolo {
+
+// One listed name: the exact bytes the directory gave, and the text shown.
+struct TDirEntry {
+    std::string name;
+    QString text;
+};
+
+// The files of a directory that a user renames: regular files and symbolic
+// links to anything but a directory (dangling links too). Passed over: names
+// beginning with '.', directories, sockets, pipes and device nodes. Each
+// pattern of the mask adds its matches, so a name matching two patterns comes
+// twice. The result is sorted (SortEntries). Throws Exception when the
+// directory cannot be read.
+std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::string& mask);
+
+// The subdirectories of a directory, symbolic links to directories included,
+// names beginning with '.' left out; in the order the directory gives them.
+// Throws Exception when the directory cannot be read.
+std::vector<std::string> ReadSubdirectoryNames(const std::string& directory);
+
+// Display texts for the names, then the list sorted by the user's locale
+// with letter case ignored and numbers compared as text; equal texts are
+// ordered by their bytes, so the order never depends on the read order.
+std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names);
+
+} // namespace tamvolo

@@ -1,0 +1,348 @@
+#include "FileListBox.h"
+
+#include "ChangeDirectory.h"
+#include "Dialogs.h"
+#include "DirectoryListBox.h"
+#include "DirectoryReader.h"
+#include "Exception.h"
+#include "FileRoutines.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QDrag>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <sys/stat.h>
+
+namespace tamvolo {
+namespace {
+
+class TFileListModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(Entries.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.isValid() && index.row() < int(Entries.size()))
+            return Entries[std::size_t(index.row())].text;
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return QAbstractListModel::flags(index) | Qt::ItemIsDragEnabled;
+    }
+    void Replace(std::vector<TDirEntry> entries) {
+        beginResetModel();
+        Entries = std::move(entries);
+        endResetModel();
+    }
+
+    std::vector<TDirEntry> Entries;
+};
+
+// The hourglass for the length of a read, given back also when it fails.
+class TBusyCursor {
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+} // namespace
+
+struct TFileListBox::TState {
+    TFileListModel* model = nullptr;
+    // Selected flags kept in step with the selection model's changes, so the
+    // rename batch's Selected(i) for every i and SelCount stay cheap however
+    // scattered the selection is.
+    std::vector<char> selected;
+    int selCount = 0;
+    std::string directory;
+    QString mask = QStringLiteral("*.*");
+    QLineEdit* edit = nullptr;
+    TDirectoryListBox* dirList = nullptr;
+    bool created = false;
+    int programmatic = 0; // selection changes made by the program, not the user
+    int lastWrittenFocus = -1;
+    int itemHeight = 0;
+};
+
+TFileListBox::TFileListBox(QWidget* parent) : QListView(parent), State(new TState) {
+    State->directory = CurrentDirectory();
+    State->model = new TFileListModel(this);
+    setModel(State->model);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(true);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    State->itemHeight = fontMetrics().height();
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& on, const QItemSelection& off) {
+                for (const QItemSelectionRange& r : off) {
+                    for (int row = r.top(); row <= r.bottom(); ++row) {
+                        char& f = State->selected[std::size_t(row)];
+                        State->selCount -= f;
+                        f = 0;
+                    }
+                }
+                for (const QItemSelectionRange& r : on) {
+                    for (int row = r.top(); row <= r.bottom(); ++row) {
+                        char& f = State->selected[std::size_t(row)];
+                        State->selCount += !f;
+                        f = 1;
+                    }
+                }
+                UserMovedSelection();
+            });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { UserMovedSelection(); });
+}
+
+TFileListBox::~TFileListBox() {
+    delete State;
+}
+
+void TFileListBox::SetFileEdit(QLineEdit* edit) {
+    State->edit = edit;
+    WriteFileEdit();
+}
+
+void TFileListBox::SetDirList(TDirectoryListBox* dirList) {
+    State->dirList = dirList;
+}
+
+QString TFileListBox::Mask() const {
+    return State->mask;
+}
+
+void TFileListBox::SetMask(const QString& mask) {
+    if (mask == State->mask)
+        return;
+    State->mask = mask;
+    RereadFileList();
+}
+
+std::string TFileListBox::Directory() const {
+    return State->directory;
+}
+
+void TFileListBox::SetDirectory(const std::string& directory) {
+    // Names differing in letter case are different directories here.
+    if (directory == State->directory)
+        return;
+    State->directory = directory;
+    RereadFileList();
+}
+
+void TFileListBox::RereadFileList() {
+    if (!State->created)
+        return;
+    ChangeDirectory(State->directory);
+    ReadDirectory();
+}
+
+void TFileListBox::ReadDirectory() {
+    std::vector<TDirEntry> entries;
+    {
+        TBusyCursor busy;
+        entries = ReadFileEntries(".", State->mask.toStdString());
+        ++State->programmatic;
+        State->model->Replace(std::move(entries));
+        // A model reset clears the selection without telling anyone.
+        State->selected.assign(State->model->Entries.size(), 0);
+        State->selCount = 0;
+        --State->programmatic;
+    }
+    WriteFileEdit();
+}
+
+int TFileListBox::Count() const {
+    return int(State->model->Entries.size());
+}
+
+const std::string& TFileListBox::Item(int index) const {
+    return State->model->Entries.at(std::size_t(index)).name;
+}
+
+QString TFileListBox::ItemText(int index) const {
+    return State->model->Entries.at(std::size_t(index)).text;
+}
+
+bool TFileListBox::Selected(int index) const {
+    return State->selected.at(std::size_t(index)) != 0;
+}
+
+void TFileListBox::SetSelected(int index, bool selected) {
+    if (index < 0 || index >= Count())
+        return;
+    ++State->programmatic;
+    selectionModel()->select(State->model->index(index), selected ? QItemSelectionModel::Select
+                                                                  : QItemSelectionModel::Deselect);
+    --State->programmatic;
+}
+
+int TFileListBox::SelCount() const {
+    return State->selCount;
+}
+
+int TFileListBox::ItemIndex() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TFileListBox::SelectAll() {
+    if (Count() == 0)
+        return;
+    ++State->programmatic;
+    selectionModel()->select(
+        QItemSelection(State->model->index(0), State->model->index(Count() - 1)),
+        QItemSelectionModel::Select);
+    --State->programmatic;
+}
+
+void TFileListBox::UnselectAll() {
+    ++State->programmatic;
+    selectionModel()->clearSelection();
+    --State->programmatic;
+}
+
+void TFileListBox::UserMovedSelection() {
+    if (State->programmatic == 0 && ItemIndex() != State->lastWrittenFocus)
+        WriteFileEdit();
+}
+
+void TFileListBox::WriteFileEdit() {
+    const int focus = ItemIndex();
+    State->lastWrittenFocus = focus;
+    if (!State->edit)
+        return;
+    State->edit->setText(focus >= 0 && Selected(focus) ? ItemText(focus) : State->mask);
+    State->edit->selectAll();
+}
+
+void TFileListBox::NavigateToText(const QString& text) {
+    if (text.isEmpty())
+        return;
+    const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
+    const QString dirPart = slash < 0 ? QString() : text.left(slash + 1);
+    const QString filePart = text.mid(slash + 1);
+
+    const auto moveTo = [this](const std::string& dir) {
+        if (State->dirList)
+            State->dirList->SetDirectory(dir);
+        else
+            SetDirectory(ChangeDirectory(dir));
+    };
+    // The listed entry shown as filePart: its bytes, which the text of a
+    // name that is not valid UTF-8 does not give back.
+    const auto findShown = [this](const QString& shown) {
+        for (int i = 0; i < Count(); ++i) {
+            if (ItemText(i) == shown)
+                return i;
+        }
+        return -1;
+    };
+
+    if (!dirPart.isEmpty())
+        moveTo(dirPart.toStdString());
+    if (filePart.isEmpty())
+        return;
+    if (filePart.contains(QLatin1Char('*')) || filePart.contains(QLatin1Char('?'))) {
+        if (dirPart.isEmpty())
+            moveTo(".");
+        SetMask(filePart);
+        return;
+    }
+
+    int row = findShown(filePart);
+    const std::string name = row >= 0 ? Item(row) : filePart.toStdString();
+    if (!FileExists(name)) {
+        struct stat st {};
+        // A bare name that is no file here is tried as a directory, so a file
+        // that has gone fails as the change into it does.
+        if (dirPart.isEmpty() || (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+            moveTo(name);
+            return;
+        }
+        throw Exception(QStringLiteral("Invalid file name - %1").arg(text));
+    }
+    if (dirPart.isEmpty())
+        moveTo(".");
+
+    row = findShown(filePart);
+    if (row < 0 || !Selected(row)) {
+        // Bytes that are not UTF-8 cannot be typed into a mask; a '*' stands
+        // in for each of them.
+        QString mask = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        mask.replace(QChar(QChar::ReplacementCharacter), QLatin1Char('*'));
+        SetMask(mask);
+        row = -1;
+        for (int i = 0; i < Count() && row < 0; ++i) {
+            if (Item(i) == name)
+                row = i;
+        }
+    }
+    if (row >= 0 && row != ItemIndex()) {
+        ++State->programmatic;
+        selectionModel()->setCurrentIndex(State->model->index(row), QItemSelectionModel::NoUpdate);
+        --State->programmatic;
+        WriteFileEdit();
+    }
+}
+
+QMimeData* TFileListBox::DragMimeData() const {
+    const int focus = ItemIndex();
+    if (focus < 0)
+        return nullptr;
+    auto* data = new QMimeData;
+    const std::string& name = Item(focus);
+    data->setData(QStringLiteral("application/x-tamvolo-file-name"),
+                  QByteArray(name.data(), qsizetype(name.size())));
+    data->setText(ItemText(focus));
+    return data;
+}
+
+void TFileListBox::showEvent(QShowEvent* event) {
+    QListView::showEvent(event);
+    if (State->created)
+        return;
+    State->created = true;
+    try {
+        RereadFileList();
+    } catch (const Exception& e) {
+        Dialogs().ShowException(e.Message());
+    }
+}
+
+void TFileListBox::changeEvent(QEvent* event) {
+    QListView::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    const int height = fontMetrics().height();
+    if (height == State->itemHeight)
+        return;
+    State->itemHeight = height;
+    // Items take the new height only when the list is built again.
+    try {
+        RereadFileList();
+    } catch (const Exception& e) {
+        Dialogs().ShowException(e.Message());
+    }
+}
+
+void TFileListBox::startDrag(Qt::DropActions supportedActions) {
+    QMimeData* data = DragMimeData();
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(supportedActions & Qt::CopyAction ? Qt::CopyAction : supportedActions);
+}
+
+} // namespace tamvolo

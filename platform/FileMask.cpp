@@ -1,0 +1,89 @@
+#include "FileMask.h"
+
+namespace tamvolo {
+namespace {
+
+unsigned char FoldAscii(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
+
+// Bytes one '?' consumes at name[i]: a whole UTF-8 sequence when one starts
+// there, else the single byte.
+std::size_t CharLength(std::string_view name, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    std::size_t len = 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        len = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        len = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+        len = 4;
+    if (i + len > name.size())
+        return 1;
+    for (std::size_t k = 1; k < len; ++k) {
+        const unsigned char t = static_cast<unsigned char>(name[i + k]);
+        if (t < 0x80 || t > 0xBF)
+            return 1;
+    }
+    return len;
+}
+
+// Greedy match with one backtrack point: the last '*' seen. Linear in practice
+// and never worse than pattern length times name length.
+bool Match(std::string_view p, std::string_view n) {
+    std::size_t pi = 0, ni = 0;
+    std::size_t starP = std::string_view::npos, starN = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && p[pi] == '*') {
+            starP = ++pi;
+            starN = ni;
+        } else if (pi < p.size() && p[pi] == '?') {
+            ++pi;
+            ni += CharLength(n, ni);
+        } else if (pi < p.size() && FoldAscii(static_cast<unsigned char>(p[pi])) ==
+                                        FoldAscii(static_cast<unsigned char>(n[ni]))) {
+            ++pi;
+            ++ni;
+        } else if (starP != std::string_view::npos) {
+            pi = starP;
+            ni = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*')
+        ++pi;
+    return pi == p.size();
+}
+
+} // namespace
+
+std::vector<std::string> SplitMask(std::string_view mask) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t semi = mask.find(';', start);
+        out.emplace_back(mask.substr(start, semi - start));
+        if (semi == std::string_view::npos)
+            break;
+        start = semi + 1;
+    }
+    return out;
+}
+
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+    if (Match(pattern, name))
+        return true;
+    return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+           Match(pattern.substr(0, pattern.size() - 2), name);
+}
+
+bool MatchesAnyPattern(const std::vector<std::string>& patterns, std::string_view name) {
+    for (const std::string& p : patterns) {
+        if (MatchesPattern(p, name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace tamvolo

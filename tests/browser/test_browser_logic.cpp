@@ -1,0 +1,291 @@
+// The window-free parts of the file browser: mask matching, directory reads,
+// changing directory, path shortening and the volume list.
+#include "ChangeDirectory.h"
+#include "DirectoryReader.h"
+#include "Exception.h"
+#include "FileMask.h"
+#include "PathLabel.h"
+#include "TempDir.h"
+#include "Volumes.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+using namespace tamvolo;
+using tamvolo::test::ScopedChdir;
+using tamvolo::test::TempDir;
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<TDirEntry>& entries) {
+    std::vector<std::string> out;
+    for (const TDirEntry& e : entries)
+        out.push_back(e.name);
+    return out;
+}
+
+void MakeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof addr.sun_path);
+    std::copy(path.begin(), path.end(), addr.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+}
+
+QString ThrownMessage(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<nothing thrown>");
+}
+
+} // namespace
+
+TEST(FileMask, SplitsAtSemicolonsOnlyAndTrimsNothing) {
+    EXPECT_EQ(SplitMask("*.bmp;*.ico;*.gif,*.jpg"),
+              (std::vector<std::string>{"*.bmp", "*.ico", "*.gif,*.jpg"}));
+    EXPECT_EQ(SplitMask(" *.a ; *.b"), (std::vector<std::string>{" *.a ", " *.b"}));
+    EXPECT_EQ(SplitMask("*.txt;"), (std::vector<std::string>{"*.txt", ""}));
+    EXPECT_EQ(SplitMask("*.*"), (std::vector<std::string>{"*.*"}));
+}
+
+TEST(FileMask, MatchesWildcardsOnBytesIgnoringAsciiCase) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    };
+    const Case cases[] = {
+        {"*.*", "README", true}, // no dot at all
+        {"*.*", "a.b.c", true},
+        {"*.*", ".x", true},
+        {"*.txt", "NOTES.TXT", true},
+        {"*.TXT", "notes.txt", true},
+        {"*.txt", "notes.txt.bak", false},
+        {"*.txt", "notes_txt", false},
+        {"IMG_*", "img_001.jpg", true},
+        {"?.txt", "\xc3\xa9.txt", true}, // one character of two bytes
+        {"?.txt", "\xff.txt", true},     // one byte that is not UTF-8
+        {"??.txt", "\xc3\xa9.txt", false},
+        {"\xff*",
+         "\xff"
+         "abc",
+         true},
+        {"*.gif,*.jpg", "a.gif", false}, // a comma does not separate
+        {"*.gif,*.jpg", "a.gif,b.jpg", true},
+        {"a*b*c", "aXbYc", true},
+        {"a*b*c", "aXbY", false},
+        {"*ab", "aaab", true}, // needs the star to take more
+        {"", "x", false},
+        {"name.*", "name", true}, // ".*" also takes no extension
+        {"name.*", "names", false},
+        {"\xc3\xa9*", "\xc3\x89t\xc3\xa9", false}, // case folding is ASCII only
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
+TEST(DirectoryReader, ListsWhatAUserRenamesAndNothingElse) {
+    TempDir dir;
+    dir.write("plain.txt");
+    dir.write("noext");
+    dir.write("readonly.txt");
+    ::chmod((dir / "readonly.txt").c_str(), 0444);
+    dir.write(".hidden");
+    dir.write("bad\xff\xfe.txt");
+    dir.mkdir("sub");
+    dir.mkdir(".hiddendir");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    MakeSocket(dir / "sock");
+    ASSERT_EQ(::symlink("plain.txt", (dir / "tofile").c_str()), 0);
+    ASSERT_EQ(::symlink("sub", (dir / "todir").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", (dir / "dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("pipe", (dir / "topipe").c_str()), 0);
+
+    std::vector<std::string> listed = Names(ReadFileEntries(dir.path(), "*.*"));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"bad\xff\xfe.txt", "dangling", "noext", "plain.txt",
+                                                "readonly.txt", "tofile", "topipe"}));
+
+    std::vector<std::string> subdirs = ReadSubdirectoryNames(dir.path());
+    std::sort(subdirs.begin(), subdirs.end());
+    EXPECT_EQ(subdirs, (std::vector<std::string>{"sub", "todir"}));
+}
+
+TEST(DirectoryReader, KeepsBytesAndShowsUndecodableOnesEscaped) {
+    TempDir dir;
+    dir.write("bad\xff.txt");
+    dir.write("caf\xc3\xa9.txt");
+    const std::vector<TDirEntry> entries = ReadFileEntries(dir.path(), "*.txt");
+    ASSERT_EQ(entries.size(), 2u);
+    for (const TDirEntry& e : entries) {
+        if (e.name == "bad\xff.txt")
+            EXPECT_EQ(e.text, QStringLiteral("bad\\xff.txt"));
+        else
+            EXPECT_EQ(e.text, QString::fromUtf8("caf\xc3\xa9.txt"));
+    }
+}
+
+TEST(DirectoryReader, SortsIgnoringCaseAsTextWithStableTies) {
+    TempDir dir;
+    for (const char* n : {"c", "B9", "a", "b", "B10", "A"})
+        dir.write(n);
+    EXPECT_EQ(Names(ReadFileEntries(dir.path(), "*")),
+              (std::vector<std::string>{"A", "a", "b", "B10", "B9", "c"}));
+}
+
+TEST(DirectoryReader, NameMatchingTwoPatternsIsListedTwiceSideBySide) {
+    TempDir dir;
+    dir.write("a.txt");
+    dir.write("b.txt");
+    dir.write("b.doc");
+    EXPECT_EQ(Names(ReadFileEntries(dir.path(), "*.txt;b*;*.none")),
+              (std::vector<std::string>{"a.txt", "b.doc", "b.txt", "b.txt"}));
+    EXPECT_TRUE(ReadFileEntries(dir.path(), "*.none").empty());
+}
+
+TEST(DirectoryReader, UnreadableDirectoryThrows) {
+    TempDir dir;
+    dir.write("file");
+    EXPECT_EQ(ThrownMessage([&] { ReadFileEntries(dir / "gone", "*.*"); }),
+              QStringLiteral("File not found"));
+    EXPECT_EQ(ThrownMessage([&] { ReadSubdirectoryNames(dir / "file"); }),
+              QStringLiteral("File not found"));
+}
+
+TEST(ChangeDirectory, ErrorTextsFollowErrno) {
+    EXPECT_EQ(ChangeDirectoryErrorText(ENOENT), QStringLiteral("File not found"));
+    EXPECT_EQ(ChangeDirectoryErrorText(ENOTDIR), QStringLiteral("File not found"));
+    EXPECT_EQ(ChangeDirectoryErrorText(ENAMETOOLONG), QStringLiteral("Invalid filename"));
+    EXPECT_EQ(ChangeDirectoryErrorText(EINVAL), QStringLiteral("Invalid filename"));
+    EXPECT_EQ(ChangeDirectoryErrorText(EMFILE), QStringLiteral("Too many open files"));
+    EXPECT_EQ(ChangeDirectoryErrorText(ENFILE), QStringLiteral("Too many open files"));
+    EXPECT_EQ(ChangeDirectoryErrorText(EACCES), QStringLiteral("File access denied"));
+    EXPECT_EQ(ChangeDirectoryErrorText(EPERM), QStringLiteral("File access denied"));
+    EXPECT_EQ(ChangeDirectoryErrorText(EIO), QStringLiteral("I/O error 5"));
+}
+
+TEST(ChangeDirectory, MovesOrLeavesTheCurrentDirectoryAlone) {
+    TempDir dir;
+    dir.mkdir("sub");
+    dir.write("file");
+    ScopedChdir keep(dir.path());
+
+    EXPECT_EQ(ThrownMessage([&] { ChangeDirectory("file"); }), QStringLiteral("File not found"));
+    EXPECT_EQ(ThrownMessage([&] { ChangeDirectory("gone"); }), QStringLiteral("File not found"));
+    EXPECT_EQ(ThrownMessage([&] { ChangeDirectory(""); }), QStringLiteral("File not found"));
+    EXPECT_EQ(ThrownMessage([&] { ChangeDirectory(std::string(5000, 'x')); }),
+              QStringLiteral("Invalid filename"));
+    EXPECT_EQ(CurrentDirectory(), dir.path());
+
+    EXPECT_EQ(ChangeDirectory("sub/../sub/"), dir / "sub");
+    EXPECT_EQ(CurrentDirectory(), dir / "sub");
+    EXPECT_EQ(ChangeDirectory("/"), "/");
+
+    TChdirCall saved = ChdirCall();
+    ChdirCall() = [](const char*) {
+        errno = EACCES;
+        return -1;
+    };
+    EXPECT_EQ(ThrownMessage([&] { ChangeDirectory(dir.path()); }),
+              QStringLiteral("File access denied"));
+    ChdirCall() = saved;
+    EXPECT_EQ(CurrentDirectory(), "/");
+}
+
+TEST(PathLabel, LeadingDirectoriesGiveWayOneAtATime) {
+    const auto chars = [](const QString& s) { return int(s.size()); };
+    const QString path = QStringLiteral("/home/ann/photos/2026/rome");
+    struct Case {
+        int width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {100, "/home/ann/photos/2026/rome"},
+        {26, "/home/ann/photos/2026/rome"},
+        {25, "/.../ann/photos/2026/rome"},
+        {24, "/.../photos/2026/rome"},
+        {21, "/.../photos/2026/rome"},
+        {20, "/.../2026/rome"},
+        {13, "/.../rome"},
+        {9, "/.../rome"},
+        {8, ".../rome"},
+        {7, "rome"},
+        {0, "rome"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShortenPath(path, c.width, chars), QString::fromUtf8(c.shown)) << c.width;
+
+    EXPECT_EQ(ShortenPath(QStringLiteral("/"), 0, chars), QStringLiteral("/"));
+    EXPECT_EQ(ShortenPath(QStringLiteral("/rome"), 4, chars), QStringLiteral("rome"));
+    EXPECT_EQ(ShortenPath(QStringLiteral("/a/rome"), 7, chars), QStringLiteral("/a/rome"));
+    EXPECT_EQ(ShortenPath(QStringLiteral("/a/rome"), 6, chars), QStringLiteral("rome"));
+}
+
+TEST(Volumes, LeavesOutWhatAUserDoesNotBrowse) {
+    struct Case {
+        const char* type;
+        const char* mount;
+        bool browsable;
+    };
+    const Case cases[] = {
+        {"ext4", "/", true},
+        {"overlay", "/", true}, // a container's root is still the root
+        {"ext4", "/home", true},
+        {"vfat", "/media/ann/USB", true},
+        {"vfat", "/run/media/ann/USB", true},
+        {"nfs4", "/mnt/share", true},
+        {"tmpfs", "/tmp", true},
+        {"proc", "/proc", false},
+        {"sysfs", "/sys", false},
+        {"cgroup2", "/sys/fs/cgroup", false},
+        {"tmpfs", "/sys/fs/cgroup", false},
+        {"devtmpfs", "/dev", false},
+        {"tmpfs", "/dev/shm", false},
+        {"tmpfs", "/run", false},
+        {"tmpfs", "/run/user/1000", false},
+        {"squashfs", "/snap/core/123", false},
+        {"overlay", "/var/lib/docker/overlay2/x/merged", false},
+        {"autofs", "/net", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsBrowsableVolume(c.type, c.mount), c.browsable) << c.type << " " << c.mount;
+}
+
+TEST(Volumes, TextShowsLabelOrRemoteSource) {
+    EXPECT_EQ(VolumeText("/media/USB", "vfat", "/dev/sdb1", QStringLiteral("STICK")),
+              QStringLiteral("/media/USB [STICK]"));
+    EXPECT_EQ(VolumeText("/", "ext4", "/dev/sda1", QString()), QStringLiteral("/ []"));
+    EXPECT_EQ(VolumeText("/mnt/share", "cifs", "//server/share", QString()),
+              QStringLiteral("/mnt/share //server/share"));
+    EXPECT_EQ(VolumeText("/mnt/ssh", "fuse.sshfs", "ann@host:/data", QStringLiteral("x")),
+              QStringLiteral("/mnt/ssh ann@host:/data"));
+}
+
+TEST(Volumes, PathBelongsToTheLongestMountPointHoldingIt) {
+    const std::vector<TVolume> volumes{{"/", {}}, {"/home", {}}, {"/home/ann/usb", {}}};
+    EXPECT_EQ(VolumeIndexOf(volumes, "/"), 0);
+    EXPECT_EQ(VolumeIndexOf(volumes, "/etc"), 0);
+    EXPECT_EQ(VolumeIndexOf(volumes, "/homework"), 0);
+    EXPECT_EQ(VolumeIndexOf(volumes, "/home"), 1);
+    EXPECT_EQ(VolumeIndexOf(volumes, "/home/ann/usb2"), 1);
+    EXPECT_EQ(VolumeIndexOf(volumes, "/home/ann/usb/x"), 2);
+    EXPECT_EQ(VolumeIndexOf({{"/home", {}}}, "/etc"), -1);
+}
+
+TEST(Volumes, SystemListHoldsTheRootOnce) {
+    const std::vector<TVolume> volumes = MountedVolumes();
+    EXPECT_EQ(std::count_if(volumes.begin(), volumes.end(),
+                            [](const TVolume& v) { return v.mountPoint == "/"; }),
+              1);
+    for (const TVolume& v : volumes) {
+        EXPECT_NE(v.mountPoint.rfind("/proc", 0), 0u) << v.mountPoint;
+        EXPECT_NE(v.mountPoint.rfind("/sys", 0), 0u) << v.mountPoint;
+    }
+}
