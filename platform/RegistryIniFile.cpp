@@ -1,0 +1,358 @@
+#include "RegistryIniFile.h"
+
+#include "Exception.h"
+#include "RegFile.h"
+#include "StrToInt.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QThread>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tamvolo {
+
+namespace {
+
+bool SystemOpen(QSaveFile& f) {
+    return f.open(QIODevice::WriteOnly);
+}
+qint64 SystemWrite(QSaveFile& f, const QByteArray& data) {
+    return f.write(data);
+}
+bool SystemCommit(QSaveFile& f) {
+    return f.commit();
+}
+
+// Enough for another instance to finish its save, short enough that a user
+// does not take the program for hung.
+constexpr int DefaultLockWaitMs = 5000;
+
+struct TSignature {
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    off_t Size = -1;
+    timespec Mtime{};
+    bool operator==(const TSignature& o) const {
+        return Dev == o.Dev && Ino == o.Ino && Size == o.Size && Mtime.tv_sec == o.Mtime.tv_sec &&
+               Mtime.tv_nsec == o.Mtime.tv_nsec;
+    }
+};
+
+TSignature SignatureOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+QStringList SplitLevels(const QString& path, bool slashToo) {
+    QStringList out;
+    QString part;
+    for (QChar c : path) {
+        if (c == u'\\' || (slashToo && c == u'/')) {
+            if (!part.isEmpty())
+                out.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.isEmpty())
+        out.push_back(part);
+    return out;
+}
+
+QString TextOf(const QByteArray& data) {
+    QStringDecoder dec(QStringDecoder::Utf16LE);
+    QString text = dec(data.left(data.size() & ~qsizetype(1)));
+    const qsizetype zero = text.indexOf(QChar(0));
+    if (zero >= 0)
+        text.truncate(zero);
+    return text;
+}
+
+[[noreturn]] void InvalidType(const QString& ident) {
+    throw Exception(QStringLiteral("Invalid data type for '%1'").arg(ident));
+}
+[[noreturn]] void FailedGet(const QString& ident) {
+    throw Exception(QStringLiteral("Failed to get data for '%1'").arg(ident));
+}
+[[noreturn]] void FailedCreate(const QString& section) {
+    throw Exception(QStringLiteral("Failed to create key %1").arg(section));
+}
+[[noreturn]] void FailedSet(const QString& ident) {
+    throw Exception(QStringLiteral("Failed to set data for '%1'").arg(ident));
+}
+
+bool SyncDirectory(const QString& filePath) {
+    const QByteArray dir = QFile::encodeName(QFileInfo(filePath).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Replaces path with data in one step: a crash leaves the old file or the
+// new one. The rename is only durable once the directory is synced too.
+bool WriteAtomically(const QString& path, const QByteArray& data) {
+    const TStoreIo& io = StoreIo();
+    QSaveFile file(path);
+    if (!io.Open(file))
+        return false;
+    if (io.Write(file, data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return io.Commit(file) && SyncDirectory(path);
+}
+
+} // namespace
+
+TStoreIo& StoreIo() {
+    static TStoreIo io = SystemStoreIo();
+    return io;
+}
+
+const TStoreIo& SystemStoreIo() {
+    static const TStoreIo io{SystemOpen, SystemWrite, SystemCommit, DefaultLockWaitMs};
+    return io;
+}
+
+struct TRegistryIniFile::TImpl {
+    QString FilePath;
+    QStringList StoreLevels; // from HKEY_CURRENT_USER down; empty: no usable key
+    std::unique_ptr<QLockFile> Lock;
+    bool Locked = false;
+
+    // The file as last read, valid while its signature holds.
+    bool Loaded = false;
+    TSignature Signature;
+    TRegDocument Doc;
+    QByteArray DamagedBytes;
+    QString Problem; // why the file cannot be used; empty when it can
+    bool Damaged = false;
+
+    bool AcquireLock() {
+        QDeadlineTimer deadline(StoreIo().LockWaitMs);
+        // Short polls rather than QLockFile's growing sleeps, so a waiting
+        // instance gets its turn between another's quick saves.
+        for (;;) {
+            if (Lock->tryLock(0))
+                return true;
+            if (Lock->error() != QLockFile::LockFailedError || deadline.hasExpired())
+                return false;
+            QThread::msleep(10);
+        }
+    }
+
+    void Load() {
+        QFile file(FilePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (!file.exists()) {
+                Doc = TRegDocument();
+                Problem.clear();
+                Damaged = false;
+                Loaded = true;
+                Signature = TSignature();
+                return;
+            }
+            Problem = QStringLiteral("The settings file %1 cannot be read: %2")
+                          .arg(FilePath, file.errorString());
+            Damaged = false;
+            Loaded = false;
+            return;
+        }
+        struct stat st {};
+        if (::fstat(file.handle(), &st) == 0 && Loaded && SignatureOf(st) == Signature)
+            return;
+        const QByteArray bytes = file.readAll();
+        try {
+            Doc = TRegDocument::Parse(bytes);
+            Problem.clear();
+            Damaged = false;
+            DamagedBytes.clear();
+        } catch (const TRegParseError& e) {
+            Doc = TRegDocument();
+            Problem = QStringLiteral("The settings file %1 is damaged (line %2: %3)")
+                          .arg(FilePath)
+                          .arg(e.Line)
+                          .arg(e.Reason);
+            Damaged = true;
+            DamagedBytes = bytes;
+        }
+        Signature = SignatureOf(st);
+        Loaded = true;
+    }
+
+    bool Save(const TRegDocument& doc) {
+        const QByteArray bytes = doc.Serialize();
+        if (!WriteAtomically(FilePath, bytes)) {
+            Loaded = false;
+            return false;
+        }
+        struct stat st {};
+        Loaded = ::stat(QFile::encodeName(FilePath).constData(), &st) == 0;
+        Signature = SignatureOf(st);
+        Doc = TRegDocument::Parse(bytes);
+        Problem.clear();
+        Damaged = false;
+        DamagedBytes.clear();
+        return true;
+    }
+
+    // The damaged file is copied aside before anything replaces it, so what
+    // it held can still be recovered by hand.
+    bool KeepDamagedCopy() {
+        const QString base =
+            FilePath + QStringLiteral(".damaged-") +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString name = base;
+        for (int n = 2; QFileInfo::exists(name); ++n)
+            name = base + QStringLiteral("-%1").arg(n);
+        return WriteAtomically(name, DamagedBytes);
+    }
+
+    QStringList SectionLevels(const QString& section) const {
+        return StoreLevels + SplitLevels(section, false);
+    }
+
+    const TRegValue* FindForRead(const QString& section, const QString& ident) {
+        if (StoreLevels.isEmpty())
+            return nullptr;
+        Load();
+        if (!Problem.isEmpty())
+            throw Exception(Problem);
+        const int key = Doc.FindKey(SectionLevels(section));
+        return key < 0 ? nullptr : Doc.FindValue(key, ident);
+    }
+
+    template <typename Make> void Write(const QString& section, const QString& ident, Make make) {
+        if (StoreLevels.isEmpty())
+            FailedCreate(section);
+        Load();
+        // A file that exists but cannot be read is never overwritten.
+        if (!Problem.isEmpty() && !Damaged)
+            FailedSet(ident);
+        const QStringList levels = SectionLevels(section);
+        TRegDocument doc = Damaged ? TRegDocument() : Doc;
+        int key = doc.FindKey(levels);
+        if (key < 0) {
+            if (!Locked || (Damaged && !KeepDamagedCopy()))
+                FailedCreate(section);
+            if (Damaged)
+                doc.CreateKey(StoreLevels);
+            doc.CreateKey(levels);
+            if (!Save(doc))
+                FailedCreate(section);
+            key = doc.FindKey(levels);
+        }
+        if (!Locked)
+            FailedSet(ident);
+        const auto [type, data] = make(doc.FindValue(key, ident));
+        doc.SetValue(key, ident, type, data);
+        if (!Save(doc))
+            FailedSet(ident);
+    }
+};
+
+TRegistryIniFile::TRegistryIniFile(const QString& name)
+    : TRegistryIniFile(name, DefaultStoreFilePath()) {}
+
+TRegistryIniFile::TRegistryIniFile(const QString& name, const QString& storeFilePath)
+    : D(std::make_unique<TImpl>()) {
+    D->FilePath = storeFilePath;
+    D->StoreLevels = SplitLevels(name, true);
+    // Without a level of its own the store would sit at the root of
+    // HKEY_CURRENT_USER, which it must never write to.
+    if (D->StoreLevels.isEmpty())
+        return;
+    D->StoreLevels.prepend(QStringLiteral("HKEY_CURRENT_USER"));
+    try {
+        QDir().mkpath(QFileInfo(storeFilePath).absolutePath());
+        D->Lock = std::make_unique<QLockFile>(storeFilePath + QStringLiteral(".lock"));
+        D->Locked = D->AcquireLock();
+        if (!D->Locked)
+            return;
+        D->Load();
+        if (D->Problem.isEmpty() && !D->Doc.KeyExists(D->StoreLevels)) {
+            TRegDocument doc = D->Doc;
+            doc.CreateKey(D->StoreLevels);
+            D->Save(doc);
+        }
+    } catch (...) {
+        // Opening the store reports nothing; its reads and writes will.
+    }
+}
+
+TRegistryIniFile::~TRegistryIniFile() = default;
+
+QString TRegistryIniFile::DefaultStoreFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/tamvolo/registry.reg");
+}
+
+int TRegistryIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) {
+    const TRegValue* v = D->FindForRead(section, ident);
+    if (!v)
+        return defaultValue;
+    if (v->Type == REG_SZ)
+        return StrToInt(TextOf(v->Data)).value_or(defaultValue);
+    if (v->Data.size() > 4)
+        FailedGet(ident);
+    if (v->Type != REG_DWORD)
+        InvalidType(ident);
+    quint32 bits = 0;
+    for (qsizetype b = 0; b < v->Data.size(); ++b)
+        bits |= quint32(quint8(v->Data[b])) << (8 * b);
+    return qint32(bits);
+}
+
+bool TRegistryIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) {
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+QString TRegistryIniFile::ReadString(const QString& section, const QString& ident,
+                                     const QString& defaultValue) {
+    const TRegValue* v = D->FindForRead(section, ident);
+    if (!v)
+        return defaultValue;
+    if (v->Data.isEmpty())
+        return QString();
+    if (v->Type != REG_SZ && v->Type != REG_EXPAND_SZ)
+        InvalidType(ident);
+    return TextOf(v->Data);
+}
+
+void TRegistryIniFile::WriteInteger(const QString& section, const QString& ident, int value) {
+    D->Write(section, ident, [&](const TRegValue* existing) {
+        // A number the user keeps as text stays text.
+        if (existing && existing->Type == REG_SZ)
+            return std::pair(quint32(REG_SZ), TRegDocument::TextData(QString::number(value)));
+        QByteArray data(4, '\0');
+        const quint32 bits = quint32(value);
+        for (int b = 0; b < 4; ++b)
+            data[b] = char((bits >> (8 * b)) & 0xFF);
+        return std::pair(quint32(REG_DWORD), data);
+    });
+}
+
+void TRegistryIniFile::WriteBool(const QString& section, const QString& ident, bool value) {
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TRegistryIniFile::WriteString(const QString& section, const QString& ident,
+                                   const QString& value) {
+    D->Write(section, ident, [&](const TRegValue*) {
+        return std::pair(quint32(REG_SZ), TRegDocument::TextData(value));
+    });
+}
+
+} // namespace tamvolo

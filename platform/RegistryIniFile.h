@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QSaveFile;
+
+namespace tamvolo {
+
+// An ini-style store of sections and values kept as registry keys under
+// HKEY_CURRENT_USER, in a per-user file in the registry editor's export
+// format. The store holds the file's lock from creation to destruction, so
+// two processes saving at once do not lose each other's values; every write
+// that returns has reached the disk. Failures throw tamvolo::Exception.
+class TRegistryIniFile {
+public:
+    // Opens HKEY_CURRENT_USER\<name taken as a key path> in the per-user store
+    // file, creating the key when it is missing. Never throws.
+    explicit TRegistryIniFile(const QString& name);
+    TRegistryIniFile(const QString& name, const QString& storeFilePath);
+    ~TRegistryIniFile();
+    TRegistryIniFile(const TRegistryIniFile&) = delete;
+    TRegistryIniFile& operator=(const TRegistryIniFile&) = delete;
+
+    int ReadInteger(const QString& section, const QString& ident, int defaultValue);
+    bool ReadBool(const QString& section, const QString& ident, bool defaultValue);
+    QString ReadString(const QString& section, const QString& ident, const QString& defaultValue);
+    void WriteInteger(const QString& section, const QString& ident, int value);
+    void WriteBool(const QString& section, const QString& ident, bool value);
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+
+    // $XDG_CONFIG_HOME/tamvolo/registry.reg
+    static QString DefaultStoreFilePath();
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> D;
+};
+
+// What a save goes through, replaceable by tests to inject a full disk, a
+// read-only directory or a shorter wait for the lock.
+struct TStoreIo {
+    bool (*Open)(QSaveFile& file);
+    qint64 (*Write)(QSaveFile& file, const QByteArray& data);
+    bool (*Commit)(QSaveFile& file);
+    int LockWaitMs;
+};
+TStoreIo& StoreIo();
+const TStoreIo& SystemStoreIo();
+
+} // namespace tamvolo

@@ -1,0 +1,186 @@
+#include "RegFile.h"
+#include "StoreTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace tamvolo {
+namespace {
+
+using test::DataFile;
+
+const QStringList DemoKey{"HKEY_CURRENT_USER", "Software", "Demo"};
+
+TEST(RegFile, UntouchedExportIsWrittenBackByteForByte) {
+    const QByteArray original = DataFile("export.reg");
+    EXPECT_EQ(TRegDocument::Parse(original).Serialize(), original);
+}
+
+// Writing every value again from its data alone must give regedit's own
+// lines, continued hex lines included.
+TEST(RegFile, RegeneratedValuesMatchTheRegistryEditorsLayout) {
+    const QByteArray original = DataFile("export.reg");
+    TRegDocument doc = TRegDocument::Parse(original);
+    int values = 0;
+    for (std::size_t k = 0; k < doc.Keys().size(); ++k) {
+        for (const TRegEntry& e : doc.Keys()[k].Entries) {
+            if (!e.IsValue)
+                continue;
+            const TRegValue copy = e.Value;
+            doc.SetValue(int(k), copy.Name, copy.Type, copy.Data);
+            ++values;
+        }
+    }
+    EXPECT_EQ(values, 24);
+    for (const TRegKey& key : doc.Keys())
+        for (const TRegEntry& e : key.Entries)
+            ASSERT_TRUE(!e.IsValue || e.Value.Source.isEmpty());
+    EXPECT_EQ(doc.Serialize(), original);
+}
+
+TEST(RegFile, ParsesEveryKindOfValue) {
+    const TRegDocument doc = TRegDocument::Parse(DataFile("export.reg"));
+    const int key = doc.FindKey(DemoKey);
+    ASSERT_GE(key, 0);
+    struct TCase {
+        const char* Name;
+        quint32 Type;
+        QByteArray Data;
+    };
+    const TCase cases[] = {
+        {"", REG_SZ, TRegDocument::TextData("Default text")},
+        {"quote", REG_SZ, TRegDocument::TextData("say \"hi\" in C:\\dir")},
+        {"Count", REG_DWORD, QByteArray("\x2a\0\0\0", 4)},
+        {"Negative", REG_DWORD, QByteArray("\x88\xff\xff\xff", 4)},
+        {"Path", REG_EXPAND_SZ, TRegDocument::TextData("%USERPROFILE%\\Documents\\Tamvolo")},
+        {"List", REG_MULTI_SZ,
+         TRegDocument::TextData(QString("first") + QChar(0) + "second") + QByteArray(2, 0)},
+        {"Big", REG_QWORD, QByteArray("\1\0\0\0\0\0\0\0", 8)},
+        {"ShortDword", REG_DWORD, QByteArray("\7\1", 2)},
+        {"Nothing", REG_NONE, QByteArray()},
+        {"EmptyBinary", REG_BINARY, QByteArray()},
+        {"Link", 6, QByteArray("x\0", 2)},
+        {"Empty", REG_SZ, QByteArray(2, 0)},
+    };
+    for (const TCase& c : cases) {
+        const TRegValue* v = doc.FindValue(key, c.Name);
+        ASSERT_NE(v, nullptr) << c.Name;
+        EXPECT_EQ(v->Type, c.Type) << c.Name;
+        EXPECT_EQ(v->Data.toHex(), c.Data.toHex()) << c.Name;
+    }
+    const TRegValue* settings = doc.FindValue(key, "Settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->Data.size(), 48);
+    EXPECT_EQ(quint8(settings->Data[20]), 0x28);
+    EXPECT_EQ(quint8(settings->Data[47]), 0x00);
+}
+
+TEST(RegFile, NamesMatchIgnoringCaseAndNewKeysKeepExistingSpelling) {
+    TRegDocument doc = TRegDocument::Parse(DataFile("export.reg"));
+    EXPECT_GE(doc.FindKey({"hkey_current_user", "SOFTWARE", "demo"}), 0);
+    EXPECT_TRUE(doc.KeyExists({"HKEY_CURRENT_USER", "opt", "TAMVOLO"}));
+    EXPECT_FALSE(doc.KeyExists({"HKEY_CURRENT_USER", "opt", "tam"}));
+
+    const int key =
+        doc.CreateKey({"HKEY_CURRENT_USER", "OPT", "TAMVOLO", "bin", "tamvolo.ini", "Font"});
+    EXPECT_EQ(doc.Keys()[std::size_t(key)].Path,
+              "HKEY_CURRENT_USER\\opt\\tamvolo\\bin\\tamvolo.ini\\Font");
+    // Placed with its relatives, after the last key of the same store.
+    EXPECT_EQ(std::size_t(key), doc.Keys().size() - 1);
+    const int other = doc.CreateKey({"HKEY_CURRENT_USER", "software", "Demo", "Added"});
+    EXPECT_EQ(doc.Keys()[std::size_t(other)].Path, "HKEY_CURRENT_USER\\Software\\Demo\\Added");
+    EXPECT_EQ(other, 2); // after Demo and Demo\Sub, before HKEY_LOCAL_MACHINE
+}
+
+TEST(RegFile, DeletionsAreApplied) {
+    const TRegDocument doc = TRegDocument::Parse(DataFile("utf8.reg"));
+    const int font = doc.FindKey({"HKEY_CURRENT_USER", "opt", "tamvolo", "tamvolo.ini", "Font"});
+    ASSERT_GE(font, 0);
+    EXPECT_EQ(doc.FindValue(font, "Gone"), nullptr);
+    EXPECT_NE(doc.FindValue(font, "Bold"), nullptr); // the second block of the same key merged
+    EXPECT_FALSE(doc.KeyExists({"HKEY_CURRENT_USER", "opt", "tamvolo", "tamvolo.ini", "Old"}));
+    EXPECT_EQ(doc.Keys().size(), 1u);
+}
+
+TEST(RegFile, OldExportsBecomeVersionFiveWithWideExpandableText) {
+    const TRegDocument doc = TRegDocument::Parse(DataFile("regedit4.reg"));
+    const int key = doc.FindKey({"HKEY_CURRENT_USER", "Software", "Old"});
+    ASSERT_GE(key, 0);
+    EXPECT_EQ(doc.FindValue(key, "Name")->Data, TRegDocument::TextData(QString::fromUtf8("Café")));
+    EXPECT_EQ(doc.FindValue(key, "Path")->Data, TRegDocument::TextData("%TEMP%\\x"));
+    const QByteArray out = doc.Serialize();
+    EXPECT_TRUE(out.startsWith(test::Utf16Reg("Windows Registry Editor Version 5.00\r\n\r\n[")));
+    EXPECT_TRUE(out.contains(test::Utf16Reg("\"Path\"=hex(2):25,00,54,00").mid(2)));
+    const TRegDocument again = TRegDocument::Parse(out);
+    EXPECT_EQ(again.FindValue(key, "Path")->Data, TRegDocument::TextData("%TEMP%\\x"));
+}
+
+TEST(RegFile, MalformedLinesAreReportedWithTheirNumber) {
+    struct TCase {
+        const char* Text;
+        int Line;
+    };
+    const TCase cases[] = {
+        {"", 0},
+        {"\r\n\r\n", 0},
+        {"Hello\r\n", 1},
+        {"Windows Registry Editor Version 5.00\r\n\"A\"=\"1\"\r\n", 2},
+        {"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A\r\n", 3},
+        {"Windows Registry Editor Version 5.00\r\n[Software\\A]\r\n", 2},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\\\A]\r\n", 2},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=\"open\r\n", 3},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=\"x\" y\r\n", 3},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"dword:1\r\n", 3},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\nB=dword:1\r\n", 3},
+        {"Windows Registry Editor Version "
+         "5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=dword:123456789\r\n",
+         3},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=dword:zz\r\n", 3},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,xy\r\n",
+         3},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,,02\r\n",
+         3},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex(zz):01\r\n",
+         3},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,\\\r\n",
+         3},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=str:x\r\n", 3},
+        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n"
+         "\"B\"=hex:01,\\\r\n  02,\\\r\n  0g\r\n",
+         3},
+    };
+    for (const TCase& c : cases) {
+        const QByteArray bytes = test::Utf16Reg(QString::fromUtf8(c.Text));
+        try {
+            TRegDocument::Parse(bytes);
+            EXPECT_EQ(c.Line, 0) << c.Text;
+        } catch (const TRegParseError& e) {
+            EXPECT_EQ(e.Line, c.Line) << c.Text << " " << e.Reason.toStdString();
+        }
+    }
+}
+
+TEST(RegFile, AcceptsEncodingsAndLineEndsOtherToolsWrite) {
+    const QString text = QString::fromUtf8("Windows Registry Editor Version 5.00\n\n"
+                                           "[HKEY_CURRENT_USER\\A]\n\"N\"=\"é ✓\"\n");
+    QStringEncoder be(QStringEncoder::Utf16BE);
+    QStringEncoder le(QStringEncoder::Utf16LE);
+    const QByteArray inputs[] = {
+        text.toUtf8(),
+        "\xEF\xBB\xBF" + text.toUtf8(),
+        QByteArray(le(text)),
+        "\xFE\xFF" + QByteArray(be(text)),
+        test::Utf16Reg(QString(text).replace("\n", "\r\n")),
+    };
+    for (const QByteArray& in : inputs) {
+        const TRegDocument doc = TRegDocument::Parse(in);
+        const int key = doc.FindKey({"HKEY_CURRENT_USER", "A"});
+        ASSERT_GE(key, 0);
+        EXPECT_EQ(doc.FindValue(key, "N")->Data, TRegDocument::TextData(QString::fromUtf8("é ✓")));
+        EXPECT_EQ(doc.Serialize(), test::Utf16Reg(QString::fromUtf8(
+                                       "Windows Registry Editor Version 5.00\r\n\r\n"
+                                       "[HKEY_CURRENT_USER\\A]\r\n\"N\"=\"é ✓\"\r\n\r\n")));
+    }
+}
+
+} // namespace
+} // namespace tamvolo
