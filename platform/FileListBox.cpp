@@ -66,7 +66,6 @@ struct TFileListBox::TState {
     QLineEdit* edit = nullptr;
     TDirectoryListBox* dirList = nullptr;
     bool created = false;
-    int programmatic = 0; // selection changes made by the program, not the user
     int lastWrittenFocus = -1;
     int itemHeight = 0;
 };
@@ -98,10 +97,7 @@ TFileListBox::TFileListBox(QWidget* parent) : QListView(parent), State(new TStat
                         f = 1;
                     }
                 }
-                UserMovedSelection();
             });
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { UserMovedSelection(); });
 }
 
 TFileListBox::~TFileListBox() {
@@ -152,12 +148,10 @@ void TFileListBox::ReadDirectory() {
     {
         TBusyCursor busy;
         entries = ReadFileEntries(".", State->mask.toStdString());
-        ++State->programmatic;
         State->model->Replace(std::move(entries));
         // A model reset clears the selection without telling anyone.
         State->selected.assign(State->model->Entries.size(), 0);
         State->selCount = 0;
-        --State->programmatic;
     }
     WriteFileEdit();
 }
@@ -181,10 +175,8 @@ bool TFileListBox::Selected(int index) const {
 void TFileListBox::SetSelected(int index, bool selected) {
     if (index < 0 || index >= Count())
         return;
-    ++State->programmatic;
     selectionModel()->select(State->model->index(index), selected ? QItemSelectionModel::Select
                                                                   : QItemSelectionModel::Deselect);
-    --State->programmatic;
 }
 
 int TFileListBox::SelCount() const {
@@ -199,22 +191,40 @@ int TFileListBox::ItemIndex() const {
 void TFileListBox::SelectAll() {
     if (Count() == 0)
         return;
-    ++State->programmatic;
     selectionModel()->select(
         QItemSelection(State->model->index(0), State->model->index(Count() - 1)),
         QItemSelectionModel::Select);
-    --State->programmatic;
 }
 
 void TFileListBox::UnselectAll() {
-    ++State->programmatic;
     selectionModel()->clearSelection();
-    --State->programmatic;
 }
 
+// Checked once a whole mouse or key action is over: a click moves the focus
+// before it selects, and the field is to show the final state.
 void TFileListBox::UserMovedSelection() {
-    if (State->programmatic == 0 && ItemIndex() != State->lastWrittenFocus)
+    if (ItemIndex() != State->lastWrittenFocus)
         WriteFileEdit();
+}
+
+void TFileListBox::mousePressEvent(QMouseEvent* event) {
+    QListView::mousePressEvent(event);
+    UserMovedSelection();
+}
+
+void TFileListBox::mouseMoveEvent(QMouseEvent* event) {
+    QListView::mouseMoveEvent(event);
+    UserMovedSelection();
+}
+
+void TFileListBox::mouseReleaseEvent(QMouseEvent* event) {
+    QListView::mouseReleaseEvent(event);
+    UserMovedSelection();
+}
+
+void TFileListBox::keyPressEvent(QKeyEvent* event) {
+    QListView::keyPressEvent(event);
+    UserMovedSelection();
 }
 
 void TFileListBox::WriteFileEdit() {
@@ -289,9 +299,7 @@ void TFileListBox::NavigateToText(const QString& text) {
         }
     }
     if (row >= 0 && row != ItemIndex()) {
-        ++State->programmatic;
         selectionModel()->setCurrentIndex(State->model->index(row), QItemSelectionModel::NoUpdate);
-        --State->programmatic;
         WriteFileEdit();
     }
 }

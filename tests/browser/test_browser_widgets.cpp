@@ -1,0 +1,539 @@
+// The four browsing controls wired together as the window wires them, over
+// real temporary directories.
+#include "ChangeDirectory.h"
+#include "Dialogs.h"
+#include "DirectoryListBox.h"
+#include "DriveComboBox.h"
+#include "Exception.h"
+#include "FileListBox.h"
+#include "FileRoutines.h"
+#include "FilterComboBox.h"
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <cerrno>
+#include <memory>
+
+using namespace tamvolo;
+using tamvolo::test::TempDir;
+
+namespace {
+
+const char* const FilterText =
+    "All files (*.*)|*.*|Text files(*.txt)|*.txt|Documents (*.doc)|*.doc|Program files "
+    "(*.exe;*.com;*.bat)|*.exe;*.com;*.bat|Images "
+    "(*.bmp;*.ico;*.gif,*.jpg)|*.bmp;*.ico;*.gif,*.jpg";
+
+class TRecordingDialogs final : public TDialogs {
+public:
+    TModalResult MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons, int) override {
+        return mrNo;
+    }
+    void ShowMessage(const QString& msg) override { Shown << msg; }
+    void ShowException(const QString& msg) override { Shown << msg; }
+    QStringList Shown;
+};
+
+// The panes as the main window links them.
+struct TPanes {
+    QWidget window;
+    QLabel* label;
+    QLineEdit* edit;
+    TDirectoryListBox* dirs;
+    TFileListBox* files;
+    TFilterComboBox* filter;
+    TDriveComboBox* drives;
+
+    explicit TPanes(const std::string& start) {
+        ChangeDirectory(start);
+        label = new QLabel(&window);
+        label->setGeometry(0, 0, 2000, 20);
+        edit = new QLineEdit(&window);
+        edit->setReadOnly(true);
+        dirs = new TDirectoryListBox(&window);
+        files = new TFileListBox(&window);
+        filter = new TFilterComboBox(&window);
+        drives = new TDriveComboBox(&window);
+        dirs->setGeometry(0, 20, 300, 300);
+        files->setGeometry(300, 20, 300, 300);
+        dirs->SetDirLabel(label);
+        dirs->SetFileList(files);
+        files->SetFileEdit(edit);
+        filter->SetFileList(files);
+        filter->SetFilter(QString::fromLatin1(FilterText));
+        drives->SetDirList(dirs);
+        window.resize(700, 400);
+        window.show();
+    }
+
+    QStringList Texts() const {
+        QStringList out;
+        for (int i = 0; i < files->Count(); ++i)
+            out << files->ItemText(i);
+        return out;
+    }
+    QStringList DirTexts() const {
+        QStringList out;
+        for (int i = 0; i < dirs->model()->rowCount(); ++i)
+            out << dirs->model()->index(i, 0).data().toString();
+        return out;
+    }
+    int RowOf(const QString& text) const { return int(Texts().indexOf(text)); }
+    QPoint Center(int row) const {
+        return files->visualRect(files->model()->index(row, 0)).center();
+    }
+    void Click(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) const {
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, mods, Center(row));
+    }
+    // Directory list, file list and process all on the same directory.
+    void ExpectOn(const std::string& dir) const {
+        QCOMPARE(dirs->Directory(), dir);
+        QCOMPARE(files->Directory(), dir);
+        QCOMPARE(CurrentDirectory(), dir);
+        QCOMPARE(label->text(), QString::fromStdString(dir));
+    }
+};
+
+QString Thrown(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<nothing thrown>");
+}
+
+} // namespace
+
+class TestBrowser : public QObject {
+    Q_OBJECT
+
+    TRecordingDialogs dialogs;
+    std::string startDir;
+
+private slots:
+    void initTestCase() {
+        SetDialogs(&dialogs);
+        startDir = CurrentDirectory();
+    }
+    void cleanupTestCase() { SetDialogs(nullptr); }
+    void init() { dialogs.Shown.clear(); }
+    void cleanup() { ::chdir(startDir.c_str()); }
+
+    void firstReadComesWithTheFirstShow() {
+        TempDir dir;
+        dir.write("a.txt");
+        ChangeDirectory(dir.path());
+        TFileListBox list;
+        QCOMPARE(list.Directory(), dir.path());
+        QCOMPARE(list.Count(), 0);
+        list.show();
+        QCOMPARE(list.Count(), 1);
+        QCOMPARE(list.Item(0), std::string("a.txt"));
+    }
+
+    void listsFilesOnlyInOrderWithExactBytes() {
+        TempDir dir;
+        for (const char* n : {"b.txt", "A.TXT", "noext", ".hidden", "bad\xff.txt"})
+            dir.write(n);
+        dir.mkdir("sub");
+        ::mkfifo((dir / "pipe").c_str(), 0644);
+        ::symlink("missing", (dir / "dangling").c_str());
+        ::symlink("sub", (dir / "todir").c_str());
+        TPanes p(dir.path());
+        p.ExpectOn(dir.path());
+        QCOMPARE(p.files->Count(), 5);
+        QCOMPARE(p.Texts(), (QStringList{"A.TXT", "b.txt", "bad\\xff.txt", "dangling", "noext"}));
+        QCOMPARE(p.files->Item(2), std::string("bad\xff.txt"));
+        QCOMPARE(p.edit->text(), QStringLiteral("*.*"));
+        QCOMPARE(p.edit->selectedText(), QStringLiteral("*.*"));
+    }
+
+    void filterBoxEntriesAndTheirMasks() {
+        TempDir dir;
+        for (const char* n : {"a.bmp", "b.ico", "c.gif", "d.jpg", "x.gif,y.jpg", "t.txt", "d.doc",
+                              "p.exe", "q.com", "r.bat"})
+            dir.write(n);
+        TPanes p(dir.path());
+        TFilterComboBox* f = p.filter;
+        QVERIFY(!f->isEditable());
+        QCOMPARE(f->count(), 5);
+        const QStringList shown{"All files (*.*)", "Text files(*.txt)", "Documents (*.doc)",
+                                "Program files (*.exe;*.com;*.bat)",
+                                "Images (*.bmp;*.ico;*.gif,*.jpg)"};
+        const QStringList masks{"*.*", "*.txt", "*.doc", "*.exe;*.com;*.bat",
+                                "*.bmp;*.ico;*.gif,*.jpg"};
+        const QList<QStringList> listed{{"a.bmp", "b.ico", "c.gif", "d.doc", "d.jpg", "p.exe",
+                                         "q.com", "r.bat", "t.txt", "x.gif,y.jpg"},
+                                        {"t.txt"},
+                                        {"d.doc"},
+                                        {"p.exe", "q.com", "r.bat"},
+                                        {"a.bmp", "b.ico", "x.gif,y.jpg"}};
+        QCOMPARE(f->currentIndex(), 0);
+        QCOMPARE(p.files->Mask(), QStringLiteral("*.*"));
+        for (int i = 0; i < 5; ++i) {
+            if (i > 0)
+                QTest::keyClick(f, Qt::Key_Down); // the user's choice of the next entry
+            QCOMPARE(f->currentIndex(), i);
+            QCOMPARE(f->itemText(i), shown[i]);
+            QCOMPARE(f->Mask(), masks[i]);
+            QCOMPARE(p.files->Mask(), masks[i]);
+            QCOMPARE(p.Texts(), listed[i]);
+            QCOMPARE(p.edit->text(), masks[i]);
+        }
+        // Choosing the entry already chosen does not read the disk again.
+        dir.write("e.bmp");
+        emit f->activated(4);
+        QCOMPARE(p.Texts(), listed[4]);
+        p.files->SetMask(QStringLiteral("*.*"));
+        QCOMPARE(f->currentIndex(), 4); // not told of masks set elsewhere
+        QCOMPARE(p.files->Count(), 11);
+    }
+
+    void directoryListShowsAncestorsCurrentAndSubdirectories() {
+        TempDir dir;
+        dir.mkdir("top");
+        for (const char* n : {"top/beta", "top/Alpha", "top/.hid", "top/gamma"})
+            dir.mkdir(n);
+        dir.write("top/file");
+        TPanes p(dir / "top");
+        QStringList expected{"/"};
+        for (const QString& c : QString::fromStdString(dir.path()).split('/', Qt::SkipEmptyParts))
+            expected << c;
+        const int current = int(expected.size());
+        expected << "top"
+                 << "Alpha"
+                 << "beta"
+                 << "gamma";
+        QCOMPARE(p.DirTexts(), expected);
+        QCOMPARE(p.dirs->currentIndex().row(), current);
+
+        p.dirs->SetDirectory("/");
+        p.ExpectOn("/");
+        QCOMPARE(p.dirs->currentIndex().row(), 0);
+        QCOMPARE(p.DirTexts().first(), QStringLiteral("/"));
+        QVERIFY(p.DirTexts().size() > 1);
+    }
+
+    void everyMoveKeepsTheProcessOnTheListedDirectory() {
+        TempDir dir;
+        dir.mkdir("a");
+        dir.mkdir("a/b");
+        dir.write("a/in_a.txt");
+        dir.write("a/b/in_b.txt");
+        TPanes p(dir / "a");
+        p.ExpectOn(dir / "a");
+        QCOMPARE(p.Texts(), QStringList{"in_a.txt"});
+
+        // Open the subdirectory by double click.
+        const int bRow = int(p.DirTexts().indexOf("b"));
+        const QRect r = p.dirs->visualRect(p.dirs->model()->index(bRow, 0));
+        QTest::mouseClick(p.dirs->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QTest::mouseDClick(p.dirs->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        p.ExpectOn(dir / "a/b");
+        QCOMPARE(p.Texts(), QStringList{"in_b.txt"});
+
+        // Back to the parent with Shift+Enter, then into b again with Ctrl+M.
+        p.dirs->setCurrentIndex(p.dirs->model()->index(int(p.DirTexts().indexOf("a")), 0));
+        QTest::keyClick(p.dirs, Qt::Key_Return); // plain Enter belongs to the window
+        p.ExpectOn(dir / "a/b");
+        QTest::keyClick(p.dirs, Qt::Key_Return, Qt::ShiftModifier);
+        p.ExpectOn(dir / "a");
+        p.dirs->setCurrentIndex(p.dirs->model()->index(int(p.DirTexts().indexOf("b")), 0));
+        QTest::keyClick(p.dirs, Qt::Key_M, Qt::ControlModifier);
+        p.ExpectOn(dir / "a/b");
+
+        // A typed directory; then the drive box back to the root volume.
+        p.files->NavigateToText(QString::fromStdString(dir / "a"));
+        p.ExpectOn(dir / "a");
+        QVERIFY(dialogs.Shown.isEmpty());
+    }
+
+    void directoryThatCannotBeEnteredLeavesEverythingAsItWas() {
+        TempDir dir;
+        dir.mkdir("gone");
+        dir.write("file.txt");
+        TPanes p(dir.path());
+        const QStringList before = p.Texts();
+        const QStringList dirsBefore = p.DirTexts();
+
+        QCOMPARE(Thrown([&] { p.dirs->SetDirectory(dir / "file.txt"); }),
+                 QStringLiteral("File not found"));
+        p.ExpectOn(dir.path());
+
+        // An entry removed behind the list's back, opened by double click.
+        ::rmdir((dir / "gone").c_str());
+        const int row = int(p.DirTexts().indexOf("gone"));
+        const QRect r = p.dirs->visualRect(p.dirs->model()->index(row, 0));
+        QTest::mouseClick(p.dirs->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QTest::mouseDClick(p.dirs->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QCOMPARE(dialogs.Shown, QStringList{"File not found"});
+        p.ExpectOn(dir.path());
+        QCOMPARE(p.Texts(), before);
+        QCOMPARE(p.DirTexts(), dirsBefore);
+
+        // A read whose directory cannot be entered keeps the old entries.
+        TChdirCall saved = ChdirCall();
+        ChdirCall() = [](const char*) {
+            errno = EIO;
+            return -1;
+        };
+        p.files->SetSelected(0, true);
+        QCOMPARE(Thrown([&] { p.files->RereadFileList(); }), QStringLiteral("I/O error 5"));
+        ChdirCall() = saved;
+        QCOMPARE(p.Texts(), before);
+        QCOMPARE(p.files->SelCount(), 1);
+    }
+
+    void driveBoxFollowsAndReturnsToTheLastDirectory() {
+        TempDir dir;
+        dir.mkdir("deep");
+        TPanes p(dir / "deep");
+        const int volume = p.drives->currentIndex();
+        QVERIFY(volume >= 0);
+        QVERIFY(p.drives->itemText(volume).contains('['));
+        const std::string mount = p.drives->MountPoint(volume);
+        QCOMPARE((dir / "deep").rfind(mount == "/" ? "/" : mount + "/", 0), std::size_t(0));
+
+        // Moving elsewhere on the volume, then choosing it again, returns there.
+        p.dirs->SetDirectory(dir.path());
+        p.drives->ChooseVolume(volume);
+        p.ExpectOn(dir.path());
+
+        // A volume that cannot be entered: error shown, lists stay, box shows it.
+        TChdirCall saved = ChdirCall();
+        ChdirCall() = [](const char*) {
+            errno = EIO;
+            return -1;
+        };
+        const int other = p.drives->count() > 1 ? (volume + 1) % p.drives->count() : volume;
+        p.drives->ChooseVolume(other);
+        ChdirCall() = saved;
+        QCOMPARE(dialogs.Shown, QStringList{"I/O error 5"});
+        QCOMPARE(p.drives->currentIndex(), other);
+        p.ExpectOn(dir.path());
+    }
+
+    void labelShortensToItsWidth() {
+        TempDir dir;
+        dir.mkdir("photos");
+        dir.mkdir("photos/2026");
+        dir.mkdir("photos/2026/rome");
+        TPanes p(dir / "photos/2026/rome");
+        const QString full = QString::fromStdString(dir / "photos/2026/rome");
+        QCOMPARE(p.label->text(), full);
+        // A narrower label: the text fits and keeps the last component.
+        const QFontMetrics m = p.label->fontMetrics();
+        p.label->resize(m.horizontalAdvance(QStringLiteral("/.../2026/rome")) + 2, 20);
+        p.dirs->RefreshDirectoryList();
+        QCOMPARE(p.label->text(), QStringLiteral("/.../2026/rome"));
+        p.label->resize(m.horizontalAdvance(QStringLiteral("rom")), 20);
+        QCOMPARE(p.label->text(), QStringLiteral("rome")); // follows its own resize too
+        p.label->resize(4000, 20);
+        QCOMPARE(p.label->text(), full);
+    }
+
+    void maskFieldFollowsTheFocusedSelectedEntry() {
+        TempDir dir;
+        for (const char* n : {"a.txt", "b.txt", "c.txt"})
+            dir.write(n);
+        TPanes p(dir.path());
+        QCOMPARE(p.edit->text(), QStringLiteral("*.*"));
+        p.Click(1);
+        QCOMPARE(p.files->ItemIndex(), 1);
+        QCOMPARE(p.edit->text(), QStringLiteral("b.txt"));
+        QCOMPARE(p.edit->selectedText(), QStringLiteral("b.txt"));
+        p.Click(2, Qt::ShiftModifier);
+        QCOMPARE(p.files->SelCount(), 2);
+        QCOMPARE(p.edit->text(), QStringLiteral("c.txt"));
+        p.Click(2, Qt::ControlModifier); // focus stays, the entry goes: no rewrite
+        QCOMPARE(p.files->SelCount(), 1);
+        QCOMPARE(p.edit->text(), QStringLiteral("c.txt"));
+        p.Click(0, Qt::ControlModifier);
+        QCOMPARE(p.edit->text(), QStringLiteral("a.txt"));
+        p.Click(0, Qt::ControlModifier);
+        p.Click(2, Qt::ControlModifier);
+        QCOMPARE(p.files->Selected(2), true);
+        QCOMPARE(p.edit->text(), QStringLiteral("c.txt"));
+        p.files->UnselectAll();
+        QCOMPARE(p.files->SelCount(), 0);
+        QCOMPARE(p.edit->text(), QStringLiteral("c.txt"));
+        p.files->SelectAll();
+        QCOMPARE(p.files->SelCount(), 3);
+        QCOMPARE(p.edit->text(), QStringLiteral("c.txt"));
+        p.files->UnselectAll();
+        QTest::keyClick(p.files, Qt::Key_Up, Qt::ControlModifier); // focus alone moves
+        QCOMPARE(p.files->ItemIndex(), 1);
+        QCOMPARE(p.edit->text(), QStringLiteral("*.*"));
+    }
+
+    void navigateToTextOutcomes() {
+        TempDir dir;
+        for (const char* n : {"a.txt", "b.txt", "c.doc"})
+            dir.write(n);
+        dir.mkdir("sub");
+        TPanes p(dir.path());
+        // A file made behind the list's back shows only after a read.
+        const auto plant = [&] { dir.write("probe.txt"); };
+        const auto seen = [&] {
+            const bool listed = p.Texts().contains("probe.txt");
+            ::unlink((dir / "probe.txt").c_str());
+            return listed;
+        };
+
+        // The mask: the directory list is read again, the files are not.
+        plant();
+        dir.mkdir("newsub");
+        p.files->NavigateToText(p.edit->text());
+        QVERIFY(!seen());
+        QVERIFY(p.DirTexts().contains("newsub"));
+        QCOMPARE(p.files->Mask(), QStringLiteral("*.*"));
+
+        // A selected entry's name: the focus goes back to it, nothing is read.
+        p.Click(1);
+        QCOMPARE(p.edit->text(), QStringLiteral("b.txt"));
+        QTest::keyClick(p.files, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(p.files->ItemIndex(), 0);
+        plant();
+        p.files->NavigateToText(QStringLiteral("b.txt"));
+        QVERIFY(!seen());
+        QCOMPARE(p.files->ItemIndex(), 1);
+        QCOMPARE(p.files->SelCount(), 1);
+
+        // An unselected entry's name: the list narrows to that file.
+        p.files->UnselectAll();
+        p.files->NavigateToText(QStringLiteral("b.txt"));
+        QCOMPARE(p.files->Mask(), QStringLiteral("b.txt"));
+        QCOMPARE(p.Texts(), QStringList{"b.txt"});
+        QCOMPARE(p.files->SelCount(), 0);
+        QCOMPARE(p.edit->text(), QStringLiteral("b.txt"));
+
+        // A file that has gone: the change into it fails, nothing else moves.
+        ::unlink((dir / "b.txt").c_str());
+        QCOMPARE(Thrown([&] { p.files->NavigateToText(QStringLiteral("b.txt")); }),
+                 QStringLiteral("File not found"));
+        QCOMPARE(p.Texts(), QStringList{"b.txt"});
+        p.ExpectOn(dir.path());
+
+        // A name that names nothing in a directory that exists.
+        const QString nothing = QString::fromStdString(dir / "sub/none.txt");
+        QCOMPARE(Thrown([&] { p.files->NavigateToText(nothing); }),
+                 QStringLiteral("Invalid file name - ") + nothing);
+
+        // A typed wildcard becomes the mask; a subdirectory's name moves there.
+        p.files->NavigateToText(QString::fromStdString(dir.path()) + "/*.doc");
+        QCOMPARE(p.Texts(), QStringList{"c.doc"});
+        p.files->NavigateToText(QStringLiteral("sub"));
+        p.ExpectOn(dir / "sub");
+    }
+
+    void rereadAfterRenamesShowsNewNamesWithNothingSelected() {
+        TempDir dir;
+        for (const char* n : {"IMG_1.JPG", "IMG_2.JPG", "notes.txt"})
+            dir.write(n);
+        TPanes p(dir.path());
+        p.Click(0);
+        p.Click(2, Qt::ControlModifier);
+        QCOMPARE(p.files->SelCount(), 2);
+        // Renames with bare names land in the listed directory.
+        QVERIFY(RenameFile("IMG_1.JPG", "Rome_1.JPG"));
+        QVERIFY(RenameFile("IMG_2.JPG", "Rome_2.JPG"));
+        p.files->RereadFileList();
+        QCOMPARE(p.Texts(), (QStringList{"notes.txt", "Rome_1.JPG", "Rome_2.JPG"}));
+        QCOMPARE(p.files->SelCount(), 0);
+        for (int i = 0; i < p.files->Count(); ++i)
+            QVERIFY(!p.files->Selected(i));
+        QCOMPARE(p.files->ItemIndex(), -1);
+        QCOMPARE(p.edit->text(), QStringLiteral("*.*"));
+        p.ExpectOn(dir.path());
+    }
+
+    void refreshReadsDirectoriesButNotFiles() {
+        TempDir dir;
+        dir.write("a.txt");
+        TPanes p(dir.path());
+        dir.write("later.txt");
+        dir.mkdir("later");
+        p.dirs->RefreshDirectoryList();
+        QVERIFY(p.DirTexts().contains("later"));
+        QCOMPARE(p.Texts(), QStringList{"a.txt"});
+        p.ExpectOn(dir.path());
+    }
+
+    void selectionFlagsStayInStepWithTheView() {
+        TempDir dir;
+        for (int i = 0; i < 40; ++i)
+            dir.write("f" + std::to_string(100 + i));
+        TPanes p(dir.path());
+        const auto check = [&] {
+            int n = 0;
+            for (int i = 0; i < p.files->Count(); ++i) {
+                const bool viewSays =
+                    p.files->selectionModel()->isSelected(p.files->model()->index(i, 0));
+                QCOMPARE(p.files->Selected(i), viewSays);
+                n += viewSays;
+            }
+            QCOMPARE(p.files->SelCount(), n);
+        };
+        for (int i = 0; i < 40; i += 3)
+            p.files->SetSelected(i, true);
+        check();
+        p.files->SetSelected(3, false);
+        p.files->SetSelected(4, false);
+        check();
+        p.Click(5);
+        p.Click(12, Qt::ShiftModifier);
+        check();
+        QCOMPARE(p.files->SelCount(), 8);
+        p.files->SelectAll();
+        check();
+        p.Click(7, Qt::ControlModifier);
+        check();
+        QCOMPARE(p.files->SelCount(), 39);
+        p.files->UnselectAll();
+        check();
+    }
+
+    void dragCarriesTheFocusedEntrysBytes() {
+        TempDir dir;
+        dir.write("a.txt");
+        dir.write("b\xff.txt");
+        TPanes p(dir.path());
+        QVERIFY(p.files->dragEnabled());
+        QCOMPARE(p.files->dragDropMode(), QAbstractItemView::DragOnly);
+        p.Click(0);
+        p.Click(1, Qt::ShiftModifier);
+        std::unique_ptr<QMimeData> data(p.files->DragMimeData());
+        QVERIFY(data);
+        QCOMPARE(data->data("application/x-tamvolo-file-name"), QByteArray("b\xff.txt"));
+        QCOMPARE(data->text(), QStringLiteral("b\\xff.txt"));
+        // A press on a selected entry keeps the selection, ready for a drag.
+        QTest::mousePress(p.files->viewport(), Qt::LeftButton, Qt::NoModifier, p.Center(0));
+        QCOMPARE(p.files->SelCount(), 2);
+        QTest::mouseRelease(p.files->viewport(), Qt::LeftButton, Qt::NoModifier, p.Center(0));
+        QCOMPARE(p.files->SelCount(), 1); // released without a drag: a plain click
+    }
+
+    void fontChangeThatResizesItemsReadsAgain() {
+        TempDir dir;
+        dir.write("a.txt");
+        TPanes p(dir.path());
+        p.Click(0);
+        dir.write("b.txt");
+        QFont f = p.files->font();
+        f.setPixelSize(QFontInfo(f).pixelSize() + 10);
+        p.files->setFont(f);
+        p.dirs->setFont(f);
+        QCOMPARE(p.Texts(), (QStringList{"a.txt", "b.txt"}));
+        QCOMPARE(p.files->SelCount(), 0);
+        p.ExpectOn(dir.path());
+    }
+};
+
+QTEST_MAIN(TestBrowser)
+#include "test_browser_widgets.moc"
