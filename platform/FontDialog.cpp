@@ -1,8 +1,243 @@
 #include "FontDialog.h"
 
-#include <QFontDialog>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
 
 namespace tamvolo {
+namespace {
+
+struct NamedColor {
+    const char* name;
+    int red, green, blue;
+};
+
+// The sixteen colours a font colour is classically picked from.
+constexpr NamedColor ClassicColors[] = {
+    {"Black", 0, 0, 0},       {"Maroon", 128, 0, 0},    {"Green", 0, 128, 0},
+    {"Olive", 128, 128, 0},   {"Navy", 0, 0, 128},      {"Purple", 128, 0, 128},
+    {"Teal", 0, 128, 128},    {"Gray", 128, 128, 128},  {"Silver", 192, 192, 192},
+    {"Red", 255, 0, 0},       {"Lime", 0, 255, 0},      {"Yellow", 255, 255, 0},
+    {"Blue", 0, 0, 255},      {"Fuchsia", 255, 0, 255}, {"Aqua", 0, 255, 255},
+    {"White", 255, 255, 255},
+};
+
+constexpr int StandardSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+
+const QString Regular = QStringLiteral("Regular");
+const QString Italic = QStringLiteral("Italic");
+const QString Bold = QStringLiteral("Bold");
+const QString BoldItalic = QStringLiteral("Bold Italic");
+
+QIcon Swatch(TColor color) {
+    QPixmap pixmap(16, 12);
+    pixmap.fill(ColorToQColor(color));
+    return QIcon(pixmap);
+}
+
+QString NameOfOtherColor(TColor color) {
+    if (color == clWindowText)
+        return QStringLiteral("Window Text");
+    return IsSystemColor(color) ? QStringLiteral("System") : QStringLiteral("Custom");
+}
+
+// The controls of one showing of the dialog.
+class TFontChooser : public QDialog {
+public:
+    TFontChooser(const QFont& font, TColor color, QWidget* parent)
+        : QDialog(parent), StartFont(font), StartPoints(FontPoints(font)) {
+        setWindowTitle(QStringLiteral("Font"));
+
+        FamilyBox = new QComboBox(this);
+        FamilyBox->setObjectName(QStringLiteral("FamilyBox"));
+        QStringList families = QFontDatabase::families();
+        // A face the system lacks (fontconfig substitutes another) keeps its
+        // name here, so OK without a change does not rename the user's font.
+        if (!font.family().isEmpty() && !families.contains(font.family())) {
+            families.append(font.family());
+            families.sort(Qt::CaseInsensitive);
+        }
+        FamilyBox->addItems(families);
+        FamilyBox->setCurrentText(font.family());
+
+        StyleBox = new QComboBox(this);
+        StyleBox->setObjectName(QStringLiteral("StyleBox"));
+        StyleBox->addItems({Regular, Italic, Bold, BoldItalic});
+        StyleBox->setCurrentIndex((font.bold() ? 2 : 0) + (font.italic() ? 1 : 0));
+
+        SizeBox = new QComboBox(this);
+        SizeBox->setObjectName(QStringLiteral("SizeBox"));
+        SizeBox->setEditable(true);
+        SizeBox->setInsertPolicy(QComboBox::NoInsert);
+        for (int size : StandardSizes)
+            SizeBox->addItem(QString::number(size));
+        // Any positive size is allowed: no smallest or largest size is imposed.
+        SizeBox->setValidator(new QIntValidator(1, 99999, SizeBox));
+        SizeBox->setEditText(QString::number(StartPoints));
+
+        UnderlineBox = new QCheckBox(QStringLiteral("&Underline"), this);
+        UnderlineBox->setObjectName(QStringLiteral("UnderlineBox"));
+        UnderlineBox->setChecked(font.underline());
+        StrikeOutBox = new QCheckBox(QStringLiteral("Stri&keout"), this);
+        StrikeOutBox->setObjectName(QStringLiteral("StrikeOutBox"));
+        StrikeOutBox->setChecked(font.strikeOut());
+
+        ColorBox = new QComboBox(this);
+        ColorBox->setObjectName(QStringLiteral("ColorBox"));
+        for (const NamedColor& c : ClassicColors) {
+            const TColor value = QColorToColor(QColor(c.red, c.green, c.blue));
+            ColorBox->addItem(Swatch(value), QString::fromLatin1(c.name), value);
+        }
+        ColorBox->addItem(QStringLiteral("Custom..."));
+        SelectColor(color);
+
+        Sample = new QLabel(QStringLiteral("AaBbYyZz"), this);
+        Sample->setObjectName(QStringLiteral("Sample"));
+        Sample->setAlignment(Qt::AlignCenter);
+        Sample->setMinimumSize(180, 60);
+
+        Buttons = new QDialogButtonBox(
+            QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+
+        auto* fontLabel = new QLabel(QStringLiteral("&Font:"), this);
+        fontLabel->setBuddy(FamilyBox);
+        auto* styleLabel = new QLabel(QStringLiteral("Font st&yle:"), this);
+        styleLabel->setBuddy(StyleBox);
+        auto* sizeLabel = new QLabel(QStringLiteral("&Size:"), this);
+        sizeLabel->setBuddy(SizeBox);
+        auto* colorLabel = new QLabel(QStringLiteral("&Color:"), this);
+        colorLabel->setBuddy(ColorBox);
+
+        auto* effects = new QGroupBox(QStringLiteral("Effects"), this);
+        auto* effectsLayout = new QVBoxLayout(effects);
+        effectsLayout->addWidget(StrikeOutBox);
+        effectsLayout->addWidget(UnderlineBox);
+        effectsLayout->addWidget(colorLabel);
+        effectsLayout->addWidget(ColorBox);
+        auto* sampleGroup = new QGroupBox(QStringLiteral("Sample"), this);
+        auto* sampleLayout = new QVBoxLayout(sampleGroup);
+        sampleLayout->addWidget(Sample);
+
+        auto* grid = new QGridLayout(this);
+        grid->addWidget(fontLabel, 0, 0);
+        grid->addWidget(styleLabel, 0, 1);
+        grid->addWidget(sizeLabel, 0, 2);
+        grid->addWidget(FamilyBox, 1, 0);
+        grid->addWidget(StyleBox, 1, 1);
+        grid->addWidget(SizeBox, 1, 2);
+        grid->addWidget(effects, 2, 0);
+        grid->addWidget(sampleGroup, 2, 1, 1, 2);
+        grid->addWidget(Buttons, 3, 0, 1, 3);
+
+        connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        connect(FamilyBox, &QComboBox::currentIndexChanged, this, &TFontChooser::ShowSample);
+        connect(StyleBox, &QComboBox::currentIndexChanged, this, &TFontChooser::ShowSample);
+        connect(SizeBox, &QComboBox::currentTextChanged, this, &TFontChooser::ShowSample);
+        connect(UnderlineBox, &QCheckBox::toggled, this, &TFontChooser::ShowSample);
+        connect(StrikeOutBox, &QCheckBox::toggled, this, &TFontChooser::ShowSample);
+        connect(ColorBox, &QComboBox::currentIndexChanged, this, &TFontChooser::ColorChanged);
+        connect(ColorBox, &QComboBox::activated, this, &TFontChooser::ColorActivated);
+        ShowSample();
+    }
+
+    QPushButton* ApplyButton() const { return Buttons->button(QDialogButtonBox::Apply); }
+
+    QFont ChosenFont() const {
+        QFont font = StartFont;
+        font.setFamily(FamilyBox->currentText());
+        const QString style = StyleBox->currentText();
+        font.setBold(style == Bold || style == BoldItalic);
+        font.setItalic(style == Italic || style == BoldItalic);
+        // An untouched size keeps the font's own measure, which may be in pixels.
+        const int points = SizeBox->currentText().toInt();
+        if (points > 0 && points != StartPoints)
+            font.setPointSize(points);
+        font.setUnderline(UnderlineBox->isChecked());
+        font.setStrikeOut(StrikeOutBox->isChecked());
+        return font;
+    }
+
+    TColor ChosenColor() const {
+        const int index = ColorBox->currentIndex();
+        return ColorBox->itemData(index == CustomIndex() ? SelectedColorIndex : index).toInt();
+    }
+
+private:
+    int CustomIndex() const { return ColorBox->count() - 1; }
+
+    void SelectColor(TColor color) {
+        int index = ColorBox->findData(color);
+        if (index < 0) {
+            // Colours outside the classic sixteen get an entry of their own,
+            // so the system's window-text colour stays a system colour.
+            index = CustomIndex();
+            ColorBox->insertItem(index, Swatch(color), NameOfOtherColor(color), color);
+        }
+        ColorBox->setCurrentIndex(index);
+        SelectedColorIndex = index;
+    }
+
+    void ColorChanged(int index) {
+        if (index != CustomIndex()) {
+            SelectedColorIndex = index;
+            ShowSample();
+        }
+    }
+
+    void ColorActivated(int index) {
+        if (index != CustomIndex())
+            return;
+        const QColor picked =
+            QColorDialog::getColor(ColorToQColor(ChosenColor()), this, QStringLiteral("Color"));
+        if (picked.isValid())
+            SelectColor(QColorToColor(picked));
+        else
+            ColorBox->setCurrentIndex(SelectedColorIndex);
+        ShowSample();
+    }
+
+    void ShowSample() {
+        Sample->setFont(ChosenFont());
+        QPalette palette = Sample->palette();
+        palette.setColor(QPalette::WindowText, ColorToQColor(ChosenColor()));
+        Sample->setPalette(palette);
+    }
+
+    const QFont StartFont;
+    const int StartPoints;
+    int SelectedColorIndex = 0;
+    QComboBox* FamilyBox = nullptr;
+    QComboBox* StyleBox = nullptr;
+    QComboBox* SizeBox = nullptr;
+    QCheckBox* UnderlineBox = nullptr;
+    QCheckBox* StrikeOutBox = nullptr;
+    QComboBox* ColorBox = nullptr;
+    QLabel* Sample = nullptr;
+    QDialogButtonBox* Buttons = nullptr;
+};
+
+} // namespace
+
+int FontPoints(const QFont& font) {
+    if (font.pointSizeF() > 0)
+        return int(std::lround(font.pointSizeF()));
+    if (font.pixelSize() > 0)
+        return int(std::lround(font.pixelSize() * 72.0 / 96.0));
+    return 0;
+}
 
 TFontDialog::TFontDialog(QObject* parent) : QObject(parent) {
     CurrentFont = QFont(QStringLiteral("Arial"));
@@ -10,12 +245,17 @@ TFontDialog::TFontDialog(QObject* parent) : QObject(parent) {
 }
 
 bool TFontDialog::Execute(QWidget* parent) {
-    // Placeholder until the dialog with Apply and colour is built.
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, CurrentFont, parent);
-    if (ok)
-        CurrentFont = chosen;
-    return ok;
+    TFontChooser chooser(CurrentFont, CurrentColor, parent);
+    connect(chooser.ApplyButton(), &QPushButton::clicked, this, [this, &chooser] {
+        CurrentFont = chooser.ChosenFont();
+        CurrentColor = chooser.ChosenColor();
+        emit Applied();
+    });
+    if (chooser.exec() != QDialog::Accepted)
+        return false;
+    CurrentFont = chooser.ChosenFont();
+    CurrentColor = chooser.ChosenColor();
+    return true;
 }
 
 } // namespace tamvolo

@@ -12,6 +12,10 @@ namespace tamvolo {
 // The font chooser. It holds the user's font: face, size, style, the effects
 // underline and strike-out, and a colour. Apply hands the chosen font over
 // while the dialog stays open.
+//
+// Inside the dialog the controls carry object names ("FamilyBox",
+// "StyleBox", "SizeBox", "UnderlineBox", "StrikeOutBox", "ColorBox",
+// "Sample") so that a test can find and drive them while it is open.
 class TFontDialog : public QObject {
     Q_OBJECT
 public:
@@ -34,5 +38,9 @@ private:
     QFont CurrentFont;
     TColor CurrentColor = clWindowText;
 };
+
+// The size the dialog shows for a font, in whole points: a font given in
+// pixels is converted at 96 pixels per inch.
+int FontPoints(const QFont& font);
 
 } // namespace tamvolo

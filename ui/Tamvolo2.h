@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace tamvolo {
+
+// The program's contact address and home page, each shown in the About box
+// and used in the link its label opens.
+inline const QString ContactEmail = QStringLiteral("tamvolo@example.org");
+inline const QString HomePage = QStringLiteral("https://tamvolo.example.org/");
+
+// The link a click on the e-mail address opens. The subject goes in as
+// written, its space not encoded.
+QString EmailLink();
+
+// The About dialog: the program's icon, title, version, systems, copyright,
+// and its e-mail and web links. Created once, hidden, and shown modally as
+// often as asked; closing hides it.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+
+    QFrame* Panel = nullptr;
+    QLabel* ProgTitle = nullptr;
+    QLabel* ProgIdn = nullptr;
+    QLabel* ProgTarget = nullptr;
+    QLabel* ProgIcon = nullptr;
+    QLabel* Copyright = nullptr;
+    QLabel* Email = nullptr;
+    QLabel* URL = nullptr;
+    QPushButton* OKButton = nullptr;
+
+    void setVisible(bool visible) override;
+
+public slots:
+    void FormCreate(QObject* sender);
+    void EmailClick(QObject* sender);
+    void URLClick(QObject* sender);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool ShownBefore = false;
+    QPoint LastPosition;
+};
+
+// The one About box, created hidden at start-up.
+extern TAboutBox* AboutBox;
+
+} // namespace tamvolo
