@@ -1,12 +1,21 @@
+#include "Tamvolo1.h"
+#include "Tamvolo2.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamvolo"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tamvolo"));
-    window.resize(557, 366);
-    window.show();
-    return QApplication::exec();
+    QApplication::setApplicationDisplayName(QStringLiteral("Tamvolo"));
+    // Registered here already: the window takes the application's icon as it is created.
+    Q_INIT_RESOURCE(tamvolo);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tamvolo/icons/tamvolo.svg")));
+
+    auto* mainWindow = new tamvolo::TMainWindow;
+    tamvolo::AboutBox = new tamvolo::TAboutBox(mainWindow);
+    mainWindow->show();
+    const int result = QApplication::exec();
+    delete mainWindow;
+    return result;
 }

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "RenameBatch.h"
+#include "SettingsWindow.h"
+
+#include <QMainWindow>
+#include <QRect>
+#include <optional>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QRadioButton;
+class QToolButton;
+class QPushButton;
+
+namespace tamvolo {
+
+class TDirectoryListBox;
+class TDockLayout;
+class TDriveComboBox;
+class TFileListBox;
+class TFilterComboBox;
+class TFontDialog;
+class TSplitter;
+
+// The program's working window: tool bar, directory pane, splitter, file
+// pane, and the lower panel with the prefixes, the case choice and the
+// Rename and Close buttons.
+class TMainWindow : public QMainWindow, public TSettingsWindow, private TRenameBatchUi {
+    Q_OBJECT
+public:
+    explicit TMainWindow(QWidget* parent = nullptr);
+    ~TMainWindow() override;
+
+    // Components. The window owns every one of them.
+    QFrame* ToolBar;
+    TFontDialog* FontDialog;
+    QMenuBar* MainMenu;
+    QMenu* MnuFile;
+    QAction* MnuFileExit;
+    QMenu* MnuOptions;
+    QAction* MnuOptToolBar;
+    QAction* MnuOptHints;
+    QAction* MnuOptFont;
+    QMenu* MnuHelp;
+    QAction* MnuHelpAbout;
+    QToolButton* BtnExit;
+    QToolButton* BtnHints;
+    QToolButton* BtnFont;
+    QToolButton* BtnHelp;
+    QAction* MnuOptIgnoreCase;
+    QMenu* PopFileList;
+    QAction* PopFileListCopy;
+    QAction* PopFileListSelectAll;
+    QAction* PopFileListUnselectAll;
+    QAction* N1;
+    QFrame* PnlDialog;
+    QLabel* LblFindMask;
+    QLineEdit* TxtFindMask;
+    QLabel* LblReplaceMask;
+    QLineEdit* TxtReplaceMask;
+    QGroupBox* GrpToCase;
+    QRadioButton* GrpToCaseItems[3]; // "To &Lower", "To &Upper", "&As is"
+    QCheckBox* ChkIgnoreCase;
+    QPushButton* BtnRename;
+    QPushButton* BtnClose;
+    QLabel* LblDirPath;
+    QLineEdit* ClipBuf;
+    QGroupBox* GrpDir;
+    TDirectoryListBox* DirectoryListBox;
+    QFrame* PnlDrive;
+    TDriveComboBox* DriveComboBox;
+    QLabel* LblDrive;
+    TSplitter* Splitter;
+    QGroupBox* GrpFile;
+    QFrame* PnlFileMask;
+    QFrame* PnlFileFilter;
+    QLineEdit* TxtFileMask;
+    TFilterComboBox* FilterComboBox;
+    TFileListBox* FileListBox;
+
+    // Event handlers.
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery(bool& canClose);
+    void MnuFileExitClick();
+    void MnuOptionsClick();
+    void MnuOptToolBarClick();
+    void MnuOptHintsClick();
+    void MnuOptFontClick();
+    void MnuHelpAboutClick();
+    // key is the typed character; set to 0 when it is used up here.
+    void TxtFileMaskKeyPress(QChar& key);
+    void BtnRenameClick();
+    void MnuOptIgnoreCaseClick();
+    void PopFileListCopyClick();
+    void PopFileListSelectAllClick();
+    void PopFileListUnselectAllClick();
+    void PopFileListPopup();
+    bool TxtFindMaskDragOver(const QObject* source);
+    void TxtFindMaskDragDrop(const QObject* source);
+    void TxtReplaceMaskDragDrop(const QObject* source);
+    void SplitterMoved();
+    void FormResize();
+    void FontDialogApply();
+
+    // The size-limits query: the smallest outer size, then the pane rules.
+    void FormMinMaxInfo();
+
+    void ArrangePanes();
+    void ApplyFont() override;
+    void SyncHintButton() override;
+
+    // The prefix test with the Ignore Case option of the window.
+    bool PrefixMatches(const std::string& name, const std::string& prefix) const;
+    void RenameFiles();
+    // The case choice: 0 lower, 1 upper, 2 as is.
+    int CaseIndex() const;
+
+    // Settings: bounds are the outer (frame) geometry.
+    int Left() const override;
+    int Top() const override;
+    int Width() const override;
+    int Height() const override;
+    void SetLeft(int value) override;
+    void SetTop(int value) override;
+    void SetWidth(int value) override;
+    void SetHeight(int value) override;
+    int DirWidth() const override;
+    void SetDirWidth(int value) override;
+    TFontDialog& UserFontDialog() override;
+    bool ToolBarVisible() const override;
+    void SetToolBarVisible(bool visible) override;
+    bool ShowHint() const override;
+    void SetShowHint(bool show) override;
+    bool IgnoreCase() const override;
+    void SetIgnoreCase(bool checked) override;
+
+    static constexpr int MinOuterWidth = 565;
+    static constexpr int MinOuterHeight = 420;
+    static constexpr int MinPaneWidth = 275;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    TModalResult AskProceed(const std::string& message) override;
+    void ShowMessage(const std::string& message) override;
+    void RereadFileList() override;
+
+    void CreateComponents();
+    void SetTabOrder();
+    // Routes a key of the window's own table; false when it is not one.
+    bool RouteKey(const QKeyEvent& key, bool perform);
+    bool InThisWindow(const QObject* object) const;
+    QMargins FrameMargins() const;
+    void SetOuterBounds(const QRect& outer);
+    void ApplyOuterBounds();
+    void CheckFrameMargins();
+
+    TDockLayout* ClientDock = nullptr;
+    bool HintsShown = true;
+    bool FirstShowDone = false;
+    // The outer geometry asked for while the frame's size is not yet known.
+    std::optional<QRect> WantedOuter;
+    QMargins KnownMargins;
+    TRenameBatch Batch;
+};
+
+// The one main window.
+extern TMainWindow* MainWindow;
+
+} // namespace tamvolo
