@@ -23,8 +23,9 @@ std::string BenchRoot() {
 
 void RemoveTree(const std::string& path) {
     ::nftw(
-        path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); },
-        16, FTW_DEPTH | FTW_PHYS);
+        path.c_str(),
+        [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
 }
 
 // A fresh directory of n empty files named IMG_000000.JPG and so on.

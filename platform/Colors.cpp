@@ -9,12 +9,12 @@ namespace {
 QPalette::ColorRole RoleOfSystemIndex(int index) {
     // The system colour indexes that have a plain counterpart among Qt's roles.
     switch (index) {
-    case 4: // menu
+    case 4:  // menu
     case 15: // button face
         return QPalette::Button;
     case 5: // window background
         return QPalette::Base;
-    case 7: // menu text
+    case 7:  // menu text
     case 18: // button text
         return QPalette::ButtonText;
     case 13: // highlight

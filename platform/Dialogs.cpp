@@ -119,7 +119,9 @@ TDialogs& Dialogs() {
     return installed ? *installed : qtDialogs;
 }
 
-void SetDialogs(TDialogs* dialogs) { installed = dialogs; }
+void SetDialogs(TDialogs* dialogs) {
+    installed = dialogs;
+}
 
 QString ExceptionDisplayText(const QString& msg) {
     if (!msg.isEmpty() && msg.back() > QLatin1Char('.'))

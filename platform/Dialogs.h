@@ -50,7 +50,9 @@ inline TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButt
                                int helpContext) {
     return Dialogs().MessageDlg(msg, type, buttons, helpContext);
 }
-inline void ShowMessage(const QString& msg) { Dialogs().ShowMessage(msg); }
+inline void ShowMessage(const QString& msg) {
+    Dialogs().ShowMessage(msg);
+}
 
 // The default error display's text: a full stop is added when the last
 // character sorts after '.'.

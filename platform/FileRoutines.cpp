@@ -177,8 +177,12 @@ std::string MapCase(const std::string& name, AsciiMap ascii, TextMap text) {
 
 } // namespace
 
-TRenameSyscalls& RenameSyscalls() { return currentCalls; }
-const TRenameSyscalls& SystemRenameSyscalls() { return systemCalls; }
+TRenameSyscalls& RenameSyscalls() {
+    return currentCalls;
+}
+const TRenameSyscalls& SystemRenameSyscalls() {
+    return systemCalls;
+}
 
 bool FileExistsAt(int dirFd, const std::string& name) {
     struct stat st {};
@@ -187,7 +191,9 @@ bool FileExistsAt(int dirFd, const std::string& name) {
     return !S_ISDIR(st.st_mode);
 }
 
-bool FileExists(const std::string& name) { return FileExistsAt(AT_FDCWD, name); }
+bool FileExists(const std::string& name) {
+    return FileExistsAt(AT_FDCWD, name);
+}
 
 bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
                   const std::string& newName) {

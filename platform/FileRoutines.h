@@ -36,8 +36,7 @@ QString DisplayFileName(std::string_view name);
 struct TRenameSyscalls {
     int (*renameat2)(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
                      unsigned flags);
-    int (*linkat)(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
-                  int flags);
+    int (*linkat)(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags);
     int (*unlinkat)(int dirfd, const char* path, int flags);
 };
 TRenameSyscalls& RenameSyscalls();

@@ -23,7 +23,9 @@ Qt::CursorShape ShapeOf(TCursor cursor) {
 }
 } // namespace
 
-TCursor ScreenCursor() { return current; }
+TCursor ScreenCursor() {
+    return current;
+}
 
 void SetScreenCursor(TCursor cursor) {
     if (cursor == current)

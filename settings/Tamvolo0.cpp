@@ -13,7 +13,9 @@ void ShowHourglass(TCursor cursor) {
     SetScreenCursor(cursor);
 }
 
-void RestoreCursor() { SetScreenCursor(SavedCursor); }
+void RestoreCursor() {
+    SetScreenCursor(SavedCursor);
+}
 
 void FitWidthToParent(QWidget* control) {
     QWidget* parent = control ? control->parentWidget() : nullptr;

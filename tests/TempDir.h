@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
-#include <dirent.h>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>

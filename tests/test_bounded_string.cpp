@@ -7,7 +7,9 @@
 using namespace tamvolo;
 
 namespace {
-TBoundedString B(const std::string& s) { return TBoundedString(s); }
+TBoundedString B(const std::string& s) {
+    return TBoundedString(s);
+}
 } // namespace
 
 TEST(BoundedString, KeepsTheFirst255BytesOnly) {
@@ -24,9 +26,9 @@ TEST(BoundedString, SubStrPosFindsTheFirstOccurrence) {
         int pos;
         int posIC;
     } cases[] = {
-        {"abcabc", "c", 3, 3},  {"abcabc", "BC", 0, 2}, {"abcabc", "abcabc", 1, 1},
-        {"abc", "abcd", 0, 0},  {"", "a", 0, 0},        {"abc", "", 0, 0},
-        {"aab", "ab", 2, 2},    {"xyz", "q", 0, 0},
+        {"abcabc", "c", 3, 3}, {"abcabc", "BC", 0, 2}, {"abcabc", "abcabc", 1, 1},
+        {"abc", "abcd", 0, 0}, {"", "a", 0, 0},        {"abc", "", 0, 0},
+        {"aab", "ab", 2, 2},   {"xyz", "q", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.searched) + " / " + c.sought);

@@ -37,9 +37,9 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
         Ui.ShowMessage("There are no files to rename");
         return;
     }
-    const bool noneSelected = inputs.Selected.empty() ||
-                              std::find(inputs.Selected.begin(), inputs.Selected.end(), true) ==
-                                  inputs.Selected.end();
+    const bool noneSelected =
+        inputs.Selected.empty() ||
+        std::find(inputs.Selected.begin(), inputs.Selected.end(), true) == inputs.Selected.end();
     TDirHandle dir(inputs.Directory);
     Inputs = &inputs;
     DirFd = dir.Get();
@@ -85,8 +85,8 @@ bool TRenameBatch::RenameOneFile(const std::string& name) {
     const std::string newName = NewNameFor(name);
     // The new name carries no directory: it lands in the process's current
     // directory, which the file browser keeps on the listed one.
-    const bool renamed = haveDir ? RenameFileAt(DirFd, name, AT_FDCWD, newName)
-                                 : RenameFile(fullName, newName);
+    const bool renamed =
+        haveDir ? RenameFileAt(DirFd, name, AT_FDCWD, newName) : RenameFile(fullName, newName);
     if (renamed || IgnoreRenameErrors)
         return true;
     const std::string message =
