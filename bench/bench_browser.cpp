@@ -1,0 +1,159 @@
+// Reading a directory into the file list, and refreshing the directory list,
+// against the least the same result needs: readdir, the same filter and a
+// sort with the same collation.
+#include "ChangeDirectory.h"
+#include "DirectoryListBox.h"
+#include "DirectoryReader.h"
+#include "FileListBox.h"
+#include "FileMask.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void EnsureApplication() {
+    if (QApplication::instance())
+        return;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "tamvolo_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+std::string MakeRoot() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tamvolo-bench-XXXXXX";
+    if (!::mkdtemp(tmpl.data()))
+        std::abort();
+    return tmpl;
+}
+
+void RemoveTree(const std::string& path) {
+    ::nftw(
+        path.c_str(),
+        [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+// n files, every other one matching "*.txt", in a scrambled order of names.
+std::string MakeFileDir(int n) {
+    const std::string dir = MakeRoot();
+    char name[64];
+    for (int i = 0; i < n; ++i) {
+        const unsigned k = unsigned(i) * 2654435761u;
+        std::snprintf(name, sizeof name, "%s_%08x_%d.%s", (k & 1) ? "Photo" : "scan", k, i,
+                      (i % 2) ? "txt" : "dat");
+        ::close(::open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644));
+    }
+    return dir;
+}
+
+std::string MakeSubdirDir(int n) {
+    const std::string dir = MakeRoot();
+    char name[64];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(name, sizeof name, "%s_%08x", (i & 1) ? "Album" : "raw",
+                      unsigned(i) * 2654435761u);
+        ::mkdir((dir + "/" + name).c_str(), 0755);
+    }
+    return dir;
+}
+
+const char* const Mask = "*.txt";
+
+void BM_ListRead(benchmark::State& state) {
+    EnsureApplication();
+    const std::string dir = MakeFileDir(int(state.range(0)));
+    tamvolo::ChangeDirectory(dir);
+    tamvolo::TFileListBox list;
+    list.SetMask(QString::fromLatin1(Mask));
+    list.resize(300, 400);
+    list.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        list.RereadFileList();
+        // The view lays its items out on the next pass of the event loop.
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(list.Count());
+    }
+    state.counters["listed"] = list.Count();
+    list.hide();
+    tamvolo::ChangeDirectory("/");
+    RemoveTree(dir);
+}
+
+void BM_ListFloor(benchmark::State& state) {
+    EnsureApplication();
+    const std::string dir = MakeFileDir(int(state.range(0)));
+    const std::vector<std::string> patterns = tamvolo::SplitMask(Mask);
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        DIR* d = ::opendir(dir.c_str());
+        while (const dirent* e = ::readdir(d)) {
+            if (e->d_type == DT_REG && e->d_name[0] != '.' &&
+                tamvolo::MatchesAnyPattern(patterns, e->d_name))
+                names.emplace_back(e->d_name);
+        }
+        ::closedir(d);
+        const auto sorted = tamvolo::MakeSortedEntries(std::move(names));
+        listed = sorted.size();
+        benchmark::DoNotOptimize(sorted.data());
+    }
+    state.counters["listed"] = double(listed);
+    RemoveTree(dir);
+}
+
+void BM_RefreshDirectoryList(benchmark::State& state) {
+    EnsureApplication();
+    const std::string dir = MakeSubdirDir(int(state.range(0)));
+    tamvolo::ChangeDirectory(dir);
+    tamvolo::TDirectoryListBox dirs;
+    dirs.resize(300, 400);
+    dirs.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        dirs.RefreshDirectoryList();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(dirs.model()->rowCount());
+    }
+    state.counters["rows"] = dirs.model()->rowCount();
+    dirs.hide();
+    tamvolo::ChangeDirectory("/");
+    RemoveTree(dir);
+}
+
+void BM_DirFloor(benchmark::State& state) {
+    EnsureApplication();
+    const std::string dir = MakeSubdirDir(int(state.range(0)));
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        DIR* d = ::opendir(dir.c_str());
+        while (const dirent* e = ::readdir(d)) {
+            if (e->d_type == DT_DIR && e->d_name[0] != '.')
+                names.emplace_back(e->d_name);
+        }
+        ::closedir(d);
+        const auto sorted = tamvolo::MakeSortedEntries(std::move(names));
+        benchmark::DoNotOptimize(sorted.data());
+    }
+    RemoveTree(dir);
+}
+
+} // namespace
+
+BENCHMARK(BM_ListRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefreshDirectoryList)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirFloor)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
