@@ -700,6 +700,22 @@ bool TMainWindow::RouteKey(const QKeyEvent& key, bool perform) {
     const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
     QWidget* focus = QApplication::focusWidget();
 
+    // The case choice is one stop of the tab order, entered at its chosen item.
+    const bool tab = key.key() == Qt::Key_Tab && mods == Qt::NoModifier;
+    const bool backtab =
+        key.key() == Qt::Key_Backtab || (key.key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
+    const bool inCaseChoice = focus && focus->parentWidget() == GrpToCase;
+    if ((tab || backtab) &&
+        (inCaseChoice || (tab && focus == TxtReplaceMask) || (backtab && focus == ChkIgnoreCase))) {
+        if (perform) {
+            QWidget* next = inCaseChoice ? (tab ? static_cast<QWidget*>(ChkIgnoreCase)
+                                                : static_cast<QWidget*>(TxtReplaceMask))
+                                         : GrpToCaseItems[std::max(0, CaseIndex())];
+            next->setFocus(tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        }
+        return true;
+    }
+
     if (key.key() == Qt::Key_F1 && mods == Qt::NoModifier) {
         if (perform)
             MnuHelpAboutClick();

@@ -1,0 +1,93 @@
+#!/bin/bash
+# Runs the real program in an X session with a window manager: it must show
+# a window titled "Tamvolo" centred at 565 x 420 (frame included), close
+# through the window manager, and come back at the same place and size.
+# Usage: smoke_test.sh <tamvolo> [<window tests>]
+set -u
+APP=$1
+WINDOW_TESTS=${2:-}
+WORK=$(mktemp -d)
+XVFB_PID=
+WM_PID=
+APP_PID=
+
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb openbox xdotool xwininfo; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+
+# A free display: the server picks it and reports it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 50); do
+    [ -s "$WORK/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$WORK/display" ] || fail "the X server did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=:$(head -1 "$WORK/display")
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME=$WORK/config
+mkdir -p "$XDG_CONFIG_HOME"
+
+openbox >"$WORK/openbox.log" 2>&1 &
+WM_PID=$!
+for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+# The frame's geometry as "x y width height".
+frame_of() {
+    local parent
+    parent=$(xwininfo -id "$1" -tree | awk '/Parent window id/ {print $4}')
+    xwininfo -id "$parent" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+run_once() {
+    "$APP" >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tamvolo$' | head -1)
+    [ -n "$WIN" ] || fail "no visible window titled Tamvolo: $(cat "$WORK/app.log")"
+    sleep 2 # the window settles on its frame
+    FRAME=$(frame_of "$WIN")
+    xdotool windowactivate --sync "$WIN" >/dev/null 2>&1
+    xdotool key --clearmodifiers alt+F4
+    for _ in $(seq 100); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$APP_PID" 2>/dev/null; then
+        fail "the program did not end after Alt+F4"
+    fi
+    wait "$APP_PID"
+    local rc=$?
+    APP_PID=
+    [ "$rc" -eq 0 ] || fail "the program ended with status $rc"
+}
+
+run_once
+FIRST=$FRAME
+[ "$FIRST" = "357 302 565 420" ] || fail "first run: frame $FIRST, not centred at 565 x 420"
+run_once
+[ "$FRAME" = "$FIRST" ] || fail "second run: frame $FRAME, first run $FIRST (the window creeps)"
+echo "frame $FIRST on both runs"
+
+if [ -n "$WINDOW_TESTS" ]; then
+    "$WINDOW_TESTS" boundsRoundTrip || fail "outer bounds do not survive a round trip under X"
+fi
+echo "PASS"
