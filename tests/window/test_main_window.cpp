@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -721,6 +723,31 @@ private slots:
         QCOMPARE(W->TxtReplaceMask->text(), QStringLiteral("keep"));
         W->TxtReplaceMaskDragDrop(W->FileListBox);
         QCOMPARE(W->TxtReplaceMask->text(), W->TxtFindMask->text());
+    }
+
+    // A stored value of the wrong type: the failure is shown, the window
+    // comes up, and the layout rules act all the same.
+    void failedLoadIsShownAndTheLayoutStillActs() {
+        QString key = IniFileNameFor(QCoreApplication::applicationFilePath());
+        key =
+            QStringLiteral("HKEY_CURRENT_USER") + key.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[") + key +
+                             QStringLiteral("\\Position]\r\n\"Left\"=hex:01,02\r\n\r\n");
+        QDir().mkpath(Config->path() + QStringLiteral("/tamvolo"));
+        QFile store(Config->path() + QStringLiteral("/tamvolo/registry.reg"));
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        QByteArray bytes("\xff\xfe", 2);
+        bytes += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        store.write(bytes);
+        store.close();
+
+        W->SetDirWidth(100);
+        ShowActive();
+        QCOMPARE(Dlg.Errors, QStringList{QStringLiteral("Invalid data type for 'Left'")});
+        QVERIFY(FormShown);
+        QCOMPARE(W->DirWidth(), 100);
+        W->resize(900, 500);
+        QCOMPARE(W->DirWidth(), 275);
     }
 
     void closeQuestionDecides() {
