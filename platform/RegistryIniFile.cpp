@@ -35,6 +35,7 @@ bool SystemCommit(QSaveFile& f) {
 // Enough for another instance to finish its save, short enough that a user
 // does not take the program for hung.
 constexpr int DefaultLockWaitMs = 5000;
+constexpr int UnreadableLockGraceMs = 1000;
 
 struct TSignature {
     dev_t Dev = 0;
@@ -149,8 +150,31 @@ struct TRegistryIniFile::TImpl {
                 return true;
             if (Lock->error() != QLockFile::LockFailedError || deadline.hasExpired())
                 return false;
+            if (BreakUnreadableLock())
+                continue;
             QThread::msleep(10);
         }
+    }
+
+    // A holder killed between creating its lock file and writing its process
+    // id into it leaves an empty file, which QLockFile would only break after
+    // its stale time, long after the wait for the lock gave up. Such a file is
+    // broken once it is clearly older than any holder needs to fill it in,
+    // under the same guard file QLockFile uses for its own stale locks.
+    bool BreakUnreadableLock() {
+        qint64 pid = 0;
+        QString host, app;
+        if (Lock->getLockInfo(&pid, &host, &app))
+            return false;
+        const QString lockPath = FilePath + QStringLiteral(".lock");
+        QLockFile guard(lockPath + QStringLiteral(".rmlock"));
+        if (!guard.tryLock(0))
+            return false;
+        const QFileInfo info(lockPath);
+        if (!info.exists() || Lock->getLockInfo(&pid, &host, &app) ||
+            info.lastModified().msecsTo(QDateTime::currentDateTime()) < UnreadableLockGraceMs)
+            return false;
+        return Lock->removeStaleLockFile();
     }
 
     void Load() {

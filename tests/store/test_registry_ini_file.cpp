@@ -1,6 +1,7 @@
 #include "RegFile.h"
 #include "StoreTestUtil.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLockFile>
 #include <QSaveFile>
@@ -395,6 +396,31 @@ TEST_F(RegistryIniFileTest, WithoutTheLockReadsWorkAndWritesFail) {
     TRegistryIniFile fresh("other/app.ini", StorePath());
     EXPECT_EQ(fresh.ReadInteger("Position", "Left", 4), 4);
     EXPECT_EQ(Stored(), original);
+}
+
+// A holder killed before it wrote its process id leaves an empty lock file.
+TEST_F(RegistryIniFileTest, AnEmptyLockFileIsBrokenOnlyOnceItIsOld) {
+    const QString lock = StorePath() + ".lock";
+    test::WriteBytes(lock, QByteArray());
+    StoreIo().LockWaitMs = 300;
+    {
+        TRegistryIniFile store(Ini, StorePath());
+        EXPECT_EQ(ThrownMessage([&] { store.WriteInteger("Position", "Left", 1); }),
+                  "Failed to create key Position");
+    }
+    EXPECT_EQ(Stored(), "<missing>");
+
+    QFile file(lock);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-5),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    {
+        TRegistryIniFile store(Ini, StorePath());
+        store.WriteInteger("Position", "Left", 1);
+        EXPECT_EQ(store.ReadInteger("Position", "Left", 0), 1);
+    }
+    EXPECT_EQ(Dir.names(), std::vector<std::string>{"registry.reg"});
 }
 
 TEST_F(RegistryIniFileTest, ReadsSeeWhatAnotherStoreSavedMeanwhile) {

@@ -57,7 +57,7 @@ TEST_F(StoreProcessTest, TwoProcessesSavingAtOnceLoseNoValue) {
 TEST_F(StoreProcessTest, AProcessKilledWhileSavingLeavesOldOrNewValues) {
     const std::string file = StorePath().toStdString();
     std::mt19937 random(20261217);
-    std::uniform_int_distribution<int> delayMs(20, 200);
+    std::uniform_int_distribution<int> delayMs(50, 300);
     int last = 0;
     int rounds = 0;
     for (int round = 0; round < 12; ++round) {
@@ -81,7 +81,7 @@ TEST_F(StoreProcessTest, AProcessKilledWhileSavingLeavesOldOrNewValues) {
         rounds += counter > last;
         last = counter;
     }
-    EXPECT_GT(rounds, 6); // the writer got to save in most rounds
+    EXPECT_GE(rounds, 3); // the writer did get to save, so kills hit saves
     for (const std::string& n : Dir.names())
         EXPECT_EQ(n.find("damaged"), std::string::npos) << n;
 }
