@@ -65,6 +65,14 @@ run_once() {
     [ -n "$WIN" ] || fail "no visible window titled Tamvolo: $(cat "$WORK/app.log")"
     sleep 2 # the window settles on its frame
     FRAME=$(frame_of "$WIN")
+    if [ "${1:-}" = shrink ]; then
+        # The window manager is asked for less than the minimum outer size.
+        xdotool windowsize "$WIN" 200 150
+        sleep 1
+        read -r _ _ w h <<<"$(frame_of "$WIN")"
+        [ "$w" -ge 565 ] && [ "$h" -ge 420 ] || fail "sized down to a $w x $h frame"
+        SHRUNK="$w $h"
+    fi
     xdotool windowactivate --sync "$WIN" >/dev/null 2>&1
     xdotool key --clearmodifiers alt+F4
     for _ in $(seq 100); do
@@ -86,6 +94,8 @@ FIRST=$FRAME
 run_once
 [ "$FRAME" = "$FIRST" ] || fail "second run: frame $FRAME, first run $FIRST (the window creeps)"
 echo "frame $FIRST on both runs"
+run_once shrink
+[ "$SHRUNK" = "565 420" ] || fail "the smallest frame is $SHRUNK, not 565 x 420"
 
 if [ -n "$WINDOW_TESTS" ]; then
     "$WINDOW_TESTS" boundsRoundTrip || fail "outer bounds do not survive a round trip under X"
