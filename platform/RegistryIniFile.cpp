@@ -22,8 +22,13 @@ namespace tamvolo {
 
 namespace {
 
+// Unbuffered: a buffered QSaveFile reports a write that failed on flush
+// (ENOSPC) as committed, and replaces the old file with an empty one.
 bool SystemOpen(QSaveFile& f) {
-    return f.open(QIODevice::WriteOnly);
+    return f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+bool SystemSync(QSaveFile& f) {
+    return ::fsync(f.handle()) == 0;
 }
 qint64 SystemWrite(QSaveFile& f, const QByteArray& data) {
     return f.write(data);
@@ -108,7 +113,9 @@ bool WriteAtomically(const QString& path, const QByteArray& data) {
     QSaveFile file(path);
     if (!io.Open(file))
         return false;
-    if (io.Write(file, data) != data.size()) {
+    // QSaveFile::commit ignores a failed sync, yet only a successful one says
+    // the data reached the disk before the old file is replaced.
+    if (io.Write(file, data) != data.size() || !io.Sync(file)) {
         file.cancelWriting();
         return false;
     }
@@ -123,7 +130,7 @@ TStoreIo& StoreIo() {
 }
 
 const TStoreIo& SystemStoreIo() {
-    static const TStoreIo io{SystemOpen, SystemWrite, SystemCommit, DefaultLockWaitMs};
+    static const TStoreIo io{SystemOpen, SystemWrite, SystemSync, SystemCommit, DefaultLockWaitMs};
     return io;
 }
 

@@ -42,6 +42,7 @@ private:
 struct TStoreIo {
     bool (*Open)(QSaveFile& file);
     qint64 (*Write)(QSaveFile& file, const QByteArray& data);
+    bool (*Sync)(QSaveFile& file);
     bool (*Commit)(QSaveFile& file);
     int LockWaitMs;
 };

@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <variant>
 
 namespace tamvolo {
@@ -324,18 +325,19 @@ struct TFault {
 
 TEST_F(RegistryIniFileTest, FailedSavesLeaveTheOldFileWhole) {
     const QByteArray original = DataFile("export.reg");
+    const TStoreIo sys = SystemStoreIo();
     const TFault faults[] = {
         {"read-only directory",
-         {[](QSaveFile&) { return false; }, SystemStoreIo().Write, SystemStoreIo().Commit, 1000}},
+         {[](QSaveFile&) { return false; }, sys.Write, sys.Sync, sys.Commit, 1000}},
         {"full disk",
-         {SystemStoreIo().Open,
-          [](QSaveFile& f, const QByteArray& d) { return f.write(d.left(d.size() / 2)); },
-          SystemStoreIo().Commit, 1000}},
+         {sys.Open, [](QSaveFile& f, const QByteArray& d) { return f.write(d.left(d.size() / 2)); },
+          sys.Sync, sys.Commit, 1000}},
         {"failed write",
-         {SystemStoreIo().Open, [](QSaveFile&, const QByteArray&) { return qint64(-1); },
-          SystemStoreIo().Commit, 1000}},
+         {sys.Open, [](QSaveFile&, const QByteArray&) { return qint64(-1); }, sys.Sync, sys.Commit,
+          1000}},
+        {"failed sync", {sys.Open, sys.Write, [](QSaveFile&) { return false; }, sys.Commit, 1000}},
         {"failed commit",
-         {SystemStoreIo().Open, SystemStoreIo().Write,
+         {sys.Open, sys.Write, sys.Sync,
           [](QSaveFile& f) {
               f.cancelWriting();
               return f.commit();
@@ -364,6 +366,69 @@ TEST_F(RegistryIniFileTest, FailedSavesLeaveTheOldFileWhole) {
         StoreIo() = SystemStoreIo();
         store.WriteString("Font", "Name", "Sans");
         EXPECT_EQ(store.ReadString("Font", "Name", ""), "Sans") << fault.Name;
+    }
+}
+
+// A small file system of its own, where the process may mount one (root).
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& dir) : Dir(dir) {
+        ::mkdir(Dir.c_str(), 0755);
+        Mounted = ::mount("tmpfs", Dir.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallFileSystem() {
+        if (Mounted)
+            ::umount2(Dir.c_str(), MNT_DETACH);
+    }
+    bool Mounted = false;
+    bool MakeReadOnly() {
+        return ::mount("tmpfs", Dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+    }
+    void Fill() {
+        QFile filler(QString::fromStdString(Dir + "/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
+private:
+    std::string Dir;
+};
+
+// The same failures on a real file system, where this process may mount one;
+// the injected failures above cover them everywhere else.
+TEST_F(RegistryIniFileTest, RealFullAndReadOnlyFileSystems) {
+    const QByteArray original = DataFile("export.reg");
+    {
+        SmallFileSystem fs(Dir / "full");
+        if (!fs.Mounted)
+            GTEST_SKIP() << "cannot mount a small file system here";
+        const QString path = QString::fromStdString(Dir / "full/registry.reg");
+        test::WriteBytes(path, original);
+        TRegistryIniFile store(Ini, path);
+        fs.Fill();
+        EXPECT_EQ(
+            ThrownMessage([&] { store.WriteString("Position", "Left", QString(20000, 'x')); }),
+            "Failed to set data for 'Left'");
+        EXPECT_EQ(ThrownMessage([&] { store.WriteString("Font", "Name", QString(20000, 'x')); }),
+                  "Failed to create key Font");
+        EXPECT_EQ(test::ReadBytes(path), original);
+        EXPECT_EQ(store.ReadInteger("Position", "Left", 0), 120);
+    }
+    {
+        SmallFileSystem fs(Dir / "readonly");
+        ASSERT_TRUE(fs.Mounted);
+        const QString path = QString::fromStdString(Dir / "readonly/registry.reg");
+        test::WriteBytes(path, original);
+        ASSERT_TRUE(fs.MakeReadOnly());
+        TRegistryIniFile store(Ini, path);
+        EXPECT_EQ(store.ReadInteger("Position", "Left", 0), 120);
+        EXPECT_EQ(ThrownMessage([&] { store.WriteInteger("Position", "Left", 1); }),
+                  "Failed to set data for 'Left'");
+        EXPECT_EQ(ThrownMessage([&] { store.WriteInteger("Font", "Size", 1); }),
+                  "Failed to create key Font");
+        EXPECT_EQ(test::ReadBytes(path), original);
     }
 }
 
