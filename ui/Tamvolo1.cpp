@@ -40,6 +40,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <iterator>
 
