@@ -31,7 +31,7 @@ protected:
 };
 
 // An expected result: a value or the message of the failure.
-using TResult = std::variant<int, QString, const char*>;
+using TResult = std::variant<int, QString>;
 
 std::string Describe(const std::function<TResult()>& call) {
     try {
