@@ -353,14 +353,19 @@ void TMainWindow::showEvent(QShowEvent* event) {
         const int left = std::max(0, (screen.width() - outer.width()) / 2);
         const int top = std::max(0, (screen.height() - outer.height()) / 2);
         SetOuterBounds(QRect(screen.x() + left, screen.y() + top, outer.width(), outer.height()));
-        // Window managers report the frame a moment after mapping.
-        for (int ms : {50, 250})
-            QTimer::singleShot(ms, this, &TMainWindow::CheckFrameMargins);
-        // A frame that never reports its size is taken as none at all.
-        QTimer::singleShot(1500, this, [this] {
+        // Window managers report the frame some time after mapping, and no
+        // event tells when, as the client area need not move.
+        auto* poll = new QTimer(this);
+        poll->setInterval(50);
+        connect(poll, &QTimer::timeout, this, [this, poll, ticks = 0]() mutable {
             CheckFrameMargins();
-            WantedOuter.reset();
+            if (!FrameMargins().isNull() || ++ticks >= 100) {
+                // A frame that never reports its size is taken as none at all.
+                WantedOuter.reset();
+                poll->deleteLater();
+            }
         });
+        poll->start();
     }
     FormShow();
 }

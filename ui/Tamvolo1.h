@@ -143,6 +143,9 @@ public:
     bool IgnoreCase() const override;
     void SetIgnoreCase(bool checked) override;
 
+    // False while outer bounds wait for the window manager to report the frame.
+    bool BoundsSettled() const { return !WantedOuter; }
+
     static constexpr int MinOuterWidth = 565;
     static constexpr int MinOuterHeight = 420;
     static constexpr int MinPaneWidth = 275;

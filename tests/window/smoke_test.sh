@@ -2,6 +2,7 @@
 # Runs the real program in an X session with a window manager: it must show
 # a window titled "Tamvolo" centred at 565 x 420 (frame included), close
 # through the window manager, and come back at the same place and size.
+# Then the window tests run in the same session.
 # Usage: smoke_test.sh <tamvolo> [<window tests>]
 set -u
 APP=$1
@@ -98,6 +99,8 @@ run_once shrink
 [ "$SHRUNK" = "565 420" ] || fail "the smallest frame is $SHRUNK, not 565 x 420"
 
 if [ -n "$WINDOW_TESTS" ]; then
-    "$WINDOW_TESTS" boundsRoundTrip || fail "outer bounds do not survive a round trip under X"
+    # The window tests again, under a real window manager: the frame, the
+    # outer bounds round trip and the keys as X delivers them.
+    "$WINDOW_TESTS" || fail "the window tests fail under X with a window manager"
 fi
 echo "PASS"

@@ -92,6 +92,7 @@ class TestMainWindow : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(W));
         W->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(W));
+        QTRY_VERIFY(W->BoundsSettled());
     }
     // The window listing a scratch directory.
     void ListDirectory(const TempDir& dir) {
@@ -132,8 +133,8 @@ private slots:
         QCOMPARE(W->windowTitle(), QStringLiteral("Tamvolo"));
         // Centred on the primary screen at the design outer size.
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(W->frameGeometry(),
-                 QRect((screen.width() - 565) / 2, (screen.height() - 420) / 2, 565, 420));
+        QTRY_COMPARE(W->frameGeometry(),
+                     QRect((screen.width() - 565) / 2, (screen.height() - 420) / 2, 565, 420));
         QCOMPARE(W->FilterComboBox->count(), 5);
         QCOMPARE(W->FilterComboBox->itemText(1), QStringLiteral("Text files(*.txt)"));
         QCOMPARE(W->TxtFileMask->text(), QStringLiteral("*.*"));
@@ -189,11 +190,11 @@ private slots:
     void cannotBeSizedBelowTheMinimum() {
         ShowActive();
         W->resize(300, 200);
-        QCOMPARE(W->Width(), 565);
-        QCOMPARE(W->Height(), 420);
+        QTRY_COMPARE(W->Width(), 565);
+        QTRY_COMPARE(W->Height(), 420);
         const int frameWidth = W->Width() - W->width();
         W->resize(700, 500);
-        QCOMPARE(W->Width(), 700 + frameWidth);
+        QTRY_COMPARE(W->Width(), 700 + frameWidth);
     }
 
     void noWidthChangesBeforeTheFirstShow() {
@@ -742,10 +743,11 @@ private slots:
         store.close();
 
         W->SetDirWidth(100);
-        ShowActive();
+        W->show();
         QCOMPARE(Dlg.Errors, QStringList{QStringLiteral("Invalid data type for 'Left'")});
         QVERIFY(FormShown);
         QCOMPARE(W->DirWidth(), 100);
+        ShowActive();
         W->resize(900, 500);
         QCOMPARE(W->DirWidth(), 275);
     }
@@ -761,8 +763,6 @@ private slots:
     // real window manager; the smoke test runs it there.
     void boundsRoundTrip() {
         ShowActive();
-        QTRY_VERIFY(W->isVisible());
-        QTest::qWait(QGuiApplication::platformName() == QLatin1String("xcb") ? 1700 : 0);
         W->SetLeft(100);
         W->SetTop(80);
         W->SetWidth(640);
@@ -781,7 +781,7 @@ private slots:
         W->SetWidth(saved.width());
         W->SetHeight(saved.height());
         QVERIFY(QTest::qWaitForWindowExposed(W));
-        QTest::qWait(QGuiApplication::platformName() == QLatin1String("xcb") ? 1700 : 0);
+        QTRY_VERIFY_WITH_TIMEOUT(W->BoundsSettled(), 10000);
         QTRY_COMPARE(W->frameGeometry(), saved);
         QCOMPARE(QRect(W->Left(), W->Top(), W->Width(), W->Height()), saved);
     }
