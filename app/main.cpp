@@ -7,7 +7,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamvolo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tamvolo"));
+    // No display name: Qt would append it to every window title ("Error - Tamvolo").
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tamvolo"));
     // Registered here already: the window takes the application's icon as it is created.
     Q_INIT_RESOURCE(tamvolo);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tamvolo/icons/tamvolo.svg")));

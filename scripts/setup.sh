@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox xdotool x11-utils xclip imagemagick
-    desktop-file-utils appstream
+    desktop-file-utils appstream dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs into a scratch prefix and builds the Debian package, then checks
+# that both hold the program, the menu entry, the icons and the metainfo, and
+# that the packaged program starts.
+set -euo pipefail
+build=$1
+app_id=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+expected=(
+    bin/tamvolo
+    share/applications/$app_id.desktop
+    share/metainfo/$app_id.metainfo.xml
+    share/icons/hicolor/scalable/apps/$app_id.svg
+    share/icons/hicolor/48x48/apps/$app_id.png
+    share/icons/hicolor/256x256/apps/$app_id.png
+)
+
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+for f in "${expected[@]}"; do
+    [ -s "$scratch/prefix/$f" ] || fail "cmake --install did not put $f"
+done
+file_type=$(head -c 8 "$scratch/prefix/share/icons/hicolor/48x48/apps/$app_id.png" | od -An -c | tr -d ' ')
+[[ $file_type == *PNG* ]] || fail "the 48x48 icon is not a PNG"
+
+(cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/deb" >/dev/null)
+deb=$(ls "$scratch"/deb/*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libqt6svg6; do
+    [[ $depends == *"$lib"* ]] || fail "the package does not depend on $lib"
+done
+dpkg-deb -x "$deb" "$scratch/root"
+for f in "${expected[@]}"; do
+    [ -s "$scratch/root/usr/$f" ] || fail "the package lacks /usr/$f"
+done
+
+# The packaged program starts and keeps running until it is told to stop.
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$scratch/config"
+"$scratch/root/usr/bin/tamvolo" &
+pid=$!
+sleep 2
+kill -0 "$pid" 2>/dev/null || fail "the packaged program did not keep running"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+echo "install and package OK: $(basename "$deb")"
