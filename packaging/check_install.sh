@@ -33,6 +33,10 @@ echo "Depends: $depends"
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libqt6svg6; do
     [[ $depends == *"$lib"* ]] || fail "the package does not depend on $lib"
 done
+# Every declared dependency resolves against the machine's Debian archive.
+apt-get install --simulate --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1 ||
+    { cat "$scratch/apt.log" >&2; fail "apt-get cannot install the package"; }
+grep -q "^Inst tamvolo" "$scratch/apt.log" || fail "apt-get would not install tamvolo"
 dpkg-deb -x "$deb" "$scratch/root"
 for f in "${expected[@]}"; do
     [ -s "$scratch/root/usr/$f" ] || fail "the package lacks /usr/$f"
