@@ -18,7 +18,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDropEvent>
@@ -34,7 +33,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSessionManager>
-#include <QStringDecoder>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -325,7 +323,9 @@ void TMainWindow::FormCreate() {
 }
 
 void TMainWindow::FormShow() {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tamvolo"));
+    // The name, not the display name: Qt appends a display name to the title
+    // of every other window ("Error - Tamvolo").
+    QCoreApplication::setApplicationName(QStringLiteral("Tamvolo"));
     setWindowTitle(QStringLiteral("Tamvolo"));
     IniFileName = IniFileNameFor(QCoreApplication::applicationFilePath());
     try {
@@ -614,13 +614,11 @@ void TMainWindow::PopFileListCopyClick() {
     const int index = FileListBox->ItemIndex();
     if (index < 0)
         return;
-    const std::string& name = FileListBox->Item(index);
+    // Plain text is UTF-8 to every receiver, so a name that is not valid
+    // UTF-8 goes as the list shows it, its odd bytes written as \xNN.
     ClipBuf->setText(FileListBox->ItemText(index));
     ClipBuf->selectAll();
-    // The name's own bytes when they are text; otherwise the text shown.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder(QByteArrayView(name.data(), qsizetype(name.size())));
-    QGuiApplication::clipboard()->setText(decoder.hasError() ? ClipBuf->text() : decoded);
+    ClipBuf->copy();
 }
 
 void TMainWindow::PopFileListSelectAllClick() {
