@@ -1,6 +1,7 @@
 // Reading a directory into the file list, and refreshing the directory list,
 // against the least the same result needs: readdir, the same filter and a
 // sort with the same collation.
+#include "BenchDirs.h"
 #include "ChangeDirectory.h"
 #include "DirectoryListBox.h"
 #include "DirectoryReader.h"
@@ -20,6 +21,9 @@
 
 namespace {
 
+using tamvolo::bench::MakeScratchDir;
+using tamvolo::bench::RemoveTree;
+
 void EnsureApplication() {
     if (QApplication::instance())
         return;
@@ -31,24 +35,9 @@ void EnsureApplication() {
     new QApplication(argc, argv);
 }
 
-std::string MakeRoot() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tamvolo-bench-XXXXXX";
-    if (!::mkdtemp(tmpl.data()))
-        std::abort();
-    return tmpl;
-}
-
-void RemoveTree(const std::string& path) {
-    ::nftw(
-        path.c_str(),
-        [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-}
-
 // n files, every other one matching "*.txt", in a scrambled order of names.
 std::string MakeFileDir(int n) {
-    const std::string dir = MakeRoot();
+    const std::string dir = MakeScratchDir();
     char name[64];
     for (int i = 0; i < n; ++i) {
         const unsigned k = unsigned(i) * 2654435761u;
@@ -60,7 +49,7 @@ std::string MakeFileDir(int n) {
 }
 
 std::string MakeSubdirDir(int n) {
-    const std::string dir = MakeRoot();
+    const std::string dir = MakeScratchDir();
     char name[64];
     for (int i = 0; i < n; ++i) {
         std::snprintf(name, sizeof name, "%s_%08x", (i & 1) ? "Album" : "raw",

@@ -1,5 +1,6 @@
 // The rename batch against the least any batch must do: one stat and one
 // no-replace rename per file.
+#include "BenchDirs.h"
 #include "RenameBatch.h"
 
 #include <benchmark/benchmark.h>
@@ -13,20 +14,8 @@
 
 namespace {
 
-std::string BenchRoot() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tamvolo-bench-XXXXXX";
-    if (!::mkdtemp(tmpl.data()))
-        std::abort();
-    return tmpl;
-}
-
-void RemoveTree(const std::string& path) {
-    ::nftw(
-        path.c_str(),
-        [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-}
+using tamvolo::bench::MakeScratchDir;
+using tamvolo::bench::RemoveTree;
 
 // A fresh directory of n empty files named IMG_000000.JPG and so on.
 std::vector<std::string> MakeFiles(const std::string& dir, int n) {
@@ -51,7 +40,7 @@ public:
 };
 
 void BM_RenameBatch(benchmark::State& state) {
-    const std::string root = BenchRoot();
+    const std::string root = MakeScratchDir();
     const int n = int(state.range(0));
     SilentUi ui;
     tamvolo::TRenameBatch batch(ui);
@@ -77,7 +66,7 @@ void BM_RenameBatch(benchmark::State& state) {
 }
 
 void BM_RenameFloor(benchmark::State& state) {
-    const std::string root = BenchRoot();
+    const std::string root = MakeScratchDir();
     const int n = int(state.range(0));
     int round = 0;
     for (auto _ : state) {
