@@ -1,0 +1,399 @@
+#!/usr/bin/env python3
+"""User journeys through the real program in its own X session.
+
+Usage: journeys.py <tamvolo executable> <journey>
+
+Every journey starts the program in a fresh directory with a fresh settings
+location, drives it with keys and mouse events only, and checks what ended up
+on disk, on the clipboard and in the settings store.
+"""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from xsession import (JourneyFailure, XSession, dword, fail, parse_store,  # noqa: E402
+                      read_store_text, store_section, wait_until)
+
+
+def expect(condition, message):
+    if not condition:
+        fail(message)
+
+
+# --- where things are in the main window ---------------------------------------------
+# The lower panel is docked to the bottom of the window and the file list fills
+# the file pane, so both are found from the window's client area.
+
+LIST_X = 310            # inside the file list, left part of the item texts
+LIST_FIRST_ROW = 113    # centre of the first item, from the top of the client area
+LIST_ROW = 18           # item height with the starting font
+FIND_X = 117            # centre of the find prefix field
+FIND_FROM_BOTTOM = 74   # its centre, up from the bottom of the client area
+
+
+def list_item(s, row):
+    x, y = s.client_origin(s.main_window)
+    return x + LIST_X, y + LIST_FIRST_ROW + LIST_ROW * row
+
+
+def find_field(s):
+    out = s.x(["xwininfo", "-id", str(s.main_window)])
+    height = int(out.split("Height:")[1].split()[0])
+    x, y = s.client_origin(s.main_window)
+    return x + FIND_X, y + height - FIND_FROM_BOTTOM
+
+
+def set_field(s, accelerator, text):
+    """Focus a prefix field by its label's accelerator and replace its text."""
+    s.key(accelerator, "ctrl+a", "BackSpace")
+    if text:
+        s.type(text)
+
+
+def rename(s, find, replace, case_key):
+    """Fill both prefixes, pick the case and press Enter on the case choice."""
+    s.wait_focus(s.main_window)
+    set_field(s, "alt+f", find)
+    set_field(s, "alt+r", replace)
+    s.key(case_key, "Return")
+
+
+def expect_message(s):
+    """A notice box titled with the program's name; closed with Return. (X offers
+    no way to read its text; the dialog tests check the texts.)"""
+    box = s.dialog("^Tamvolo$")
+    s.answer(box, "Return")
+    s.wait_focus(s.main_window)
+
+
+def close_and_wait(s):
+    s.activate(s.main_window)
+    s.key("alt+F4")
+    rc = s.wait_exit()
+    expect(rc == 0, f"the program ended with status {rc}")
+
+
+def start(s):
+    s.start_app()
+    s.wait_main_window()
+
+
+# --- journeys ------------------------------------------------------------------------
+
+def case_choices(s):
+    for n in ("IMG_001.JPG", "IMG_002.JPG", "notes.txt"):
+        s.put(n, n)
+    start(s)
+    rename(s, "IMG_", "Rome_", "alt+l")
+    s.wait_names(["rome_001.jpg", "rome_002.jpg", "notes.txt"])
+    expect(s.content("rome_001.jpg") == b"IMG_001.JPG", "the renamed file lost its content")
+
+    rename(s, "rome_", "Paris_", "alt+u")
+    s.wait_names(["PARIS_001.JPG", "PARIS_002.JPG", "notes.txt"])
+
+    # The prefix differs from the names in letter case: no match without Ignore Case.
+    rename(s, "paris_", "Oslo-", "alt+a")
+    expect_message(s)
+    s.wait_names(["PARIS_001.JPG", "PARIS_002.JPG", "notes.txt"])
+    # Alt+I ticks Ignore Case and leaves the focus on it; Enter renames from there.
+    s.key("alt+i", "Return")
+    # The characters taken away are the names' own; the rest keeps its case.
+    s.wait_names(["Oslo-001.JPG", "Oslo-002.JPG", "notes.txt"])
+    close_and_wait(s)
+
+
+def taken_names(s):
+    for n in ("IMG_001.JPG", "IMG_002.JPG", "IMG_003.JPG", "IMG_004.JPG", "IMG_005.JPG",
+              "IMG_006.JPG"):
+        s.put(n, n)
+    taken = {"Rome_001.JPG": b"taken 1", "Rome_002.JPG": b"taken 2", "Rome_005.JPG": b"taken 5"}
+    for name, content in taken.items():
+        s.put(name, content)
+    untouched = ["IMG_00%d.JPG" % i for i in range(1, 7)] + list(taken)
+
+    def check_taken():
+        for name, content in taken.items():
+            expect(s.content(name) == content, f"{name} was overwritten: {s.content(name)!r}")
+
+    def no_more_errors(after):
+        time.sleep(0.5)
+        expect(not s.windows("^Error$"), f"another error dialog after {after}")
+
+    start(s)
+    # No at the first failure stops the batch there: nothing later is renamed.
+    rename(s, "IMG_", "Rome_", "alt+a")
+    s.answer(s.dialog("^Error$"), "alt+n")
+    no_more_errors("No")
+    s.wait_names(untouched)
+    check_taken()
+
+    # Escape answers No as well.
+    s.wait_focus(s.main_window)
+    s.key("Return")
+    s.answer(s.dialog("^Error$"), "Escape")
+    no_more_errors("Escape")
+    s.wait_names(untouched)
+
+    # Yes goes on after each failure: Alt+Y, and Return on the default button.
+    s.wait_focus(s.main_window)
+    s.key("Return")
+    s.answer(s.dialog("^Error$"), "alt+y")   # IMG_001.JPG
+    s.answer(s.dialog("^Error$"), "Return")  # IMG_002.JPG
+    s.answer(s.dialog("^Error$"), "alt+y")   # IMG_005.JPG
+    no_more_errors("the last Yes")
+    left = ["IMG_001.JPG", "IMG_002.JPG", "IMG_005.JPG"] + list(taken)
+    s.wait_names(left + ["Rome_003.JPG", "Rome_004.JPG", "Rome_006.JPG"])
+    expect(s.content("Rome_003.JPG") == b"IMG_003.JPG", "Rome_003.JPG has the wrong content")
+    check_taken()
+
+    # All: the two later failures of the batch pass without a dialog.
+    s.wait_focus(s.main_window)
+    s.key("Return")
+    s.answer(s.dialog("^Error$"), "alt+a")
+    no_more_errors("All")
+    check_taken()
+
+    # The next batch asks again.
+    s.wait_focus(s.main_window)
+    s.key("Return")
+    s.answer(s.dialog("^Error$"), "alt+n")
+    no_more_errors("No")
+    s.wait_names(left + ["Rome_003.JPG", "Rome_004.JPG", "Rome_006.JPG"])
+    check_taken()
+    close_and_wait(s)
+
+
+def notices(s):
+    # An empty directory.
+    start(s)
+    s.key("Return")
+    expect_message(s)
+    close_and_wait(s)
+
+    # Files, but none that matches.
+    s.put("alpha.txt")
+    s.put("beta.txt")
+    start(s)
+    rename(s, "zeta", "x", "alt+a")
+    expect_message(s)
+    s.wait_names(["alpha.txt", "beta.txt"])
+    # The window takes input again after the box.
+    rename(s, "al", "AL", "alt+a")
+    s.wait_names(["ALpha.txt", "beta.txt"])
+    close_and_wait(s)
+
+
+def invalid_utf8(s):
+    s.put(b"caf\xe9-1.txt", b"latin-1")
+    s.put("cafe.txt")
+    s.put(b"\xff\xferaw.txt", b"raw")
+    start(s)
+    rename(s, "caf", "bar_", "alt+u")
+    # The undecodable byte stays as it was while the ASCII letters change.
+    s.wait_names([b"BAR_\xe9-1.TXT", "BAR_E.TXT", b"\xff\xferaw.txt"])
+    expect(s.content(b"BAR_\xe9-1.TXT") == b"latin-1", "the renamed file lost its content")
+    # An empty find prefix puts the replace prefix in front of every name.
+    rename(s, "", "x", "alt+a")
+    s.wait_names([b"xBAR_\xe9-1.TXT", "xBAR_E.TXT", b"x\xff\xferaw.txt"])
+    expect(s.content(b"x\xff\xferaw.txt") == b"raw", "the renamed file lost its content")
+    close_and_wait(s)
+
+
+def select_alone(s, row, name):
+    """Clicks an item and proves through the clipboard that it is the one selected."""
+    s.click(*list_item(s, row))
+    marker = s.set_clipboard()
+    s.key("ctrl+Insert")
+    got = wait_until(lambda: (c := s.clipboard()) != marker and c, 5,
+                     f"{name} on the clipboard after clicking row {row}")
+    expect(got == name.encode(), f"clicking row {row} copied {got!r}, not {name}")
+
+
+def drag_to_find(s):
+    for n in ("alpha.txt", "alpha.txt.bak", "beta.txt"):
+        s.put(n, n)
+    start(s)
+    set_field(s, "alt+f", "junk")
+    select_alone(s, 0, "alpha.txt")
+    s.drag(list_item(s, 0), find_field(s))
+    set_field(s, "alt+r", "omega")
+    s.key("alt+a", "Return")
+    # The whole name, extension included, replaced the field's text; only the
+    # dragged item is selected, so alpha.txt.bak is left alone although it matches.
+    s.wait_names(["omega", "alpha.txt.bak", "beta.txt"])
+    expect(s.content("omega") == b"alpha.txt", "the wrong file was renamed")
+    close_and_wait(s)
+
+
+def clipboard_copy(s):
+    for n in ("alpha.txt", "beta.txt", "gamma.txt"):
+        s.put(n)
+    start(s)
+    # Ctrl+Ins with the list focused.
+    select_alone(s, 1, "beta.txt")
+    # The context menu's Copy.
+    s.click(*list_item(s, 2))
+    marker = s.set_clipboard()
+    s.click(*list_item(s, 2), button=3)
+    menu = wait_until(lambda: [w for w in s.x(["xdotool", "search", "--onlyvisible", "--class",
+                                                "tamvolo"], check=False).split()
+                               if int(w) != s.main_window], 5, "the context menu")
+    expect(menu, "no context menu")
+    s.key("c")
+    got = wait_until(lambda: (c := s.clipboard()) != marker and c, 5, "the copied name")
+    expect(got == b"gamma.txt", f"the context menu copied {got!r}")
+    # With every item selected, Copy does nothing.
+    s.key("ctrl+a")
+    marker = s.set_clipboard()
+    s.key("ctrl+Insert")
+    time.sleep(0.5)
+    expect(s.clipboard() == marker, f"Ctrl+Ins with 3 selected copied {s.clipboard()!r}")
+    close_and_wait(s)
+
+
+def settings_restore(s):
+    s.put("IMG_1.JPG")
+    start(s)
+    w = s.main_window
+    # Move and size the window with the mouse: title bar, then the lower right corner.
+    fx, fy, fw, fh = s.frame(w)
+    s.drag((fx + 150, fy + 10), (fx + 150 - 260, fy + 10 - 200), steps=10)
+    wait_until(lambda: s.frame(w)[:2] == (fx - 260, fy - 200), 10, "the window to move")
+    fx, fy, fw, fh = s.frame(w)
+    s.drag((fx + fw - 2, fy + fh - 2), (fx + fw + 118, fy + fh + 78), steps=10)
+    wait_until(lambda: s.frame(w)[2:] == (fw + 120, fh + 80), 10, "the window to grow")
+    s.activate(w)
+
+    # Options > Font..., a larger size, OK.
+    s.key("alt+o", "f")
+    font = s.dialog("^Font$")
+    s.key("alt+s", "ctrl+a")
+    s.type("16")
+    s.answer(font, "Return")
+    # Options > ToolBar hides the tool bar; Alt+I ticks Ignore Case.
+    s.wait_focus(w)
+    s.key("alt+o", "t")
+    s.key("alt+i")
+    time.sleep(0.3)
+    before = s.frame(w)
+    close_and_wait(s)
+
+    def check_store(when):
+        store = parse_store(s.store_path())
+        pos, fnt, opt = (store_section(store, n) for n in ("Position", "Font", "Options"))
+        got = tuple(dword(pos[k]) for k in ("Left", "Top", "Width", "Height"))
+        expect(got == before, f"{when}: stored bounds {got}, the frame was {before}")
+        expect(dword(fnt["Size"]) == 16, f"{when}: stored font size {fnt['Size']}")
+        expect(opt["Toolbar"] == '"0"', f"{when}: stored Toolbar {opt['Toolbar']}")
+        expect(opt["IgnoreCase"] == '"1"', f"{when}: stored IgnoreCase {opt['IgnoreCase']}")
+        expect(opt["Hints"] == '"1"', f"{when}: stored Hints {opt['Hints']}")
+        expect(len(pos) == 5 and len(fnt) == 5 and len(opt) == 3,
+               f"{when}: not the thirteen values: {store}")
+        return store
+
+    check_store("first close")
+
+    start(s)
+    w = s.main_window
+    try:
+        wait_until(lambda: s.frame(w) == before, 10, "the window at its stored place")
+    except JourneyFailure:
+        fail(f"after the restart the frame is {s.frame(w)}, before the close {before}")
+    # Ignore Case came back: a prefix in the wrong case matches.
+    rename(s, "img_", "x_", "alt+a")
+    s.wait_names(["x_1.JPG"])
+    # Closing at once saves what was restored; a default would show here.
+    close_and_wait(s)
+    check_store("second close")
+
+
+def damaged_store(s):
+    garbage = b"\x00\x01 this is not a registry export \xff\xfe[\r\n\x07"
+    os.makedirs(os.path.dirname(s.store_path()))
+    with open(s.store_path(), "wb") as f:
+        f.write(garbage)
+    s.put("a.txt")
+    s.start_app()
+    s.answer(s.dialog("^Tamvolo$", timeout=20), "Return")
+    s.wait_main_window()
+    rename(s, "a", "b", "alt+a")
+    s.wait_names(["b.txt"])
+    close_and_wait(s)
+
+    folder = os.path.dirname(s.store_path())
+    copies = [n for n in os.listdir(folder) if n.startswith("registry.reg.damaged-")]
+    expect(len(copies) == 1, f"damaged copies: {os.listdir(folder)}")
+    with open(os.path.join(folder, copies[0]), "rb") as f:
+        expect(f.read() == garbage, "the damaged copy differs from the damaged file")
+    store = parse_store(s.store_path())
+    expect(store_section(store, "Options")["Toolbar"] == '"1"', read_store_text(s.store_path()))
+
+    # The saved store loads cleanly: no error box on the next start.
+    start(s)
+    time.sleep(0.5)
+    expect(not [w for w in s.windows("^Tamvolo$") if s.is_dialog(w)], "an error box again")
+    close_and_wait(s)
+
+
+def store_refuses_writes(s):
+    # A file where the store's folder should be: no one, root included, can
+    # create a folder below it.
+    blocker = os.path.join(s.root, "blocker")
+    with open(blocker, "w") as f:
+        f.write("not a folder")
+    s.env["XDG_CONFIG_HOME"] = os.path.join(blocker, "config")
+    s.put("a.txt")
+    start(s)
+
+    s.key("alt+F4")
+    box = s.dialog("^Error$")
+    # Cancel keeps the window open and usable.
+    s.answer(box, "Escape")
+    time.sleep(0.5)
+    expect(s.running(), "the program ended after Cancel")
+    expect(s.main_window in s.windows("^Tamvolo$"), "the window went away after Cancel")
+    s.wait_focus(s.main_window)
+    rename(s, "a", "b", "alt+a")
+    s.wait_names(["b.txt"])
+
+    # Closing again asks again; OK ends the program.
+    s.key("alt+F4")
+    box = s.dialog("^Error$")
+    s.activate(box)
+    s.key("Return")
+    rc = s.wait_exit()
+    expect(rc == 0, f"the program ended with status {rc}")
+    expect(not os.path.exists(os.path.join(blocker, "config")), "something was written")
+
+
+JOURNEYS = {f.__name__: f for f in (case_choices, taken_names, notices, invalid_utf8, drag_to_find,
+                                    clipboard_copy, settings_restore, damaged_store,
+                                    store_refuses_writes)}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in JOURNEYS:
+        sys.exit(f"usage: {sys.argv[0]} <tamvolo> <{'|'.join(JOURNEYS)}>")
+    started = time.monotonic()
+    try:
+        with XSession(sys.argv[1]) as s:
+            try:
+                JOURNEYS[sys.argv[2]](s)
+            except BaseException:
+                shot = os.path.join(os.getcwd(), f"e2e-{sys.argv[2]}-failure.png")
+                s.x(["import", "-window", "root", shot], check=False)
+                print(f"screen at the failure: {shot}", file=sys.stderr)
+                print(f"program output:\n{s.app_output() if os.path.exists(s.app_log) else ''}",
+                      file=sys.stderr)
+                raise
+    except JourneyFailure as e:
+        print(f"FAIL {sys.argv[2]}: {e}", file=sys.stderr)
+        sys.exit(1)
+    print(f"PASS {sys.argv[2]} in {time.monotonic() - started:.1f} s")
+
+
+if __name__ == "__main__":
+    main()
