@@ -217,6 +217,19 @@ def drag_to_find(s):
         s.put(n, n)
     start(s)
     set_field(s, "alt+f", "junk")
+    set_field(s, "alt+r", "omega")
+
+    # With two names selected the find field refuses the drop and keeps "junk",
+    # so nothing that took part matches.
+    select_alone(s, 0, "alpha.txt")
+    s.move(*list_item(s, 1))
+    s.x(["xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"])
+    s.drag(list_item(s, 1), find_field(s))
+    s.activate(s.main_window)
+    s.key("alt+a", "Return")
+    expect_message(s)
+    s.wait_names(["alpha.txt", "alpha.txt.bak", "beta.txt"])
+
     select_alone(s, 0, "alpha.txt")
     s.drag(list_item(s, 0), find_field(s))
     set_field(s, "alt+r", "omega")
