@@ -634,15 +634,27 @@ bool TMainWindow::TxtFindMaskDragOver(const QObject* source) {
 }
 
 void TMainWindow::TxtFindMaskDragDrop(const QObject*) {
-    const int index = FileListBox->ItemIndex();
-    if (index >= 0)
-        TxtFindMask->setText(FileListBox->ItemText(index));
+    DropFileName(TxtFindMask, DroppedFind);
 }
 
 void TMainWindow::TxtReplaceMaskDragDrop(const QObject*) {
+    DropFileName(TxtReplaceMask, DroppedReplace);
+}
+
+void TMainWindow::DropFileName(QLineEdit* field, TDroppedName& dropped) {
     const int index = FileListBox->ItemIndex();
-    if (index >= 0)
-        TxtReplaceMask->setText(FileListBox->ItemText(index));
+    if (index < 0)
+        return;
+    dropped = {FileListBox->ItemText(index), FileListBox->Item(index)};
+    field->setText(dropped.Text);
+}
+
+std::string TMainWindow::PrefixBytes(const QLineEdit* field, const TDroppedName& dropped) const {
+    // A dropped name that is not valid UTF-8 shows with \xNN escapes; while
+    // the field still holds it unchanged, its own bytes are the prefix.
+    if (field->text() == dropped.Text)
+        return dropped.Bytes;
+    return field->text().toUtf8().toStdString();
 }
 
 // --- rename ------------------------------------------------------------------------
@@ -670,8 +682,8 @@ void TMainWindow::RenameFiles() {
     if (!anySelected)
         inputs.Selected.clear();
     inputs.Directory = DirectoryListBox->Directory();
-    inputs.FindPrefix = TxtFindMask->text().toUtf8().toStdString();
-    inputs.ReplacePrefix = TxtReplaceMask->text().toUtf8().toStdString();
+    inputs.FindPrefix = PrefixBytes(TxtFindMask, DroppedFind);
+    inputs.ReplacePrefix = PrefixBytes(TxtReplaceMask, DroppedReplace);
     inputs.CaseChoice = CaseIndex();
     inputs.IgnoreCase = ChkIgnoreCase->isChecked();
     Batch.RenameFiles(inputs);

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QRect>
+#include <QString>
 #include <optional>
 #include <string>
 
@@ -162,6 +163,14 @@ private:
     void ShowMessage(const std::string& message) override;
     void RereadFileList() override;
 
+    // A file name dropped on a prefix field: the text shown and its bytes.
+    struct TDroppedName {
+        QString Text;
+        std::string Bytes;
+    };
+    void DropFileName(QLineEdit* field, TDroppedName& dropped);
+    std::string PrefixBytes(const QLineEdit* field, const TDroppedName& dropped) const;
+
     void CreateComponents();
     void SetTabOrder();
     // Routes a key of the window's own table; false when it is not one.
@@ -179,6 +188,8 @@ private:
     std::optional<QRect> WantedOuter;
     QMargins KnownMargins;
     TRenameBatch Batch;
+    TDroppedName DroppedFind;
+    TDroppedName DroppedReplace;
 };
 
 // The one main window.

@@ -86,6 +86,13 @@ public:
     }
 };
 
+QStringList ListedNames(const TFileListBox* list) {
+    QStringList names;
+    for (int i = 0; i < list->Count(); ++i)
+        names << list->ItemText(i);
+    return names;
+}
+
 bool RefuseToOpen(QSaveFile&) {
     return false;
 }
@@ -861,6 +868,53 @@ private slots:
         QVERIFY(W->TxtFindMaskDragOver(W->FileListBox->viewport()));
         QVERIFY(!W->TxtFindMaskDragOver(W->DirectoryListBox));
         QVERIFY(!W->TxtFindMaskDragOver(W->DirectoryListBox->viewport()));
+    }
+
+    // A dropped name that is not valid UTF-8 shows escaped, yet renames by its
+    // bytes while the field holds it unchanged.
+    void droppedNamesKeepTheirBytes() {
+        TempDir dir;
+        dir.write("\xe0 faire");
+        dir.write("\xe9t\xe9.txt");
+        dir.write("x1");
+        ShowActive();
+        ListDirectory(dir);
+        QCOMPARE(ListedNames(W->FileListBox),
+                 (QStringList{"\\xe0 faire", "\\xe9t\\xe9.txt", "x1"}));
+        // Offscreen no drop event gets through (see the drag tests): the handlers direct.
+        const auto drop = [this](QLineEdit* field, int row) {
+            ClickItem(row);
+            QVERIFY(W->TxtFindMaskDragOver(W->FileListBox));
+            if (field == W->TxtFindMask)
+                W->TxtFindMaskDragDrop(W->FileListBox);
+            else
+                W->TxtReplaceMaskDragDrop(W->FileListBox);
+            W->FileListBox->UnselectAll();
+        };
+        // Onto the find prefix.
+        drop(W->TxtFindMask, 1);
+        QCOMPARE(W->TxtFindMask->text(), QStringLiteral("\\xe9t\\xe9.txt"));
+        W->TxtReplaceMask->setText(QStringLiteral("summer.txt"));
+        QTest::mouseClick(W->BtnRename, Qt::LeftButton);
+        QVERIFY(Dlg.Messages.isEmpty());
+        QCOMPARE(dir.names(), (std::vector<std::string>{"summer.txt", "x1", "\xe0 faire"}));
+
+        // Onto the replace prefix.
+        W->TxtFindMask->setText(QStringLiteral("x"));
+        drop(W->TxtReplaceMask, 0);
+        QCOMPARE(W->TxtReplaceMask->text(), QStringLiteral("\\xe0 faire"));
+        QTest::mouseClick(W->BtnRename, Qt::LeftButton);
+        QVERIFY(Dlg.Messages.isEmpty());
+        QCOMPARE(dir.names(),
+                 (std::vector<std::string>{"summer.txt", "\xe0 faire", "\xe0 faire1"}));
+
+        // Once edited, the field is text like any other.
+        drop(W->TxtFindMask, 0);
+        QTest::keyClick(W->TxtFindMask, Qt::Key_End);
+        QTest::keyClick(W->TxtFindMask, Qt::Key_Backspace);
+        W->TxtReplaceMask->setText(QStringLiteral("y"));
+        QTest::mouseClick(W->BtnRename, Qt::LeftButton);
+        QCOMPARE(Dlg.Messages, QStringList{QStringLiteral("No matching files found")});
     }
 
     // A real drag started by the mouse on the list; needs a platform whose
