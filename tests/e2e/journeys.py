@@ -199,6 +199,16 @@ def invalid_utf8(s):
     rename(s, "", "x", "alt+a")
     s.wait_names([b"xBAR_\xe9-1.TXT", "xBAR_E.TXT", b"x\xff\xferaw.txt"])
     expect(s.content(b"x\xff\xferaw.txt") == b"raw", "the renamed file lost its content")
+
+    # A dragged name shows with \xNN escapes in the find field, yet stands for
+    # its own bytes: the whole name is the prefix, so the new name is the
+    # replace prefix alone.
+    row = row_of(s, "x\\xff\\xferaw.txt", 3)
+    s.drag(list_item(s, row), find_field(s))
+    set_field(s, "alt+r", "ok-")
+    s.key("alt+a", "Return")
+    s.wait_names([b"xBAR_\xe9-1.TXT", "xBAR_E.TXT", "ok-"])
+    expect(s.content("ok-") == b"raw", "the wrong file was renamed")
     close_and_wait(s)
 
 
@@ -210,6 +220,18 @@ def select_alone(s, row, name):
     got = wait_until(lambda: (c := s.clipboard()) != marker and c, 5,
                      f"{name} on the clipboard after clicking row {row}")
     expect(got == name.encode(), f"clicking row {row} copied {got!r}, not {name}")
+
+
+def row_of(s, shown, rows):
+    """The row whose item copies as shown, found by clicking each in turn."""
+    for row in range(rows):
+        s.click(*list_item(s, row))
+        marker = s.set_clipboard()
+        s.key("ctrl+Insert")
+        got = wait_until(lambda: (c := s.clipboard()) != marker and c, 5, "a copied name")
+        if got == shown.encode():
+            return row
+    fail(f"no row of the list shows {shown}")
 
 
 def drag_to_find(s):
