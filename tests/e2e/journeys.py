@@ -9,6 +9,7 @@ on disk, on the clipboard and in the settings store.
 """
 
 import os
+import signal
 import sys
 import time
 
@@ -16,6 +17,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from xsession import (JourneyFailure, XSession, dword, fail, parse_store,  # noqa: E402
                       read_store_text, store_section, wait_until)
+
+
+# Below the test runner's limit, so a stuck journey still cleans up after itself.
+JOURNEY_TIME_LIMIT = 75
 
 
 def expect(condition, message):
@@ -404,15 +409,43 @@ def store_refuses_writes(s):
     expect(not os.path.exists(os.path.join(blocker, "config")), "something was written")
 
 
+def keyboard_commands(s):
+    s.put("a.txt")
+    start(s)
+    # F1 shows the About box; it has no cancel button, so Escape leaves it open.
+    s.key("F1")
+    about = s.dialog("^About$")
+    s.key("Escape")
+    time.sleep(0.5)
+    expect(about in s.windows("^About$"), "Escape closed the About box")
+    s.answer(about, "Return")
+    # Enter on the focused Close button closes the window, saving on the way.
+    s.wait_focus(s.main_window)
+    s.key("alt+f", "Tab", "Tab", "Tab", "Tab", "Tab", "Return")
+    rc = s.wait_exit()
+    expect(rc == 0, f"the program ended with status {rc}")
+    s.wait_names(["a.txt"])
+    expect(len(store_section(parse_store(s.store_path()), "Options")) == 3,
+           "the options were not saved on the way out")
+
+
 JOURNEYS = {f.__name__: f for f in (case_choices, taken_names, notices, invalid_utf8, drag_to_find,
                                     clipboard_copy, settings_restore, damaged_store,
-                                    store_refuses_writes)}
+                                    store_refuses_writes, keyboard_commands)}
+
+
+def give_up(signum, _frame):
+    # Turned into a failure so the session still takes its servers down.
+    fail("stopped by signal %d (time limit or test runner)" % signum)
 
 
 def main():
     if len(sys.argv) != 3 or sys.argv[2] not in JOURNEYS:
         sys.exit(f"usage: {sys.argv[0]} <tamvolo> <{'|'.join(JOURNEYS)}>")
     started = time.monotonic()
+    signal.signal(signal.SIGTERM, give_up)
+    signal.signal(signal.SIGALRM, give_up)
+    signal.alarm(JOURNEY_TIME_LIMIT)
     try:
         with XSession(sys.argv[1]) as s:
             try:
