@@ -74,9 +74,15 @@ def expect_message(s):
     s.wait_focus(s.main_window)
 
 
-def close_and_wait(s):
+def request_close(s):
+    """Alt+F4, which the window manager turns into a close request for the
+    window it has focused."""
     s.activate(s.main_window)
     s.key("alt+F4")
+
+
+def close_and_wait(s):
+    request_close(s)
     rc = s.wait_exit()
     expect(rc == 0, f"the program ended with status {rc}")
 
@@ -388,7 +394,7 @@ def store_refuses_writes(s):
     s.put("a.txt")
     start(s)
 
-    s.key("alt+F4")
+    request_close(s)
     box = s.dialog("^Error$")
     # Cancel keeps the window open and usable.
     s.answer(box, "Escape")
@@ -400,7 +406,7 @@ def store_refuses_writes(s):
     s.wait_names(["b.txt"])
 
     # Closing again asks again; OK ends the program.
-    s.key("alt+F4")
+    request_close(s)
     box = s.dialog("^Error$")
     s.activate(box)
     s.key("Return")
