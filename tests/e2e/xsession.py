@@ -203,8 +203,18 @@ class XSession:
         """Waits for the main window and makes it the active one."""
         self.main_window = self.wait_window("^Tamvolo$", timeout=timeout)
         self.activate(self.main_window)
-        # The window manager frames the window a moment after it maps.
-        wait_until(lambda: self.frame(self.main_window) is not None, 10, "the window's frame")
+        # The window manager frames the window a moment after it maps, and the
+        # program places it once more when it learns the frame's size: wait
+        # until the frame holds still.
+        last = [None]
+
+        def settled():
+            now = self.frame(self.main_window)
+            still = now is not None and now == last[0]
+            last[0] = now
+            return still
+        wait_until(settled, 10, "the window's frame to settle", interval=0.3)
+        self.activate(self.main_window)
         return self.main_window
 
     def wait_exit(self, timeout=15):
