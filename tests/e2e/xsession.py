@@ -155,6 +155,10 @@ class XSession:
             "XDG_RUNTIME_DIR": runtime,
         })
         self.env = env
+        # Under load a server can report its display a moment before it serves it.
+        wait_until(lambda: subprocess.run(["xprop", "-root", "-len", "0"], env=env,
+                                          capture_output=True, timeout=10).returncode == 0,
+                   10, f"the X server on {env['DISPLAY']} to accept clients")
         wm_log = open(os.path.join(self.root, "openbox.log"), "wb")
         self.wm = subprocess.Popen(["openbox"], env=env, stdout=wm_log, stderr=subprocess.STDOUT)
 
