@@ -353,21 +353,49 @@ void TMainWindow::showEvent(QShowEvent* event) {
         const int left = std::max(0, (screen.width() - outer.width()) / 2);
         const int top = std::max(0, (screen.height() - outer.height()) / 2);
         SetOuterBounds(QRect(screen.x() + left, screen.y() + top, outer.width(), outer.height()));
-        // Window managers report the frame some time after mapping, and no
-        // event tells when, as the client area need not move.
-        auto* poll = new QTimer(this);
-        poll->setInterval(50);
-        connect(poll, &QTimer::timeout, this, [this, poll, ticks = 0]() mutable {
-            CheckFrameMargins();
-            if (!FrameMargins().isNull() || ++ticks >= 100) {
-                // A frame that never reports its size is taken as none at all.
-                WantedOuter.reset();
-                poll->deleteLater();
-            }
-        });
-        poll->start();
+        WatchFrameUntilSettled();
     }
     FormShow();
+}
+
+// Window managers report the frame some time after mapping, and no event
+// tells when, as the client area need not move. Some also place the window
+// after it was mapped, over the bounds asked for: the wanted bounds are asked
+// for again until the frame holds them for a few checks in a row.
+void TMainWindow::WatchFrameUntilSettled() {
+    constexpr int IntervalMs = 50;
+    constexpr int MaxTicks = 100;
+    constexpr int SteadyTicks = 4;
+    auto* poll = new QTimer(this);
+    poll->setInterval(IntervalMs);
+    connect(poll, &QTimer::timeout, this, [this, poll, ticks = 0, steady = 0]() mutable {
+        CheckFrameMargins();
+        if (WantedOuter && !FrameMargins().isNull()) {
+            if (frameGeometry() != *WantedOuter) {
+                steady = 0;
+                ApplyOuterBounds();
+            } else if (steady++ == 0) {
+                ReassertGeometry();
+            } else if (steady >= SteadyTicks) {
+                WantedOuter.reset();
+            }
+        }
+        // A frame that never reports its size is taken as none at all.
+        if (!WantedOuter || ++ticks >= MaxTicks) {
+            WantedOuter.reset();
+            poll->deleteLater();
+        }
+    });
+    poll->start();
+}
+
+// Qt keeps the geometry last asked for until the window manager answers; a
+// request the manager dropped while it was still taking the window in would
+// go unnoticed. Two fresh requests make it answer with the real geometry.
+void TMainWindow::ReassertGeometry() {
+    const QRect client = geometry();
+    setGeometry(client.adjusted(0, 0, 0, 1));
+    setGeometry(client);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
@@ -399,13 +427,17 @@ void TMainWindow::SetOuterBounds(const QRect& outer) {
 void TMainWindow::ApplyOuterBounds() {
     if (!WantedOuter)
         return;
+    // The window is never smaller than its minimum, so neither is what it waits for.
+    WantedOuter->setWidth(std::max(WantedOuter->width(), MinOuterWidth));
+    WantedOuter->setHeight(std::max(WantedOuter->height(), MinOuterHeight));
     const QRect outer = *WantedOuter;
     const QMargins m = FrameMargins();
     // Placing the client area, not the frame, leaves the window manager no
     // gravity to interpret.
     setGeometry(outer.marginsRemoved(m));
-    // Once the frame is known the geometry is exact and nothing needs redoing.
-    if (!m.isNull() || (isVisible() && QGuiApplication::platformName() != QLatin1String("xcb")))
+    // Only X11 window managers report the frame late; elsewhere the geometry
+    // is exact at once. On X11 the frame watch lets go once the frame holds.
+    if (isVisible() && QGuiApplication::platformName() != QLatin1String("xcb"))
         WantedOuter.reset();
 }
 

@@ -180,6 +180,8 @@ private:
     void SetOuterBounds(const QRect& outer);
     void ApplyOuterBounds();
     void CheckFrameMargins();
+    void WatchFrameUntilSettled();
+    void ReassertGeometry();
 
     TDockLayout* ClientDock = nullptr;
     bool HintsShown = true;
