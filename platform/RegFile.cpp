@@ -154,6 +154,63 @@ QByteArray WidenAnsi(const QByteArray& data) {
     return out;
 }
 
+void SkipSpaces(const QString& text, qsizetype& pos) {
+    while (pos < text.size() && text[pos].isSpace())
+        ++pos;
+}
+
+// The lines of the text without their CR; a line end at the very end does
+// not start another line.
+QStringList SplitLines(const QByteArray& bytes) {
+    bool unicode = false;
+    QStringList lines = Decode(bytes, unicode).split(u'\n');
+    for (QString& l : lines)
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString QuotedData(const QString& data, int line) {
+    qsizetype p = 0;
+    const QString text = ReadQuoted(data, p, line);
+    if (!OnlyTrailer(QStringView(data).mid(p)))
+        Fail(line, QStringLiteral("unexpected text after the closing quote"));
+    return text;
+}
+
+QByteArray DwordData(const QString& data, int line) {
+    QString digits = data.mid(6);
+    const qsizetype cut = digits.indexOf(u';');
+    if (cut >= 0)
+        digits.truncate(cut);
+    digits = digits.trimmed();
+    if (digits.isEmpty() || digits.size() > 8 ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return HexValue(c) >= 0; }))
+        Fail(line, QStringLiteral("dword data must be one to eight hexadecimal digits"));
+    const quint32 v = digits.toUInt(nullptr, 16);
+    QByteArray out(4, '\0');
+    for (int b = 0; b < 4; ++b)
+        out[b] = char((v >> (8 * b)) & 0xFF);
+    return out;
+}
+
+// "hex:" is binary data, "hex(N):" data of type N (hexadecimal); p starts
+// after "hex" and ends at the ':'.
+quint32 HexType(const QString& data, qsizetype& p, int line) {
+    if (p >= data.size() || data[p] != u'(')
+        return REG_BINARY;
+    const qsizetype close = data.indexOf(u')', p);
+    bool ok = false;
+    const QString num = data.mid(p + 1, close - p - 1);
+    const quint32 type = close < 0 || num.size() > 8 ? 0 : num.toUInt(&ok, 16);
+    if (!ok)
+        Fail(line, QStringLiteral("unknown value type \"%1\"").arg(data.left(p + 1)));
+    p = close + 1;
+    return type;
+}
+
 } // namespace
 
 QByteArray TRegDocument::TextData(const QString& text) {
@@ -163,181 +220,215 @@ QByteArray TRegDocument::TextData(const QString& text) {
     return out;
 }
 
-TRegDocument TRegDocument::Parse(const QByteArray& bytes) {
-    TRegDocument doc;
-    bool unicode = false;
-    const QString text = Decode(bytes, unicode);
-    QStringList lines = text.split(u'\n');
-    for (QString& l : lines)
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    if (std::all_of(lines.begin(), lines.end(),
-                    [](const QString& l) { return l.trimmed().isEmpty(); }))
-        return doc;
+// Reads an export into a document one line at a time, with one step for
+// each kind of line and of value data.
+class TRegParser {
+public:
+    explicit TRegParser(const QByteArray& bytes) : Lines(SplitLines(bytes)) {}
+    TRegDocument Run();
 
-    const QString header = lines[0].trimmed();
+private:
+    int LineNo() const { return int(Index) + 1; }
+    void ReadHeader();
+    void ReadLine();
+    void ReadComment(const QString& line);
+    void ReadKey(const QString& line, const QString& t);
+    void RemoveKeys(const QStringList& levels);
+    void ReadValue(const QString& line, const QString& t);
+    QString ReadValueName(const QString& t, qsizetype& pos) const;
+    bool ReadData(const QString& data, TRegValue& value, QStringList& source);
+    void ReadHex(const QString& data, TRegValue& value, QStringList& source);
+    QString JoinContinuedLines(QString list, QStringList& source);
+    void Store(TRegValue value, bool deleted, const QStringList& source);
+    void Finish();
+
+    TRegDocument Doc;
+    const QStringList Lines;
+    qsizetype Index = 0;
+    int Current = -1;      // key the following values belong to
+    bool Skipping = false; // inside a deleted key: its values are dropped
+};
+
+TRegDocument TRegParser::Run() {
+    if (std::all_of(Lines.begin(), Lines.end(),
+                    [](const QString& l) { return l.trimmed().isEmpty(); }))
+        return Doc;
+    ReadHeader();
+    for (Index = 1; Index < Lines.size(); ++Index)
+        ReadLine();
+    Finish();
+    return Doc;
+}
+
+void TRegParser::ReadHeader() {
+    const QString header = Lines[0].trimmed();
     if (header == Header4)
-        doc.Regedit4 = true;
+        Doc.Regedit4 = true;
     else if (header != Header5)
         Fail(1, QStringLiteral("the first line is not \"%1\" or \"%2\"").arg(Header5, Header4));
-    doc.Prologue.push_back(lines[0]);
+    Doc.Prologue.push_back(Lines[0]);
+}
 
-    int current = -1;      // key the following values belong to
-    bool skipping = false; // inside a deleted key: its values are dropped
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const int lineNo = int(i) + 1;
-        const QString& line = lines[i];
-        const QString t = line.trimmed();
-        if (t.isEmpty() || t.startsWith(u';')) {
-            if (current >= 0)
-                doc.KeyList[std::size_t(current)].Entries.push_back({false, {}, line});
-            else if (!skipping)
-                doc.Prologue.push_back(line);
-            continue;
-        }
-        if (t.startsWith(u'[')) {
-            const qsizetype close = t.lastIndexOf(u']');
-            if (close < 0 || !OnlyTrailer(QStringView(t).mid(close + 1)))
-                Fail(lineNo, QStringLiteral("a key line must end with \"]\""));
-            QString path = t.mid(1, close - 1);
-            const bool remove = path.startsWith(u'-');
-            if (remove)
-                path.remove(0, 1);
-            const QStringList levels = Levels(path);
-            if (!levels[0].startsWith(QStringLiteral("HKEY_"), Qt::CaseInsensitive) ||
-                levels.contains(QString()))
-                Fail(lineNo, QStringLiteral("\"%1\" is not a registry key").arg(path));
-            if (remove) {
-                std::erase_if(doc.KeyList,
-                              [&](const TRegKey& k) { return Within(Levels(k.Path), levels); });
-                current = -1;
-                skipping = true;
-                continue;
-            }
-            skipping = false;
-            current = doc.FindKey(levels);
-            if (current < 0) {
-                doc.KeyList.push_back({path, line, {}});
-                current = int(doc.KeyList.size()) - 1;
-            }
-            continue;
-        }
+void TRegParser::ReadLine() {
+    const QString& line = Lines[Index];
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(u';'))
+        ReadComment(line);
+    else if (t.startsWith(u'['))
+        ReadKey(line, t);
+    else
+        ReadValue(line, t);
+}
 
-        if (current < 0 && !skipping)
-            Fail(lineNo, QStringLiteral("a value before the first key"));
-        qsizetype pos = 0;
-        QString name;
-        if (t.startsWith(u'@'))
-            pos = 1;
-        else if (t.startsWith(u'"'))
-            name = ReadQuoted(t, pos, lineNo);
-        else
-            Fail(lineNo, QStringLiteral("neither a key, a value nor a comment"));
-        while (pos < t.size() && t[pos].isSpace())
-            ++pos;
-        if (pos >= t.size() || t[pos] != u'=')
-            Fail(lineNo, QStringLiteral("\"=\" expected after the value name"));
-        ++pos;
-        while (pos < t.size() && t[pos].isSpace())
-            ++pos;
-        const QString data = t.mid(pos);
-        QStringList source{line};
+void TRegParser::ReadComment(const QString& line) {
+    if (Current >= 0)
+        Doc.KeyList[std::size_t(Current)].Entries.push_back({false, {}, line});
+    else if (!Skipping)
+        Doc.Prologue.push_back(line);
+}
 
-        TRegValue value;
-        value.Name = name;
-        bool deleted = false;
-        if (data.startsWith(u'"')) {
-            qsizetype p = 0;
-            const QString s = ReadQuoted(data, p, lineNo);
-            if (!OnlyTrailer(QStringView(data).mid(p)))
-                Fail(lineNo, QStringLiteral("unexpected text after the closing quote"));
-            value.Type = REG_SZ;
-            value.Data = TextData(s);
-        } else if (data.trimmed() == u"-") {
-            deleted = true;
-        } else if (data.startsWith(QStringLiteral("dword:"), Qt::CaseInsensitive)) {
-            QString digits = data.mid(6);
-            const qsizetype cut = digits.indexOf(u';');
-            if (cut >= 0)
-                digits.truncate(cut);
-            digits = digits.trimmed();
-            if (digits.isEmpty() || digits.size() > 8 ||
-                !std::all_of(digits.begin(), digits.end(),
-                             [](QChar c) { return HexValue(c) >= 0; }))
-                Fail(lineNo, QStringLiteral("dword data must be one to eight hexadecimal digits"));
-            const quint32 v = digits.toUInt(nullptr, 16);
-            value.Type = REG_DWORD;
-            value.Data = QByteArray(4, '\0');
-            for (int b = 0; b < 4; ++b)
-                value.Data[b] = char((v >> (8 * b)) & 0xFF);
-        } else if (data.startsWith(QStringLiteral("hex"), Qt::CaseInsensitive)) {
-            qsizetype p = 3;
-            value.Type = REG_BINARY;
-            if (p < data.size() && data[p] == u'(') {
-                const qsizetype close = data.indexOf(u')', p);
-                bool ok = false;
-                const QString num = data.mid(p + 1, close - p - 1);
-                value.Type = close < 0 || num.size() > 8 ? 0 : num.toUInt(&ok, 16);
-                if (!ok)
-                    Fail(lineNo, QStringLiteral("unknown value type \"%1\"").arg(data.left(p + 1)));
-                p = close + 1;
-            }
-            if (p >= data.size() || data[p] != u':')
-                Fail(lineNo, QStringLiteral("\":\" expected after the value type"));
-            QString list = data.mid(p + 1);
-            int lastLine = lineNo;
-            for (;;) {
-                const qsizetype cut = list.indexOf(u';');
-                if (cut >= 0)
-                    list.truncate(cut);
-                list = list.trimmed();
-                if (!list.endsWith(u'\\'))
-                    break;
-                list.chop(1);
-                if (i + 1 >= lines.size())
-                    Fail(lastLine, QStringLiteral("the data continues past the end of the file"));
-                ++i;
-                lastLine = int(i) + 1;
-                source.push_back(lines[i]);
-                list += lines[i];
-            }
-            value.Data = ParseHexBytes(list, lineNo);
-            if (doc.Regedit4 && (value.Type == REG_EXPAND_SZ || value.Type == REG_MULTI_SZ))
-                value.Data = WidenAnsi(value.Data);
-        } else {
-            Fail(lineNo, QStringLiteral("unrecognised value data \"%1\"").arg(data.left(20)));
-        }
-        if (skipping)
-            continue;
-
-        auto& entries = doc.KeyList[std::size_t(current)].Entries;
-        const auto it = std::find_if(entries.begin(), entries.end(), [&](const TRegEntry& e) {
-            return e.IsValue && SameName(e.Value.Name, name);
-        });
-        if (deleted) {
-            if (it != entries.end())
-                entries.erase(it);
-            continue;
-        }
-        // Lines of an old export describe its data in the code page: written
-        // again from the data, not from them.
-        if (!doc.Regedit4)
-            value.Source = source.join(QStringLiteral("\r\n"));
-        if (it != entries.end()) {
-            value.Name = it->Value.Name;
-            value.Source.clear();
-            it->Value = value;
-        } else {
-            entries.push_back({true, value, {}});
-        }
+void TRegParser::ReadKey(const QString& line, const QString& t) {
+    const qsizetype close = t.lastIndexOf(u']');
+    if (close < 0 || !OnlyTrailer(QStringView(t).mid(close + 1)))
+        Fail(LineNo(), QStringLiteral("a key line must end with \"]\""));
+    QString path = t.mid(1, close - 1);
+    const bool remove = path.startsWith(u'-');
+    if (remove)
+        path.remove(0, 1);
+    const QStringList levels = Levels(path);
+    if (!levels[0].startsWith(QStringLiteral("HKEY_"), Qt::CaseInsensitive) ||
+        levels.contains(QString()))
+        Fail(LineNo(), QStringLiteral("\"%1\" is not a registry key").arg(path));
+    if (remove) {
+        RemoveKeys(levels);
+        return;
     }
-    for (TRegKey& k : doc.KeyList)
+    Skipping = false;
+    Current = Doc.FindKey(levels);
+    if (Current < 0) {
+        Doc.KeyList.push_back({path, line, {}});
+        Current = int(Doc.KeyList.size()) - 1;
+    }
+}
+
+// "[-KEY]" deletes the key with everything below it.
+void TRegParser::RemoveKeys(const QStringList& levels) {
+    std::erase_if(Doc.KeyList, [&](const TRegKey& k) { return Within(Levels(k.Path), levels); });
+    Current = -1;
+    Skipping = true;
+}
+
+void TRegParser::ReadValue(const QString& line, const QString& t) {
+    if (Current < 0 && !Skipping)
+        Fail(LineNo(), QStringLiteral("a value before the first key"));
+    qsizetype pos = 0;
+    TRegValue value;
+    value.Name = ReadValueName(t, pos);
+    QStringList source{line};
+    const bool deleted = ReadData(t.mid(pos), value, source);
+    // The data of a value in a deleted key is still read, so that its
+    // continuation lines are passed over and its errors reported.
+    if (!Skipping)
+        Store(value, deleted, source);
+}
+
+// The name before the "="; pos ends where the data after it starts.
+QString TRegParser::ReadValueName(const QString& t, qsizetype& pos) const {
+    QString name;
+    if (t.startsWith(u'@'))
+        pos = 1;
+    else if (t.startsWith(u'"'))
+        name = ReadQuoted(t, pos, LineNo());
+    else
+        Fail(LineNo(), QStringLiteral("neither a key, a value nor a comment"));
+    SkipSpaces(t, pos);
+    if (pos >= t.size() || t[pos] != u'=')
+        Fail(LineNo(), QStringLiteral("\"=\" expected after the value name"));
+    SkipSpaces(t, ++pos);
+    return name;
+}
+
+// True when the data deletes the value ("Name"=-).
+bool TRegParser::ReadData(const QString& data, TRegValue& value, QStringList& source) {
+    if (data.startsWith(u'"')) {
+        value.Type = REG_SZ;
+        value.Data = TRegDocument::TextData(QuotedData(data, LineNo()));
+    } else if (data.trimmed() == u"-") {
+        return true;
+    } else if (data.startsWith(QStringLiteral("dword:"), Qt::CaseInsensitive)) {
+        value.Type = REG_DWORD;
+        value.Data = DwordData(data, LineNo());
+    } else if (data.startsWith(QStringLiteral("hex"), Qt::CaseInsensitive)) {
+        ReadHex(data, value, source);
+    } else {
+        Fail(LineNo(), QStringLiteral("unrecognised value data \"%1\"").arg(data.left(20)));
+    }
+    return false;
+}
+
+void TRegParser::ReadHex(const QString& data, TRegValue& value, QStringList& source) {
+    // Errors in the bytes name the value's first line, also when the data
+    // continued over several.
+    const int lineNo = LineNo();
+    qsizetype p = 3;
+    value.Type = HexType(data, p, lineNo);
+    if (p >= data.size() || data[p] != u':')
+        Fail(lineNo, QStringLiteral("\":\" expected after the value type"));
+    value.Data = ParseHexBytes(JoinContinuedLines(data.mid(p + 1), source), lineNo);
+    if (Doc.Regedit4 && (value.Type == REG_EXPAND_SZ || value.Type == REG_MULTI_SZ))
+        value.Data = WidenAnsi(value.Data);
+}
+
+// A backslash at the end of the bytes continues them on the next line.
+QString TRegParser::JoinContinuedLines(QString list, QStringList& source) {
+    for (;;) {
+        const qsizetype cut = list.indexOf(u';');
+        if (cut >= 0)
+            list.truncate(cut);
+        list = list.trimmed();
+        if (!list.endsWith(u'\\'))
+            return list;
+        list.chop(1);
+        if (Index + 1 >= Lines.size())
+            Fail(LineNo(), QStringLiteral("the data continues past the end of the file"));
+        ++Index;
+        source.push_back(Lines[Index]);
+        list += Lines[Index];
+    }
+}
+
+void TRegParser::Store(TRegValue value, bool deleted, const QStringList& source) {
+    auto& entries = Doc.KeyList[std::size_t(Current)].Entries;
+    const auto it = std::find_if(entries.begin(), entries.end(), [&](const TRegEntry& e) {
+        return e.IsValue && SameName(e.Value.Name, value.Name);
+    });
+    if (deleted) {
+        if (it != entries.end())
+            entries.erase(it);
+        return;
+    }
+    // Lines of an old export describe its data in the code page: written
+    // again from the data, not from them.
+    if (!Doc.Regedit4)
+        value.Source = source.join(QStringLiteral("\r\n"));
+    if (it != entries.end()) {
+        value.Name = it->Value.Name;
+        value.Source.clear();
+        it->Value = value;
+    } else {
+        entries.push_back({true, value, {}});
+    }
+}
+
+void TRegParser::Finish() {
+    for (TRegKey& k : Doc.KeyList)
         DropTrailingBlanks(k.Entries);
-    while (doc.Prologue.size() > 1 && doc.Prologue.back().trimmed().isEmpty())
-        doc.Prologue.removeLast();
-    return doc;
+    while (Doc.Prologue.size() > 1 && Doc.Prologue.back().trimmed().isEmpty())
+        Doc.Prologue.removeLast();
+}
+
+TRegDocument TRegDocument::Parse(const QByteArray& bytes) {
+    return TRegParser(bytes).Run();
 }
 
 QString TRegDocument::FormatValue(const TRegValue& v) {

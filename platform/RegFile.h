@@ -78,6 +78,8 @@ public:
     static QByteArray TextData(const QString& text); // UTF-16LE with terminating zero
 
 private:
+    friend class TRegParser;
+
     QStringList Prologue; // header line and the comments before the first key
     bool Regedit4 = false;
     std::vector<TRegKey> KeyList;
