@@ -148,151 +148,181 @@ struct TRegistryIniFile::TImpl {
     QString Problem; // why the file cannot be used; empty when it can
     bool Damaged = false;
 
-    bool AcquireLock() {
-        QDeadlineTimer deadline(StoreIo().LockWaitMs);
-        // Short polls rather than QLockFile's growing sleeps, so a waiting
-        // instance gets its turn between another's quick saves.
-        for (;;) {
-            if (Lock->tryLock(0))
-                return true;
-            if (Lock->error() != QLockFile::LockFailedError || deadline.hasExpired())
-                return false;
-            if (BreakUnreadableLock())
-                continue;
-            QThread::msleep(10);
-        }
-    }
+    bool AcquireLock();
+    bool BreakUnreadableLock();
+    void Load();
+    void LoadUnopened(const QFile& file);
+    void LoadBytes(const QByteArray& bytes);
+    void TakeDocument(const QByteArray& bytes);
+    bool Save(const TRegDocument& doc);
+    bool KeepDamagedCopy();
+    QStringList SectionLevels(const QString& section) const;
+    const TRegValue* FindForRead(const QString& section, const QString& ident);
+    int KeyForWrite(TRegDocument& doc, const QString& section);
+    template <typename Make> void Write(const QString& section, const QString& ident, Make make);
+};
 
-    // A holder killed between creating its lock file and writing its process
-    // id into it leaves an empty file, which QLockFile would only break after
-    // its stale time, long after the wait for the lock gave up. Such a file is
-    // broken once it is clearly older than any holder needs to fill it in,
-    // under the same guard file QLockFile uses for its own stale locks.
-    bool BreakUnreadableLock() {
-        qint64 pid = 0;
-        QString host, app;
-        if (Lock->getLockInfo(&pid, &host, &app))
+bool TRegistryIniFile::TImpl::AcquireLock() {
+    QDeadlineTimer deadline(StoreIo().LockWaitMs);
+    // Short polls rather than QLockFile's growing sleeps, so a waiting
+    // instance gets its turn between another's quick saves.
+    for (;;) {
+        if (Lock->tryLock(0))
+            return true;
+        if (Lock->error() != QLockFile::LockFailedError || deadline.hasExpired())
             return false;
-        const QString lockPath = FilePath + QStringLiteral(".lock");
-        QLockFile guard(lockPath + QStringLiteral(".rmlock"));
-        if (!guard.tryLock(0))
-            return false;
-        const QFileInfo info(lockPath);
-        if (!info.exists() || Lock->getLockInfo(&pid, &host, &app) ||
-            info.lastModified().msecsTo(QDateTime::currentDateTime()) < UnreadableLockGraceMs)
-            return false;
-        return Lock->removeStaleLockFile();
+        if (BreakUnreadableLock())
+            continue;
+        QThread::msleep(10);
     }
+}
 
-    void Load() {
-        QFile file(FilePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (!file.exists()) {
-                Doc = TRegDocument();
-                Problem.clear();
-                Damaged = false;
-                Loaded = true;
-                Signature = TSignature();
-                return;
-            }
-            Problem = QStringLiteral("The settings file %1 cannot be read: %2")
-                          .arg(FilePath, file.errorString());
-            Damaged = false;
-            Loaded = false;
-            return;
-        }
-        struct stat st {};
-        if (::fstat(file.handle(), &st) == 0 && Loaded && SignatureOf(st) == Signature)
-            return;
-        const QByteArray bytes = file.readAll();
-        try {
-            Doc = TRegDocument::Parse(bytes);
-            Problem.clear();
-            Damaged = false;
-            DamagedBytes.clear();
-        } catch (const TRegParseError& e) {
-            Doc = TRegDocument();
-            Problem = QStringLiteral("The settings file %1 is damaged (line %2: %3)")
-                          .arg(FilePath)
-                          .arg(e.Line)
-                          .arg(e.Reason);
-            Damaged = true;
-            DamagedBytes = bytes;
-        }
-        Signature = SignatureOf(st);
-        Loaded = true;
+// A holder killed between creating its lock file and writing its process
+// id into it leaves an empty file, which QLockFile would only break after
+// its stale time, long after the wait for the lock gave up. Such a file is
+// broken once it is clearly older than any holder needs to fill it in,
+// under the same guard file QLockFile uses for its own stale locks.
+bool TRegistryIniFile::TImpl::BreakUnreadableLock() {
+    qint64 pid = 0;
+    QString host, app;
+    if (Lock->getLockInfo(&pid, &host, &app))
+        return false;
+    const QString lockPath = FilePath + QStringLiteral(".lock");
+    QLockFile guard(lockPath + QStringLiteral(".rmlock"));
+    if (!guard.tryLock(0))
+        return false;
+    const QFileInfo info(lockPath);
+    if (!info.exists() || Lock->getLockInfo(&pid, &host, &app) ||
+        info.lastModified().msecsTo(QDateTime::currentDateTime()) < UnreadableLockGraceMs)
+        return false;
+    return Lock->removeStaleLockFile();
+}
+
+void TRegistryIniFile::TImpl::Load() {
+    QFile file(FilePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LoadUnopened(file);
+        return;
     }
+    struct stat st {};
+    if (::fstat(file.handle(), &st) == 0 && Loaded && SignatureOf(st) == Signature)
+        return;
+    LoadBytes(file.readAll());
+    Signature = SignatureOf(st);
+    Loaded = true;
+}
 
-    bool Save(const TRegDocument& doc) {
-        const QByteArray bytes = doc.Serialize();
-        if (!WriteAtomically(FilePath, bytes)) {
-            Loaded = false;
-            return false;
-        }
-        struct stat st {};
-        Loaded = ::stat(QFile::encodeName(FilePath).constData(), &st) == 0;
-        Signature = SignatureOf(st);
-        Doc = TRegDocument::Parse(bytes);
+// A missing file is an empty store; one that exists but cannot be opened
+// is a problem for every read and write.
+void TRegistryIniFile::TImpl::LoadUnopened(const QFile& file) {
+    if (!file.exists()) {
+        Doc = TRegDocument();
         Problem.clear();
         Damaged = false;
-        DamagedBytes.clear();
-        return true;
+        Loaded = true;
+        Signature = TSignature();
+        return;
     }
+    Problem =
+        QStringLiteral("The settings file %1 cannot be read: %2").arg(FilePath, file.errorString());
+    Damaged = false;
+    Loaded = false;
+}
 
-    // The damaged file is copied aside before anything replaces it, so what
-    // it held can still be recovered by hand.
-    bool KeepDamagedCopy() {
-        const QString base =
-            FilePath + QStringLiteral(".damaged-") +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        QString name = base;
-        for (int n = 2; QFileInfo::exists(name); ++n)
-            name = base + QStringLiteral("-%1").arg(n);
-        return WriteAtomically(name, DamagedBytes);
+void TRegistryIniFile::TImpl::LoadBytes(const QByteArray& bytes) {
+    try {
+        TakeDocument(bytes);
+    } catch (const TRegParseError& e) {
+        Doc = TRegDocument();
+        Problem = QStringLiteral("The settings file %1 is damaged (line %2: %3)")
+                      .arg(FilePath)
+                      .arg(e.Line)
+                      .arg(e.Reason);
+        Damaged = true;
+        DamagedBytes = bytes;
     }
+}
 
-    QStringList SectionLevels(const QString& section) const {
-        return StoreLevels + SplitLevels(section, false);
-    }
+void TRegistryIniFile::TImpl::TakeDocument(const QByteArray& bytes) {
+    Doc = TRegDocument::Parse(bytes);
+    Problem.clear();
+    Damaged = false;
+    DamagedBytes.clear();
+}
 
-    const TRegValue* FindForRead(const QString& section, const QString& ident) {
-        if (StoreLevels.isEmpty())
-            return nullptr;
-        Load();
-        if (!Problem.isEmpty())
-            throw Exception(Problem);
-        const int key = Doc.FindKey(SectionLevels(section));
-        return key < 0 ? nullptr : Doc.FindValue(key, ident);
+bool TRegistryIniFile::TImpl::Save(const TRegDocument& doc) {
+    const QByteArray bytes = doc.Serialize();
+    if (!WriteAtomically(FilePath, bytes)) {
+        Loaded = false;
+        return false;
     }
+    struct stat st {};
+    Loaded = ::stat(QFile::encodeName(FilePath).constData(), &st) == 0;
+    Signature = SignatureOf(st);
+    TakeDocument(bytes);
+    return true;
+}
 
-    template <typename Make> void Write(const QString& section, const QString& ident, Make make) {
-        if (StoreLevels.isEmpty())
-            FailedCreate(section);
-        Load();
-        // A file that exists but cannot be read is never overwritten.
-        if (!Problem.isEmpty() && !Damaged)
-            FailedSet(ident);
-        const QStringList levels = SectionLevels(section);
-        TRegDocument doc = Damaged ? TRegDocument() : Doc;
-        int key = doc.FindKey(levels);
-        if (key < 0) {
-            if (!Locked || (Damaged && !KeepDamagedCopy()))
-                FailedCreate(section);
-            if (Damaged)
-                doc.CreateKey(StoreLevels);
-            doc.CreateKey(levels);
-            if (!Save(doc))
-                FailedCreate(section);
-            key = doc.FindKey(levels);
-        }
-        if (!Locked)
-            FailedSet(ident);
-        const auto [type, data] = make(doc.FindValue(key, ident));
-        doc.SetValue(key, ident, type, data);
-        if (!Save(doc))
-            FailedSet(ident);
-    }
-};
+// The damaged file is copied aside before anything replaces it, so what
+// it held can still be recovered by hand.
+bool TRegistryIniFile::TImpl::KeepDamagedCopy() {
+    const QString base = FilePath + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QStringLiteral("-%1").arg(n);
+    return WriteAtomically(name, DamagedBytes);
+}
+
+QStringList TRegistryIniFile::TImpl::SectionLevels(const QString& section) const {
+    return StoreLevels + SplitLevels(section, false);
+}
+
+const TRegValue* TRegistryIniFile::TImpl::FindForRead(const QString& section,
+                                                      const QString& ident) {
+    if (StoreLevels.isEmpty())
+        return nullptr;
+    Load();
+    if (!Problem.isEmpty())
+        throw Exception(Problem);
+    const int key = Doc.FindKey(SectionLevels(section));
+    return key < 0 ? nullptr : Doc.FindValue(key, ident);
+}
+
+// The section's key in doc. A missing one is created and saved on its own
+// first, so that a failure there is reported as the key's, not the value's.
+int TRegistryIniFile::TImpl::KeyForWrite(TRegDocument& doc, const QString& section) {
+    const QStringList levels = SectionLevels(section);
+    const int key = doc.FindKey(levels);
+    if (key >= 0)
+        return key;
+    if (!Locked || (Damaged && !KeepDamagedCopy()))
+        FailedCreate(section);
+    if (Damaged)
+        doc.CreateKey(StoreLevels);
+    doc.CreateKey(levels);
+    if (!Save(doc))
+        FailedCreate(section);
+    return doc.FindKey(levels);
+}
+
+template <typename Make>
+void TRegistryIniFile::TImpl::Write(const QString& section, const QString& ident, Make make) {
+    if (StoreLevels.isEmpty())
+        FailedCreate(section);
+    Load();
+    // A file that exists but cannot be read is never overwritten.
+    if (!Problem.isEmpty() && !Damaged)
+        FailedSet(ident);
+    TRegDocument doc = Damaged ? TRegDocument() : Doc;
+    const int key = KeyForWrite(doc, section);
+    if (!Locked)
+        FailedSet(ident);
+    const auto [type, data] = make(doc.FindValue(key, ident));
+    doc.SetValue(key, ident, type, data);
+    if (!Save(doc))
+        FailedSet(ident);
+}
 
 TRegistryIniFile::TRegistryIniFile(const QString& name)
     : TRegistryIniFile(name, DefaultStoreFilePath()) {}
