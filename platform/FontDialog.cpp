@@ -53,168 +53,45 @@ QString NameOfOtherColor(TColor color) {
     return IsSystemColor(color) ? QStringLiteral("System") : QStringLiteral("Custom");
 }
 
+// A face the system lacks (fontconfig substitutes another) keeps its name in
+// the list, so OK without a change does not rename the user's font.
+QStringList FamilyNames(const QFont& font) {
+    QStringList families = QFontDatabase::families();
+    if (!font.family().isEmpty() && !families.contains(font.family())) {
+        families.append(font.family());
+        families.sort(Qt::CaseInsensitive);
+    }
+    return families;
+}
+
 // The controls of one showing of the dialog.
 class TFontChooser : public QDialog {
 public:
-    TFontChooser(const QFont& font, TColor color, QWidget* parent)
-        : QDialog(parent), StartFont(font), StartPoints(FontPoints(font)) {
-        setWindowTitle(QStringLiteral("Font"));
-
-        FamilyBox = new QComboBox(this);
-        FamilyBox->setObjectName(QStringLiteral("FamilyBox"));
-        QStringList families = QFontDatabase::families();
-        // A face the system lacks (fontconfig substitutes another) keeps its
-        // name here, so OK without a change does not rename the user's font.
-        if (!font.family().isEmpty() && !families.contains(font.family())) {
-            families.append(font.family());
-            families.sort(Qt::CaseInsensitive);
-        }
-        FamilyBox->addItems(families);
-        FamilyBox->setCurrentText(font.family());
-
-        StyleBox = new QComboBox(this);
-        StyleBox->setObjectName(QStringLiteral("StyleBox"));
-        StyleBox->addItems({Regular, Italic, Bold, BoldItalic});
-        StyleBox->setCurrentIndex((font.bold() ? 2 : 0) + (font.italic() ? 1 : 0));
-
-        SizeBox = new QComboBox(this);
-        SizeBox->setObjectName(QStringLiteral("SizeBox"));
-        SizeBox->setEditable(true);
-        SizeBox->setInsertPolicy(QComboBox::NoInsert);
-        for (int size : StandardSizes)
-            SizeBox->addItem(QString::number(size));
-        // Any positive size is allowed: no smallest or largest size is imposed.
-        SizeBox->setValidator(new QIntValidator(1, 99999, SizeBox));
-        SizeBox->setEditText(QString::number(StartPoints));
-
-        UnderlineBox = new QCheckBox(QStringLiteral("&Underline"), this);
-        UnderlineBox->setObjectName(QStringLiteral("UnderlineBox"));
-        UnderlineBox->setChecked(font.underline());
-        StrikeOutBox = new QCheckBox(QStringLiteral("Stri&keout"), this);
-        StrikeOutBox->setObjectName(QStringLiteral("StrikeOutBox"));
-        StrikeOutBox->setChecked(font.strikeOut());
-
-        ColorBox = new QComboBox(this);
-        ColorBox->setObjectName(QStringLiteral("ColorBox"));
-        for (const NamedColor& c : ClassicColors) {
-            const TColor value = QColorToColor(QColor(c.red, c.green, c.blue));
-            ColorBox->addItem(Swatch(value), QString::fromLatin1(c.name), value);
-        }
-        ColorBox->addItem(QStringLiteral("Custom..."));
-        SelectColor(color);
-
-        Sample = new QLabel(QStringLiteral("AaBbYyZz"), this);
-        Sample->setObjectName(QStringLiteral("Sample"));
-        Sample->setAlignment(Qt::AlignCenter);
-        Sample->setMinimumSize(180, 60);
-
-        Buttons = new QDialogButtonBox(
-            QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
-
-        auto* fontLabel = new QLabel(QStringLiteral("&Font:"), this);
-        fontLabel->setBuddy(FamilyBox);
-        auto* styleLabel = new QLabel(QStringLiteral("Font st&yle:"), this);
-        styleLabel->setBuddy(StyleBox);
-        auto* sizeLabel = new QLabel(QStringLiteral("&Size:"), this);
-        sizeLabel->setBuddy(SizeBox);
-        auto* colorLabel = new QLabel(QStringLiteral("&Color:"), this);
-        colorLabel->setBuddy(ColorBox);
-
-        auto* effects = new QGroupBox(QStringLiteral("Effects"), this);
-        auto* effectsLayout = new QVBoxLayout(effects);
-        effectsLayout->addWidget(StrikeOutBox);
-        effectsLayout->addWidget(UnderlineBox);
-        effectsLayout->addWidget(colorLabel);
-        effectsLayout->addWidget(ColorBox);
-        auto* sampleGroup = new QGroupBox(QStringLiteral("Sample"), this);
-        auto* sampleLayout = new QVBoxLayout(sampleGroup);
-        sampleLayout->addWidget(Sample);
-
-        auto* grid = new QGridLayout(this);
-        grid->addWidget(fontLabel, 0, 0);
-        grid->addWidget(styleLabel, 0, 1);
-        grid->addWidget(sizeLabel, 0, 2);
-        grid->addWidget(FamilyBox, 1, 0);
-        grid->addWidget(StyleBox, 1, 1);
-        grid->addWidget(SizeBox, 1, 2);
-        grid->addWidget(effects, 2, 0);
-        grid->addWidget(sampleGroup, 2, 1, 1, 2);
-        grid->addWidget(Buttons, 3, 0, 1, 3);
-
-        connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        connect(FamilyBox, &QComboBox::currentIndexChanged, this, &TFontChooser::ShowSample);
-        connect(StyleBox, &QComboBox::currentIndexChanged, this, &TFontChooser::ShowSample);
-        connect(SizeBox, &QComboBox::currentTextChanged, this, &TFontChooser::ShowSample);
-        connect(UnderlineBox, &QCheckBox::toggled, this, &TFontChooser::ShowSample);
-        connect(StrikeOutBox, &QCheckBox::toggled, this, &TFontChooser::ShowSample);
-        connect(ColorBox, &QComboBox::currentIndexChanged, this, &TFontChooser::ColorChanged);
-        connect(ColorBox, &QComboBox::activated, this, &TFontChooser::ColorActivated);
-        ShowSample();
-    }
+    TFontChooser(const QFont& font, TColor color, QWidget* parent);
 
     QPushButton* ApplyButton() const { return Buttons->button(QDialogButtonBox::Apply); }
-
-    QFont ChosenFont() const {
-        QFont font = StartFont;
-        font.setFamily(FamilyBox->currentText());
-        const QString style = StyleBox->currentText();
-        font.setBold(style == Bold || style == BoldItalic);
-        font.setItalic(style == Italic || style == BoldItalic);
-        // An untouched size keeps the font's own measure, which may be in pixels.
-        const int points = SizeBox->currentText().toInt();
-        if (points > 0 && points != StartPoints)
-            font.setPointSize(points);
-        font.setUnderline(UnderlineBox->isChecked());
-        font.setStrikeOut(StrikeOutBox->isChecked());
-        return font;
-    }
-
-    TColor ChosenColor() const {
-        const int index = ColorBox->currentIndex();
-        return ColorBox->itemData(index == CustomIndex() ? SelectedColorIndex : index).toInt();
-    }
+    QFont ChosenFont() const;
+    TColor ChosenColor() const;
 
 private:
+    // Built in this order, which is also the order the focus moves in.
+    void BuildFaceStyleSize(const QFont& font);
+    void BuildEffects(const QFont& font, TColor color);
+    void BuildSampleAndButtons();
+    void LayOut();
+    void Connect();
+
+    QComboBox* NewComboBox(const QString& name);
+    QCheckBox* NewEffectBox(const QString& text, const QString& name, bool checked);
+    QLabel* NewLabel(const QString& text, QWidget* buddy);
+    QGroupBox* NewEffectsGroup(QLabel* colorLabel);
+    QGroupBox* NewSampleGroup();
+
     int CustomIndex() const { return ColorBox->count() - 1; }
-
-    void SelectColor(TColor color) {
-        int index = ColorBox->findData(color);
-        if (index < 0) {
-            // Colours outside the classic sixteen get an entry of their own,
-            // so the system's window-text colour stays a system colour.
-            index = CustomIndex();
-            ColorBox->insertItem(index, Swatch(color), NameOfOtherColor(color), color);
-        }
-        ColorBox->setCurrentIndex(index);
-        SelectedColorIndex = index;
-    }
-
-    void ColorChanged(int index) {
-        if (index != CustomIndex()) {
-            SelectedColorIndex = index;
-            ShowSample();
-        }
-    }
-
-    void ColorActivated(int index) {
-        if (index != CustomIndex())
-            return;
-        const QColor picked =
-            QColorDialog::getColor(ColorToQColor(ChosenColor()), this, QStringLiteral("Color"));
-        if (picked.isValid())
-            SelectColor(QColorToColor(picked));
-        else
-            ColorBox->setCurrentIndex(SelectedColorIndex);
-        ShowSample();
-    }
-
-    void ShowSample() {
-        Sample->setFont(ChosenFont());
-        QPalette palette = Sample->palette();
-        palette.setColor(QPalette::WindowText, ColorToQColor(ChosenColor()));
-        Sample->setPalette(palette);
-    }
+    void SelectColor(TColor color);
+    void ColorChanged(int index);
+    void ColorActivated(int index);
+    void ShowSample();
 
     const QFont StartFont;
     const int StartPoints;
@@ -228,6 +105,186 @@ private:
     QLabel* Sample = nullptr;
     QDialogButtonBox* Buttons = nullptr;
 };
+
+TFontChooser::TFontChooser(const QFont& font, TColor color, QWidget* parent)
+    : QDialog(parent), StartFont(font), StartPoints(FontPoints(font)) {
+    setWindowTitle(QStringLiteral("Font"));
+    BuildFaceStyleSize(font);
+    BuildEffects(font, color);
+    BuildSampleAndButtons();
+    LayOut();
+    Connect();
+    ShowSample();
+}
+
+void TFontChooser::BuildFaceStyleSize(const QFont& font) {
+    FamilyBox = NewComboBox(QStringLiteral("FamilyBox"));
+    FamilyBox->addItems(FamilyNames(font));
+    FamilyBox->setCurrentText(font.family());
+
+    StyleBox = NewComboBox(QStringLiteral("StyleBox"));
+    StyleBox->addItems({Regular, Italic, Bold, BoldItalic});
+    StyleBox->setCurrentIndex((font.bold() ? 2 : 0) + (font.italic() ? 1 : 0));
+
+    SizeBox = NewComboBox(QStringLiteral("SizeBox"));
+    SizeBox->setEditable(true);
+    SizeBox->setInsertPolicy(QComboBox::NoInsert);
+    for (int size : StandardSizes)
+        SizeBox->addItem(QString::number(size));
+    // Any positive size is allowed: no smallest or largest size is imposed.
+    SizeBox->setValidator(new QIntValidator(1, 99999, SizeBox));
+    SizeBox->setEditText(QString::number(StartPoints));
+}
+
+void TFontChooser::BuildEffects(const QFont& font, TColor color) {
+    UnderlineBox = NewEffectBox(QStringLiteral("&Underline"), QStringLiteral("UnderlineBox"),
+                                font.underline());
+    StrikeOutBox = NewEffectBox(QStringLiteral("Stri&keout"), QStringLiteral("StrikeOutBox"),
+                                font.strikeOut());
+    ColorBox = NewComboBox(QStringLiteral("ColorBox"));
+    for (const NamedColor& c : ClassicColors) {
+        const TColor value = QColorToColor(QColor(c.red, c.green, c.blue));
+        ColorBox->addItem(Swatch(value), QString::fromLatin1(c.name), value);
+    }
+    ColorBox->addItem(QStringLiteral("Custom..."));
+    SelectColor(color);
+}
+
+void TFontChooser::BuildSampleAndButtons() {
+    Sample = new QLabel(QStringLiteral("AaBbYyZz"), this);
+    Sample->setObjectName(QStringLiteral("Sample"));
+    Sample->setAlignment(Qt::AlignCenter);
+    Sample->setMinimumSize(180, 60);
+
+    Buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+}
+
+void TFontChooser::LayOut() {
+    QLabel* fontLabel = NewLabel(QStringLiteral("&Font:"), FamilyBox);
+    QLabel* styleLabel = NewLabel(QStringLiteral("Font st&yle:"), StyleBox);
+    QLabel* sizeLabel = NewLabel(QStringLiteral("&Size:"), SizeBox);
+    QLabel* colorLabel = NewLabel(QStringLiteral("&Color:"), ColorBox);
+    QGroupBox* effects = NewEffectsGroup(colorLabel);
+    QGroupBox* sampleGroup = NewSampleGroup();
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(fontLabel, 0, 0);
+    grid->addWidget(styleLabel, 0, 1);
+    grid->addWidget(sizeLabel, 0, 2);
+    grid->addWidget(FamilyBox, 1, 0);
+    grid->addWidget(StyleBox, 1, 1);
+    grid->addWidget(SizeBox, 1, 2);
+    grid->addWidget(effects, 2, 0);
+    grid->addWidget(sampleGroup, 2, 1, 1, 2);
+    grid->addWidget(Buttons, 3, 0, 1, 3);
+}
+
+void TFontChooser::Connect() {
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(FamilyBox, &QComboBox::currentIndexChanged, this, &TFontChooser::ShowSample);
+    connect(StyleBox, &QComboBox::currentIndexChanged, this, &TFontChooser::ShowSample);
+    connect(SizeBox, &QComboBox::currentTextChanged, this, &TFontChooser::ShowSample);
+    connect(UnderlineBox, &QCheckBox::toggled, this, &TFontChooser::ShowSample);
+    connect(StrikeOutBox, &QCheckBox::toggled, this, &TFontChooser::ShowSample);
+    connect(ColorBox, &QComboBox::currentIndexChanged, this, &TFontChooser::ColorChanged);
+    connect(ColorBox, &QComboBox::activated, this, &TFontChooser::ColorActivated);
+}
+
+QComboBox* TFontChooser::NewComboBox(const QString& name) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(name);
+    return box;
+}
+
+QCheckBox* TFontChooser::NewEffectBox(const QString& text, const QString& name, bool checked) {
+    auto* box = new QCheckBox(text, this);
+    box->setObjectName(name);
+    box->setChecked(checked);
+    return box;
+}
+
+QLabel* TFontChooser::NewLabel(const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text, this);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QGroupBox* TFontChooser::NewEffectsGroup(QLabel* colorLabel) {
+    auto* effects = new QGroupBox(QStringLiteral("Effects"), this);
+    auto* layout = new QVBoxLayout(effects);
+    layout->addWidget(StrikeOutBox);
+    layout->addWidget(UnderlineBox);
+    layout->addWidget(colorLabel);
+    layout->addWidget(ColorBox);
+    return effects;
+}
+
+QGroupBox* TFontChooser::NewSampleGroup() {
+    auto* sampleGroup = new QGroupBox(QStringLiteral("Sample"), this);
+    auto* layout = new QVBoxLayout(sampleGroup);
+    layout->addWidget(Sample);
+    return sampleGroup;
+}
+
+QFont TFontChooser::ChosenFont() const {
+    QFont font = StartFont;
+    font.setFamily(FamilyBox->currentText());
+    const QString style = StyleBox->currentText();
+    font.setBold(style == Bold || style == BoldItalic);
+    font.setItalic(style == Italic || style == BoldItalic);
+    // An untouched size keeps the font's own measure, which may be in pixels.
+    const int points = SizeBox->currentText().toInt();
+    if (points > 0 && points != StartPoints)
+        font.setPointSize(points);
+    font.setUnderline(UnderlineBox->isChecked());
+    font.setStrikeOut(StrikeOutBox->isChecked());
+    return font;
+}
+
+TColor TFontChooser::ChosenColor() const {
+    const int index = ColorBox->currentIndex();
+    return ColorBox->itemData(index == CustomIndex() ? SelectedColorIndex : index).toInt();
+}
+
+void TFontChooser::SelectColor(TColor color) {
+    int index = ColorBox->findData(color);
+    if (index < 0) {
+        // Colours outside the classic sixteen get an entry of their own,
+        // so the system's window-text colour stays a system colour.
+        index = CustomIndex();
+        ColorBox->insertItem(index, Swatch(color), NameOfOtherColor(color), color);
+    }
+    ColorBox->setCurrentIndex(index);
+    SelectedColorIndex = index;
+}
+
+void TFontChooser::ColorChanged(int index) {
+    if (index != CustomIndex()) {
+        SelectedColorIndex = index;
+        ShowSample();
+    }
+}
+
+void TFontChooser::ColorActivated(int index) {
+    if (index != CustomIndex())
+        return;
+    const QColor picked =
+        QColorDialog::getColor(ColorToQColor(ChosenColor()), this, QStringLiteral("Color"));
+    if (picked.isValid())
+        SelectColor(QColorToColor(picked));
+    else
+        ColorBox->setCurrentIndex(SelectedColorIndex);
+    ShowSample();
+}
+
+void TFontChooser::ShowSample() {
+    Sample->setFont(ChosenFont());
+    QPalette palette = Sample->palette();
+    palette.setColor(QPalette::WindowText, ColorToQColor(ChosenColor()));
+    Sample->setPalette(palette);
+}
 
 } // namespace
 
