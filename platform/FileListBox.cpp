@@ -243,49 +243,61 @@ void TFileListBox::NavigateToText(const QString& text) {
     const QString dirPart = slash < 0 ? QString() : text.left(slash + 1);
     const QString filePart = text.mid(slash + 1);
 
-    const auto moveTo = [this](const std::string& dir) {
-        if (State->dirList)
-            State->dirList->SetDirectory(dir);
-        else
-            SetDirectory(ChangeDirectory(dir));
-    };
-    // The listed entry shown as filePart: its bytes, which the text of a
-    // name that is not valid UTF-8 does not give back.
-    const auto findShown = [this](const QString& shown) {
-        for (int i = 0; i < Count(); ++i) {
-            if (ItemText(i) == shown)
-                return i;
-        }
-        return -1;
-    };
-
     if (!dirPart.isEmpty())
-        moveTo(dirPart.toStdString());
+        MoveToDirectory(dirPart.toStdString());
     if (filePart.isEmpty())
         return;
-    if (filePart.contains(QLatin1Char('*')) || filePart.contains(QLatin1Char('?'))) {
-        if (dirPart.isEmpty())
-            moveTo(".");
-        SetMask(filePart);
-        return;
-    }
+    if (filePart.contains(QLatin1Char('*')) || filePart.contains(QLatin1Char('?')))
+        NavigateToMask(filePart, dirPart.isEmpty());
+    else
+        NavigateToName(text, filePart, dirPart.isEmpty());
+}
 
-    int row = findShown(filePart);
+void TFileListBox::MoveToDirectory(const std::string& dir) {
+    if (State->dirList)
+        State->dirList->SetDirectory(dir);
+    else
+        SetDirectory(ChangeDirectory(dir));
+}
+
+// The listed entry shown as this text: its bytes, which the text of a name
+// that is not valid UTF-8 does not give back.
+int TFileListBox::FindShown(const QString& shown) const {
+    for (int i = 0; i < Count(); ++i) {
+        if (ItemText(i) == shown)
+            return i;
+    }
+    return -1;
+}
+
+void TFileListBox::NavigateToMask(const QString& mask, bool bare) {
+    if (bare)
+        MoveToDirectory(".");
+    SetMask(mask);
+}
+
+void TFileListBox::NavigateToName(const QString& text, const QString& filePart, bool bare) {
+    const int row = FindShown(filePart);
     const std::string name = row >= 0 ? Item(row) : filePart.toStdString();
     if (!FileExists(name)) {
         struct stat st {};
         // A bare name that is no file here is tried as a directory, so a file
         // that has gone fails as the change into it does.
-        if (dirPart.isEmpty() || (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
-            moveTo(name);
+        if (bare || (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+            MoveToDirectory(name);
             return;
         }
         throw Exception(QStringLiteral("Invalid file name - %1").arg(text));
     }
-    if (dirPart.isEmpty())
-        moveTo(".");
+    if (bare)
+        MoveToDirectory(".");
+    FocusFile(name, filePart);
+}
 
-    row = findShown(filePart);
+// Gives the file the focus, listing it through a mask of its own name when
+// it is not among the selected entries.
+void TFileListBox::FocusFile(const std::string& name, const QString& shown) {
+    int row = FindShown(shown);
     if (row < 0 || !Selected(row)) {
         // Bytes that are not UTF-8 cannot be typed into a mask; a '*' stands
         // in for each of them.

@@ -75,6 +75,11 @@ private:
     void ReadDirectory();
     void WriteFileEdit();
     void UserMovedSelection();
+    void MoveToDirectory(const std::string& dir);
+    int FindShown(const QString& shown) const;
+    void NavigateToMask(const QString& mask, bool bare);
+    void NavigateToName(const QString& text, const QString& filePart, bool bare);
+    void FocusFile(const std::string& name, const QString& shown);
 
     struct TState;
     TState* State;
