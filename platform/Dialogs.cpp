@@ -52,48 +52,64 @@ QString CaptionOf(TMsgDlgType type) {
     return ApplicationTitle();
 }
 
+struct TChoice {
+    TMsgDlgBtn flag;
+    const char* caption;
+    TModalResult result;
+};
+
+// Custom roles keep Qt from reordering the buttons: they stand left to right
+// in this order, as the messages' users expect.
+constexpr TChoice Choices[] = {{mbYes, "&Yes", mrYes},
+                               {mbNo, "&No", mrNo},
+                               {mbOK, "OK", mrOk},
+                               {mbCancel, "Cancel", mrCancel},
+                               {mbAll, "&All", mrAll}};
+
+// The buttons put on one message box and the answer each one gives.
+struct TButtonSet {
+    std::vector<std::pair<QPushButton*, TModalResult>> results;
+    QPushButton* cancel = nullptr; // also what Escape presses
+};
+
+TButtonSet AddButtons(QMessageBox& box, TMsgDlgButtons buttons) {
+    TButtonSet set;
+    QPushButton* first = nullptr;
+    for (const TChoice& c : Choices) {
+        if (!(buttons & c.flag))
+            continue;
+        auto* b = box.addButton(QString::fromLatin1(c.caption), QMessageBox::ActionRole);
+        set.results.emplace_back(b, c.result);
+        if (!first)
+            first = b;
+        if (c.flag == mbCancel || (c.flag == mbNo && !(buttons & mbCancel)))
+            set.cancel = b;
+    }
+    if (first)
+        box.setDefaultButton(first);
+    if (set.cancel)
+        box.setEscapeButton(set.cancel);
+    return set;
+}
+
+TModalResult AnswerOf(const QMessageBox& box, const TButtonSet& set, TMsgDlgButtons buttons) {
+    for (const auto& [button, result] : set.results) {
+        if (box.clickedButton() == button)
+            return result;
+    }
+    // Closed from the title bar: the cancel answer.
+    return set.cancel ? (buttons & mbCancel ? mrCancel : mrNo) : mrCancel;
+}
+
 class TQtDialogs final : public TDialogs {
 public:
     TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons,
                             int) override {
         QMessageBox box(IconOf(type), CaptionOf(type), ShownText(msg), QMessageBox::NoButton,
                         QApplication::activeWindow());
-        struct Choice {
-            TMsgDlgBtn flag;
-            const char* caption;
-            TModalResult result;
-        };
-        // Custom roles keep Qt from reordering the buttons: they stand left to right
-        // in this order, as the messages' users expect.
-        static const Choice choices[] = {{mbYes, "&Yes", mrYes},
-                                         {mbNo, "&No", mrNo},
-                                         {mbOK, "OK", mrOk},
-                                         {mbCancel, "Cancel", mrCancel},
-                                         {mbAll, "&All", mrAll}};
-        QPushButton* first = nullptr;
-        QPushButton* cancel = nullptr;
-        std::vector<std::pair<QPushButton*, TModalResult>> results;
-        for (const Choice& c : choices) {
-            if (!(buttons & c.flag))
-                continue;
-            auto* b = box.addButton(QString::fromLatin1(c.caption), QMessageBox::ActionRole);
-            results.emplace_back(b, c.result);
-            if (!first)
-                first = b;
-            if (c.flag == mbCancel || (c.flag == mbNo && !(buttons & mbCancel)))
-                cancel = b;
-        }
-        if (first)
-            box.setDefaultButton(first);
-        if (cancel)
-            box.setEscapeButton(cancel);
+        const TButtonSet set = AddButtons(box, buttons);
         box.exec();
-        for (const auto& [button, result] : results) {
-            if (box.clickedButton() == button)
-                return result;
-        }
-        // Closed from the title bar: the cancel answer.
-        return cancel ? (buttons & mbCancel ? mrCancel : mrNo) : mrCancel;
+        return AnswerOf(box, set, buttons);
     }
 
     void ShowMessage(const QString& msg) override {
