@@ -15,6 +15,7 @@
 #include "Tamvolo0.h"
 #include "Tamvolo2.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -97,6 +98,21 @@ bool IsEnterKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// The keypad's keys count as the main keyboard's.
+Qt::KeyboardModifiers Modifiers(const QKeyEvent& key) {
+    return key.modifiers() & ~Qt::KeypadModifier;
+}
+
+void FocusByAccelerator(QWidget* control) {
+    control->setFocus(Qt::ShortcutFocusReason);
+}
+
+// A check box or radio item is also switched by its caption's accelerator.
+void ClickByAccelerator(QAbstractButton* button) {
+    button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+}
+
 } // namespace
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent), Batch(*this) {
@@ -106,6 +122,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent), Batch(*this) {
     setFont(DesignFont(13));
     CreateComponents();
     SetTabOrder();
+    BindKeys();
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         // Logging off puts the same close question as closing the window.
@@ -130,14 +147,34 @@ void TMainWindow::CreateComponents() {
     setCentralWidget(client);
     ClientDock = new TDockLayout(client);
 
+    CreateFontDialog();
+    CreateMenus();
+    CreateFileListMenu();
+    CreateToolBar(client);
+    CreateLowerPanel(client);
+    CreateDirectoryPane(client);
+    CreateSplitter(client);
+    CreateFilePane(client);
+    SetDesignFonts();
+    LinkBrowserControls();
+
+    ClientDock->Add(ToolBar, TAlign::Top);
+    ClientDock->Add(PnlDialog, TAlign::Bottom);
+    ClientDock->Add(GrpDir, TAlign::Left);
+    ClientDock->Add(Splitter, TAlign::Left);
+    ClientDock->Add(GrpFile, TAlign::Client);
+}
+
+void TMainWindow::CreateFontDialog() {
     FontDialog = new TFontDialog(this);
     QFont userFont(QStringLiteral("Arial"));
     userFont.setPixelSize(13);
     FontDialog->SetFont(userFont);
     FontDialog->SetColor(clWindowText);
     connect(FontDialog, &TFontDialog::Applied, this, &TMainWindow::FontDialogApply);
+}
 
-    // Menus.
+void TMainWindow::CreateMenus() {
     MainMenu = menuBar();
     MnuFile = MainMenu->addMenu(QStringLiteral("&File"));
     MnuFileExit = MnuFile->addAction(QStringLiteral("E&xit"));
@@ -160,7 +197,9 @@ void TMainWindow::CreateComponents() {
     connect(MnuOptFont, &QAction::triggered, this, &TMainWindow::MnuOptFontClick);
     connect(MnuOptIgnoreCase, &QAction::triggered, this, &TMainWindow::MnuOptIgnoreCaseClick);
     connect(MnuHelpAbout, &QAction::triggered, this, &TMainWindow::MnuHelpAboutClick);
+}
 
+void TMainWindow::CreateFileListMenu() {
     PopFileList = new QMenu(this);
     PopFileListCopy = PopFileList->addAction(QStringLiteral("&Copy"));
     PopFileListCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
@@ -178,8 +217,9 @@ void TMainWindow::CreateComponents() {
             &TMainWindow::PopFileListSelectAllClick);
     connect(PopFileListUnselectAll, &QAction::triggered, this,
             &TMainWindow::PopFileListUnselectAllClick);
+}
 
-    // Tool bar.
+void TMainWindow::CreateToolBar(QWidget* client) {
     ToolBar = Panel(client, QFrame::Panel);
     ToolBar->resize(557, 23);
     BtnExit = SpeedButton(ToolBar, 2, "application-exit", QStringLiteral("exit.svg"),
@@ -196,8 +236,9 @@ void TMainWindow::CreateComponents() {
     connect(BtnFont, &QToolButton::clicked, this, &TMainWindow::MnuOptFontClick);
     connect(BtnHelp, &QToolButton::clicked, this, &TMainWindow::MnuHelpAboutClick);
     connect(BtnHints, &QToolButton::clicked, this, &TMainWindow::MnuOptHintsClick);
+}
 
-    // Lower panel.
+void TMainWindow::CreateLowerPanel(QWidget* client) {
     PnlDialog = Panel(client);
     PnlDialog->resize(557, 133);
     TxtFindMask = new QLineEdit(PnlDialog);
@@ -211,22 +252,33 @@ void TMainWindow::CreateComponents() {
     LblDirPath = new QLabel(PnlDialog);
     LblDirPath->setGeometry(8, 6, 541, 20);
     LblDirPath->setTextFormat(Qt::PlainText);
-    GrpToCase = new QGroupBox(PnlDialog);
-    GrpToCase->setGeometry(236, 71, 189, 57);
-    {
-        auto* grid = new QGridLayout(GrpToCase);
-        grid->setContentsMargins(8, 4, 4, 4);
-        grid->setSpacing(0);
-        const char* captions[] = {"To &Lower", "To &Upper", "&As is"};
-        for (int i = 0; i < 3; ++i) {
-            GrpToCaseItems[i] = new QRadioButton(QString::fromLatin1(captions[i]), GrpToCase);
-            // Two columns filled top to bottom.
-            grid->addWidget(GrpToCaseItems[i], i % 2, i / 2);
-        }
-        GrpToCaseItems[2]->setChecked(true);
-    }
+    CreateCaseChoice();
     ChkIgnoreCase = new QCheckBox(QStringLiteral("&Ignore Case"), PnlDialog);
     ChkIgnoreCase->setGeometry(245, 48, 137, 24);
+    CreateDialogButtons();
+    // The clipboard is written through an edit field's copy; this one is never seen.
+    ClipBuf = new QLineEdit(PnlDialog);
+    ClipBuf->setGeometry(362, 47, 57, 24);
+    ClipBuf->setFocusPolicy(Qt::NoFocus);
+    ClipBuf->hide();
+}
+
+void TMainWindow::CreateCaseChoice() {
+    GrpToCase = new QGroupBox(PnlDialog);
+    GrpToCase->setGeometry(236, 71, 189, 57);
+    auto* grid = new QGridLayout(GrpToCase);
+    grid->setContentsMargins(8, 4, 4, 4);
+    grid->setSpacing(0);
+    const char* captions[] = {"To &Lower", "To &Upper", "&As is"};
+    for (int i = 0; i < 3; ++i) {
+        GrpToCaseItems[i] = new QRadioButton(QString::fromLatin1(captions[i]), GrpToCase);
+        // Two columns filled top to bottom.
+        grid->addWidget(GrpToCaseItems[i], i % 2, i / 2);
+    }
+    GrpToCaseItems[2]->setChecked(true);
+}
+
+void TMainWindow::CreateDialogButtons() {
     BtnRename = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                                 QStringLiteral("&Rename"), PnlDialog);
     BtnRename->setGeometry(453, 48, 95, 30);
@@ -240,12 +292,9 @@ void TMainWindow::CreateComponents() {
     }
     connect(BtnRename, &QPushButton::clicked, this, &TMainWindow::BtnRenameClick);
     connect(BtnClose, &QPushButton::clicked, this, &TMainWindow::MnuFileExitClick);
-    ClipBuf = new QLineEdit(PnlDialog);
-    ClipBuf->setGeometry(362, 47, 57, 24);
-    ClipBuf->setFocusPolicy(Qt::NoFocus);
-    ClipBuf->hide();
+}
 
-    // Directory pane.
+void TMainWindow::CreateDirectoryPane(QWidget* client) {
     GrpDir = new QGroupBox(QStringLiteral("File &Path"), client);
     GrpDir->resize(275, 210);
     auto* dirDock = new TDockLayout(GrpDir, QMargins(2, 18, 2, 2));
@@ -257,13 +306,16 @@ void TMainWindow::CreateComponents() {
     LblDrive = Label(PnlDrive, QRect(6, 5, 260, 18), QStringLiteral("&Drive"), DriveComboBox);
     dirDock->Add(PnlDrive, TAlign::Bottom);
     dirDock->Add(DirectoryListBox, TAlign::Client);
+}
 
+void TMainWindow::CreateSplitter(QWidget* client) {
     Splitter = new TSplitter(client);
     Splitter->resize(3, 210);
     Splitter->SetControl(GrpDir);
     connect(Splitter, &TSplitter::Moved, this, &TMainWindow::SplitterMoved);
+}
 
-    // File pane.
+void TMainWindow::CreateFilePane(QWidget* client) {
     GrpFile = new QGroupBox(QStringLiteral("F&iles"), client);
     GrpFile->resize(279, 210);
     auto* fileDock = new TDockLayout(GrpFile, QMargins(2, 18, 2, 2));
@@ -285,23 +337,21 @@ void TMainWindow::CreateComponents() {
     fileDock->Add(PnlFileMask, TAlign::Top);
     fileDock->Add(PnlFileFilter, TAlign::Bottom);
     fileDock->Add(FileListBox, TAlign::Client);
+}
 
+void TMainWindow::SetDesignFonts() {
     for (QWidget* w : std::initializer_list<QWidget*>{
              LblFindMask, LblReplaceMask, TxtFindMask, TxtReplaceMask, GrpToCase, ChkIgnoreCase,
              DirectoryListBox, DriveComboBox, FilterComboBox, FileListBox})
         w->setFont(DesignFont(13));
+}
 
+void TMainWindow::LinkBrowserControls() {
     DriveComboBox->SetDirList(DirectoryListBox);
     DirectoryListBox->SetDirLabel(LblDirPath);
     DirectoryListBox->SetFileList(FileListBox);
     FileListBox->SetFileEdit(TxtFileMask);
     FilterComboBox->SetFileList(FileListBox);
-
-    ClientDock->Add(ToolBar, TAlign::Top);
-    ClientDock->Add(PnlDialog, TAlign::Bottom);
-    ClientDock->Add(GrpDir, TAlign::Left);
-    ClientDock->Add(Splitter, TAlign::Left);
-    ClientDock->Add(GrpFile, TAlign::Client);
 }
 
 void TMainWindow::SetTabOrder() {
@@ -744,169 +794,154 @@ bool TMainWindow::InThisWindow(const QObject* object) const {
     return w && w->window() == this;
 }
 
-bool TMainWindow::RouteKey(const QKeyEvent& key, bool perform) {
-    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
-    QWidget* focus = QApplication::focusWidget();
+// The window's own keys, in order of precedence.
+void TMainWindow::BindKeys() {
+    Keys.Add(Qt::Key_F1, [this] { MnuHelpAboutClick(); });
 
-    // The case choice is one stop of the tab order, entered at its chosen item.
+    // Shortcuts of the context menu, only for the file list.
+    const auto inFileList = [this] { return QApplication::focusWidget() == FileListBox; };
+    Keys.Add(Qt::CTRL | Qt::Key_Insert, inFileList, [this] { FileListCommand(PopFileListCopy); });
+    Keys.Add(Qt::CTRL | Qt::Key_A, inFileList, [this] { FileListCommand(PopFileListSelectAll); });
+    Keys.Add(Qt::CTRL | Qt::Key_U, inFileList, [this] { FileListCommand(PopFileListUnselectAll); });
+
+    // The default button: Enter with no other modifier, unless a list is dropped down.
+    const auto noListOpen = [] {
+        auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        return !combo || !combo->view()->isVisible();
+    };
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter})
+        Keys.Add(enter, noListOpen, [this] { PressDefaultButton(); });
+
+    // Shortcuts first, then the captions' accelerators, then the menu bar.
+    Keys.Add(Qt::ALT | Qt::Key_X, [this] { MnuFileExitClick(); });
+    Keys.Add(Qt::ALT | Qt::Key_F, [this] { FocusByAccelerator(TxtFindMask); });
+    Keys.Add(Qt::ALT | Qt::Key_R, [this] { FocusByAccelerator(TxtReplaceMask); });
+    Keys.Add(Qt::ALT | Qt::Key_I, [this] { ClickByAccelerator(ChkIgnoreCase); });
+    Keys.Add(Qt::ALT | Qt::Key_L, [this] { ClickByAccelerator(GrpToCaseItems[0]); });
+    Keys.Add(Qt::ALT | Qt::Key_U, [this] { ClickByAccelerator(GrpToCaseItems[1]); });
+    Keys.Add(Qt::ALT | Qt::Key_A, [this] { ClickByAccelerator(GrpToCaseItems[2]); });
+    Keys.Add(Qt::ALT | Qt::Key_P, [this] { FocusByAccelerator(DirectoryListBox); });
+    Keys.Add(Qt::ALT | Qt::Key_D, [this] { FocusByAccelerator(DriveComboBox); });
+    Keys.Add(Qt::ALT | Qt::Key_O, [this] { MainMenu->setActiveAction(MnuOptions->menuAction()); });
+    Keys.Add(Qt::ALT | Qt::Key_H, [this] { MainMenu->setActiveAction(MnuHelp->menuAction()); });
+}
+
+void TMainWindow::FileListCommand(QAction* action) {
+    PopFileListPopup();
+    if (action->isEnabled())
+        action->trigger();
+}
+
+void TMainWindow::PressDefaultButton() {
+    (QApplication::focusWidget() == BtnClose ? BtnClose : BtnRename)->click();
+}
+
+bool TMainWindow::RouteKey(const QKeyEvent& key, bool perform) {
+    if (RouteCaseChoiceTab(key, perform))
+        return true;
+    const TKeyTable::TAction action =
+        Keys.Find(QKeyCombination(Modifiers(key), Qt::Key(key.key())));
+    if (!action)
+        return false;
+    if (perform)
+        action();
+    return true;
+}
+
+// The case choice is one stop of the tab order, entered at its chosen item.
+bool TMainWindow::RouteCaseChoiceTab(const QKeyEvent& key, bool perform) {
+    const Qt::KeyboardModifiers mods = Modifiers(key);
+    QWidget* focus = QApplication::focusWidget();
     const bool tab = key.key() == Qt::Key_Tab && mods == Qt::NoModifier;
     const bool backtab =
         key.key() == Qt::Key_Backtab || (key.key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
-    const bool inCaseChoice = focus && focus->parentWidget() == GrpToCase;
-    if ((tab || backtab) &&
-        (inCaseChoice || (tab && focus == TxtReplaceMask) || (backtab && focus == ChkIgnoreCase))) {
-        if (perform) {
-            QWidget* next = inCaseChoice ? (tab ? static_cast<QWidget*>(ChkIgnoreCase)
-                                                : static_cast<QWidget*>(TxtReplaceMask))
-                                         : GrpToCaseItems[std::max(0, CaseIndex())];
-            next->setFocus(tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        }
-        return true;
-    }
-
-    if (key.key() == Qt::Key_F1 && mods == Qt::NoModifier) {
-        if (perform)
-            MnuHelpAboutClick();
-        return true;
-    }
-
-    // Shortcuts of the context menu, only for the file list.
-    if (focus == FileListBox && mods == Qt::ControlModifier) {
-        QAction* action = key.key() == Qt::Key_Insert ? PopFileListCopy
-                          : key.key() == Qt::Key_A    ? PopFileListSelectAll
-                          : key.key() == Qt::Key_U    ? PopFileListUnselectAll
-                                                      : nullptr;
-        if (!action)
-            return false;
-        if (perform) {
-            PopFileListPopup();
-            if (action->isEnabled())
-                action->trigger();
-        }
-        return true;
-    }
-
-    // The default button: Enter with no other modifier.
-    if (IsEnterKey(key.key()) && mods == Qt::NoModifier) {
-        if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->view()->isVisible())
-            return false;
-        if (perform)
-            (focus == BtnClose ? BtnClose : BtnRename)->click();
-        return true;
-    }
-
-    if (mods != Qt::AltModifier)
+    const bool leaving = (tab || backtab) && focus && focus->parentWidget() == GrpToCase;
+    const bool entering = (tab && focus == TxtReplaceMask) || (backtab && focus == ChkIgnoreCase);
+    if (!leaving && !entering)
         return false;
-    // Shortcuts first, then the captions' accelerators, then the menu bar.
-    std::function<void()> act;
-    switch (key.key()) {
-    case Qt::Key_X:
-        act = [this] { MnuFileExitClick(); };
-        break;
-    case Qt::Key_F:
-        act = [this] { TxtFindMask->setFocus(Qt::ShortcutFocusReason); };
-        break;
-    case Qt::Key_R:
-        act = [this] { TxtReplaceMask->setFocus(Qt::ShortcutFocusReason); };
-        break;
-    case Qt::Key_I:
-        act = [this] {
-            ChkIgnoreCase->setFocus(Qt::ShortcutFocusReason);
-            ChkIgnoreCase->click();
-        };
-        break;
-    case Qt::Key_L:
-    case Qt::Key_U:
-    case Qt::Key_A: {
-        const int i = key.key() == Qt::Key_L ? 0 : key.key() == Qt::Key_U ? 1 : 2;
-        act = [this, i] {
-            GrpToCaseItems[i]->setFocus(Qt::ShortcutFocusReason);
-            GrpToCaseItems[i]->click();
-        };
-        break;
+    if (perform) {
+        QWidget* next = leaving ? (tab ? static_cast<QWidget*>(ChkIgnoreCase)
+                                       : static_cast<QWidget*>(TxtReplaceMask))
+                                : GrpToCaseItems[std::max(0, CaseIndex())];
+        next->setFocus(tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
-    case Qt::Key_P:
-        act = [this] { DirectoryListBox->setFocus(Qt::ShortcutFocusReason); };
-        break;
-    case Qt::Key_D:
-        act = [this] { DriveComboBox->setFocus(Qt::ShortcutFocusReason); };
-        break;
-    case Qt::Key_O:
-        act = [this] { MainMenu->setActiveAction(MnuOptions->menuAction()); };
-        break;
-    case Qt::Key_H:
-        act = [this] { MainMenu->setActiveAction(MnuHelp->menuAction()); };
-        break;
-    default:
-        return false;
-    }
-    if (perform)
-        act();
     return true;
 }
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ShortcutOverride:
-    case QEvent::KeyPress: {
-        // Keys of menus, dialogs and dropped-down lists are theirs.
-        if (!InThisWindow(watched) || qobject_cast<QMenuBar*>(watched))
-            break;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool press = event->type() == QEvent::KeyPress;
-        if (RouteKey(*key, press)) {
-            // Claiming the override keeps Qt's own shortcuts and mnemonics
-            // from acting on a key this window routes itself.
-            event->accept();
+    case QEvent::KeyPress:
+        if (FilterKey(watched, *static_cast<QKeyEvent*>(event)))
             return true;
-        }
-        if (press && watched == TxtFileMask) {
-            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-            QChar ch;
-            if ((IsEnterKey(key->key()) && mods == Qt::ShiftModifier) ||
-                (key->key() == Qt::Key_M && mods == Qt::ControlModifier))
-                ch = QLatin1Char('\r');
-            if (!ch.isNull()) {
-                TxtFileMaskKeyPress(ch);
-                if (ch.isNull())
-                    return true;
-            }
-        }
         break;
-    }
     case QEvent::ToolTip:
         if (!HintsShown && InThisWindow(watched))
             return true;
         break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
-        if (watched == TxtFindMask || watched == TxtReplaceMask) {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (TxtFindMaskDragOver(drag->source())) {
-                drag->setDropAction(Qt::CopyAction);
-                drag->accept();
-            } else {
-                drag->ignore();
-            }
+        if (FilterDragOver(watched, *static_cast<QDragMoveEvent*>(event)))
             return true;
-        }
         break;
     case QEvent::Drop:
-        if (watched == TxtFindMask || watched == TxtReplaceMask) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (watched == TxtFindMask)
-                TxtFindMaskDragDrop(drop->source());
-            else
-                TxtReplaceMaskDragDrop(drop->source());
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
+        if (FilterDrop(watched, *static_cast<QDropEvent*>(event)))
             return true;
-        }
         break;
     default:
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainWindow::FilterKey(QObject* watched, QKeyEvent& key) {
+    // Keys of menus, dialogs and dropped-down lists are theirs.
+    if (!InThisWindow(watched) || qobject_cast<QMenuBar*>(watched))
+        return false;
+    const bool press = key.type() == QEvent::KeyPress;
+    if (RouteKey(key, press)) {
+        // Claiming the override keeps Qt's own shortcuts and mnemonics
+        // from acting on a key this window routes itself.
+        key.accept();
+        return true;
+    }
+    return press && watched == TxtFileMask && FileMaskCarriageReturn(key);
+}
+
+// Plain Enter belongs to the default button; the file mask takes a carriage
+// return typed as Shift+Enter or Ctrl+M.
+bool TMainWindow::FileMaskCarriageReturn(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = Modifiers(key);
+    if (!(IsEnterKey(key.key()) && mods == Qt::ShiftModifier) &&
+        !(key.key() == Qt::Key_M && mods == Qt::ControlModifier))
+        return false;
+    QChar ch = QLatin1Char('\r');
+    TxtFileMaskKeyPress(ch);
+    return ch.isNull();
+}
+
+bool TMainWindow::FilterDragOver(const QObject* watched, QDragMoveEvent& drag) {
+    if (watched != TxtFindMask && watched != TxtReplaceMask)
+        return false;
+    if (TxtFindMaskDragOver(drag.source())) {
+        drag.setDropAction(Qt::CopyAction);
+        drag.accept();
+    } else {
+        drag.ignore();
+    }
+    return true;
+}
+
+bool TMainWindow::FilterDrop(const QObject* watched, QDropEvent& drop) {
+    if (watched != TxtFindMask && watched != TxtReplaceMask)
+        return false;
+    if (watched == TxtFindMask)
+        TxtFindMaskDragDrop(drop.source());
+    else
+        TxtReplaceMaskDragDrop(drop.source());
+    drop.setDropAction(Qt::CopyAction);
+    drop.accept();
+    return true;
 }
 
 } // namespace tamvolo

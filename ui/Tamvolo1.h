@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyTable.h"
 #include "RenameBatch.h"
 #include "SettingsWindow.h"
 
@@ -11,6 +12,8 @@
 
 class QAction;
 class QCheckBox;
+class QDragMoveEvent;
+class QDropEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -172,9 +175,32 @@ private:
     std::string PrefixBytes(const QLineEdit* field, const TDroppedName& dropped) const;
 
     void CreateComponents();
+    void CreateFontDialog();
+    void CreateMenus();
+    void CreateFileListMenu();
+    void CreateToolBar(QWidget* client);
+    void CreateLowerPanel(QWidget* client);
+    void CreateCaseChoice();
+    void CreateDialogButtons();
+    void CreateDirectoryPane(QWidget* client);
+    void CreateSplitter(QWidget* client);
+    void CreateFilePane(QWidget* client);
+    void SetDesignFonts();
+    void LinkBrowserControls();
     void SetTabOrder();
+
+    void BindKeys();
+    // Runs a context menu command as the menu would, enabled only where it applies.
+    void FileListCommand(QAction* action);
+    void PressDefaultButton();
     // Routes a key of the window's own table; false when it is not one.
     bool RouteKey(const QKeyEvent& key, bool perform);
+    bool RouteCaseChoiceTab(const QKeyEvent& key, bool perform);
+    // True when the event is used up here.
+    bool FilterKey(QObject* watched, QKeyEvent& key);
+    bool FileMaskCarriageReturn(const QKeyEvent& key);
+    bool FilterDragOver(const QObject* watched, QDragMoveEvent& drag);
+    bool FilterDrop(const QObject* watched, QDropEvent& drop);
     bool InThisWindow(const QObject* object) const;
     QMargins FrameMargins() const;
     void SetOuterBounds(const QRect& outer);
@@ -190,6 +216,7 @@ private:
     std::optional<QRect> WantedOuter;
     QMargins KnownMargins;
     TRenameBatch Batch;
+    TKeyTable Keys;
     TDroppedName DroppedFind;
     TDroppedName DroppedReplace;
 };
