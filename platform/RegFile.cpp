@@ -1,4 +1,5 @@
 #include "RegFile.h"
+#include "StrToInt.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -86,17 +87,6 @@ bool OnlyTrailer(QStringView rest) {
     return rest.isEmpty() || rest.startsWith(u';');
 }
 
-int HexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // Reads a quoted string starting at text[pos] == '"'; pos ends after the
 // closing quote.
 QString ReadQuoted(const QString& text, qsizetype& pos, int line) {
@@ -136,9 +126,10 @@ QByteArray ParseHexBytes(const QString& list, int line) {
                 continue;
             Fail(line, QStringLiteral("empty byte in hexadecimal data"));
         }
-        if (t.size() > 2 || HexValue(t[0]) < 0 || (t.size() == 2 && HexValue(t[1]) < 0))
+        if (t.size() > 2 || HexDigitValue(t[0]) < 0 || (t.size() == 2 && HexDigitValue(t[1]) < 0))
             Fail(line, QStringLiteral("\"%1\" is not a hexadecimal byte").arg(t));
-        out += char(t.size() == 1 ? HexValue(t[0]) : HexValue(t[0]) * 16 + HexValue(t[1]));
+        out += char(t.size() == 1 ? HexDigitValue(t[0])
+                                  : HexDigitValue(t[0]) * 16 + HexDigitValue(t[1]));
     }
     return out;
 }
@@ -187,7 +178,7 @@ QByteArray DwordData(const QString& data, int line) {
         digits.truncate(cut);
     digits = digits.trimmed();
     if (digits.isEmpty() || digits.size() > 8 ||
-        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return HexValue(c) >= 0; }))
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return HexDigitValue(c) >= 0; }))
         Fail(line, QStringLiteral("dword data must be one to eight hexadecimal digits"));
     const quint32 v = digits.toUInt(nullptr, 16);
     QByteArray out(4, '\0');

@@ -4,21 +4,6 @@
 
 namespace tamvolo {
 
-namespace {
-
-int HexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
-} // namespace
-
 std::optional<int> StrToInt(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -43,7 +28,7 @@ std::optional<int> StrToInt(QStringView text) {
     std::uint64_t value = 0;
     const std::uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     for (; i < n; ++i) {
-        const int d = HexDigit(text[i]);
+        const int d = HexDigitValue(text[i]);
         if (d < 0 || (!hex && d > 9))
             return std::nullopt;
         value = value * (hex ? 16 : 10) + std::uint64_t(d);
@@ -55,6 +40,17 @@ std::optional<int> StrToInt(QStringView text) {
     if (negative)
         bits = 0u - bits;
     return std::int32_t(bits);
+}
+
+int HexDigitValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
 }
 
 } // namespace tamvolo

@@ -13,4 +13,7 @@ namespace tamvolo {
 // value, and the caller's default applies.
 std::optional<int> StrToInt(QStringView text);
 
+// The value of one hexadecimal digit, or -1 for any other character.
+int HexDigitValue(QChar c);
+
 } // namespace tamvolo

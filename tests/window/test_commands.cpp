@@ -15,6 +15,7 @@
 #include "Tamvolo1.h"
 #include "Tamvolo2.h"
 #include "TempDir.h"
+#include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,48 +51,11 @@
 #include <unistd.h>
 
 using namespace tamvolo;
+using tamvolo::test::ListedNames;
+using tamvolo::test::ScriptedDialogs;
 using tamvolo::test::TempDir;
 
 namespace {
-
-// Answers the dialogs in place of a user and records what they were shown.
-class ScriptedDialogs : public TDialogs {
-public:
-    struct Question {
-        QString Msg;
-        TMsgDlgType Type;
-        TMsgDlgButtons Buttons;
-    };
-    std::deque<TModalResult> Answers;
-    std::vector<Question> Questions;
-    QStringList Messages;
-    QStringList Errors;
-    // Runs as an error is shown, to see what the user sees at that moment.
-    std::function<void()> OnError;
-
-    TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons,
-                            int) override {
-        Questions.push_back({msg, type, buttons});
-        if (Answers.empty())
-            return mrCancel;
-        const TModalResult a = Answers.front();
-        Answers.pop_front();
-        return a;
-    }
-    void ShowMessage(const QString& msg) override { Messages << msg; }
-    void ShowException(const QString& msg) override {
-        Errors << msg;
-        if (OnError)
-            OnError();
-    }
-};
-
-QStringList ListedNames(const TFileListBox* list) {
-    QStringList names;
-    for (int i = 0; i < list->Count(); ++i)
-        names << list->ItemText(i);
-    return names;
-}
 
 bool RefuseToOpen(QSaveFile&) {
     return false;

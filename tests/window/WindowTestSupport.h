@@ -1,0 +1,55 @@
+#pragma once
+
+// What the window tests share: dialogs answered in place of a user, and the
+// file list's names as shown.
+
+#include "Dialogs.h"
+#include "FileListBox.h"
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace tamvolo::test {
+
+// Answers the dialogs in place of a user and records what they were shown.
+class ScriptedDialogs : public TDialogs {
+public:
+    struct Question {
+        QString Msg;
+        TMsgDlgType Type;
+        TMsgDlgButtons Buttons;
+    };
+    std::deque<TModalResult> Answers;
+    std::vector<Question> Questions;
+    QStringList Messages;
+    QStringList Errors;
+    // Runs as an error is shown, to see what the user sees at that moment.
+    std::function<void()> OnError;
+
+    TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons,
+                            int) override {
+        Questions.push_back({msg, type, buttons});
+        if (Answers.empty())
+            return mrCancel;
+        const TModalResult a = Answers.front();
+        Answers.pop_front();
+        return a;
+    }
+    void ShowMessage(const QString& msg) override { Messages << msg; }
+    void ShowException(const QString& msg) override {
+        Errors << msg;
+        if (OnError)
+            OnError();
+    }
+};
+
+inline QStringList ListedNames(const TFileListBox* list) {
+    QStringList names;
+    for (int i = 0; i < list->Count(); ++i)
+        names << list->ItemText(i);
+    return names;
+}
+
+} // namespace tamvolo::test
