@@ -39,23 +39,20 @@ public:
     void RereadFileList() override {}
 };
 
-void BM_RenameBatch(benchmark::State& state) {
+// Times rename(dir, names) once per iteration, each time on a fresh directory
+// of the benchmark's number of files with the process inside it, as the file
+// browser keeps it. Making and removing the files is not timed.
+template <typename Rename> void OverFreshFiles(benchmark::State& state, Rename rename) {
     const std::string root = MakeScratchDir();
     const int n = int(state.range(0));
-    SilentUi ui;
-    tamvolo::TRenameBatch batch(ui);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::string dir = root + "/" + std::to_string(round++);
-        tamvolo::TRenameInputs in;
-        in.Items = MakeFiles(dir, n);
-        in.Directory = dir;
-        in.FindPrefix = "IMG_";
-        in.ReplacePrefix = "Rome_";
+        std::vector<std::string> names = MakeFiles(dir, n);
         (void)::chdir(dir.c_str());
         state.ResumeTiming();
-        batch.RenameFiles(in);
+        rename(dir, names);
         state.PauseTiming();
         (void)::chdir(root.c_str());
         RemoveTree(dir);
@@ -65,29 +62,28 @@ void BM_RenameBatch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+void BM_RenameBatch(benchmark::State& state) {
+    SilentUi ui;
+    tamvolo::TRenameBatch batch(ui);
+    OverFreshFiles(state, [&](const std::string& dir, std::vector<std::string>& names) {
+        tamvolo::TRenameInputs in;
+        in.Items = std::move(names);
+        in.Directory = dir;
+        in.FindPrefix = "IMG_";
+        in.ReplacePrefix = "Rome_";
+        batch.RenameFiles(in);
+    });
+}
+
 void BM_RenameFloor(benchmark::State& state) {
-    const std::string root = MakeScratchDir();
-    const int n = int(state.range(0));
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string dir = root + "/" + std::to_string(round++);
-        const std::vector<std::string> names = MakeFiles(dir, n);
-        (void)::chdir(dir.c_str());
-        state.ResumeTiming();
+    OverFreshFiles(state, [](const std::string&, std::vector<std::string>& names) {
         struct stat st {};
         for (const std::string& name : names) {
             const std::string newName = "Rome_" + name.substr(4);
             ::fstatat(AT_FDCWD, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
             ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE);
         }
-        state.PauseTiming();
-        (void)::chdir(root.c_str());
-        RemoveTree(dir);
-        state.ResumeTiming();
-    }
-    RemoveTree(root);
-    state.SetItemsProcessed(state.iterations() * n);
+    });
 }
 
 } // namespace

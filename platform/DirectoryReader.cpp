@@ -35,35 +35,38 @@ private:
 
 enum class TKind { File, Directory, Other };
 
+// A link is listed as its target's kind; a dangling one is still a name the
+// user may rename.
+TKind KindOfLinkTarget(int dirFd, const char* name) {
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, 0) != 0)
+        return TKind::File;
+    return S_ISDIR(st.st_mode) ? TKind::Directory : TKind::File;
+}
+
 // Classifies by d_type and only asks stat for links and file systems that
 // leave the type unknown, which keeps a read of 100,000 names cheap.
 TKind KindOf(int dirFd, const dirent* e) {
-    struct stat st {};
     switch (e->d_type) {
     case DT_REG:
         return TKind::File;
     case DT_DIR:
         return TKind::Directory;
     case DT_LNK:
-        if (::fstatat(dirFd, e->d_name, &st, 0) != 0)
-            return TKind::File; // dangling: still a name the user may rename
-        return S_ISDIR(st.st_mode) ? TKind::Directory : TKind::File;
+        return KindOfLinkTarget(dirFd, e->d_name);
     case DT_UNKNOWN:
-        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return TKind::Other;
-        if (S_ISREG(st.st_mode))
-            return TKind::File;
-        if (S_ISDIR(st.st_mode))
-            return TKind::Directory;
-        if (S_ISLNK(st.st_mode)) {
-            if (::fstatat(dirFd, e->d_name, &st, 0) != 0)
-                return TKind::File;
-            return S_ISDIR(st.st_mode) ? TKind::Directory : TKind::File;
-        }
-        return TKind::Other;
+        break;
     default:
         return TKind::Other; // sockets, pipes, device nodes
     }
+    struct stat st {};
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return TKind::Other;
+    if (S_ISREG(st.st_mode))
+        return TKind::File;
+    if (S_ISDIR(st.st_mode))
+        return TKind::Directory;
+    return S_ISLNK(st.st_mode) ? KindOfLinkTarget(dirFd, e->d_name) : TKind::Other;
 }
 
 template <typename Keep>

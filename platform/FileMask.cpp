@@ -1,5 +1,9 @@
 #include "FileMask.h"
 
+#include "FileRoutines.h"
+
+#include <algorithm>
+
 namespace tamvolo {
 namespace {
 
@@ -7,25 +11,10 @@ unsigned char FoldAscii(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? c + 32 : c;
 }
 
-// Bytes one '?' consumes at name[i]: a whole UTF-8 sequence when one starts
+// Bytes one '?' consumes at name[i]: a whole UTF-8 character when one starts
 // there, else the single byte.
 std::size_t CharLength(std::string_view name, std::size_t i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    std::size_t len = 1;
-    if (c >= 0xC2 && c <= 0xDF)
-        len = 2;
-    else if (c >= 0xE0 && c <= 0xEF)
-        len = 3;
-    else if (c >= 0xF0 && c <= 0xF4)
-        len = 4;
-    if (i + len > name.size())
-        return 1;
-    for (std::size_t k = 1; k < len; ++k) {
-        const unsigned char t = static_cast<unsigned char>(name[i + k]);
-        if (t < 0x80 || t > 0xBF)
-            return 1;
-    }
-    return len;
+    return std::size_t(std::max(1, Utf8SequenceLength(name, i)));
 }
 
 // Greedy match with one backtrack point: the last '*' seen. Linear in practice

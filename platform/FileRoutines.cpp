@@ -105,42 +105,6 @@ bool RenameThroughTemporary(int oldFd, const std::string& oldName, int newFd,
     return false;
 }
 
-// Length of the valid UTF-8 sequence at s[i] (1 to 4), or 0 when the byte
-// there does not begin one. Overlong forms and surrogates are not valid.
-int Utf8SequenceLength(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    if (c < 0x80)
-        return 1;
-    int len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF)
-        len = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0)
-            lo = 0xA0;
-        if (c == 0xED)
-            hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0)
-            lo = 0x90;
-        if (c == 0xF4)
-            hi = 0x8F;
-    } else
-        return 0;
-    if (i + len > s.size())
-        return 0;
-    if (b(i + 1) < lo || b(i + 1) > hi)
-        return 0;
-    for (int k = 2; k < len; ++k) {
-        if (b(i + k) < 0x80 || b(i + k) > 0xBF)
-            return 0;
-    }
-    return len;
-}
-
 bool IsAscii(std::string_view s) {
     for (unsigned char c : s) {
         if (c >= 0x80)
@@ -176,6 +140,40 @@ std::string MapCase(const std::string& name, AsciiMap ascii, TextMap text) {
 }
 
 } // namespace
+
+int Utf8SequenceLength(std::string_view s, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c < 0x80)
+        return 1;
+    int len;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF)
+        len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0)
+            lo = 0xA0;
+        if (c == 0xED)
+            hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0)
+            lo = 0x90;
+        if (c == 0xF4)
+            hi = 0x8F;
+    } else
+        return 0;
+    if (i + len > s.size())
+        return 0;
+    if (b(i + 1) < lo || b(i + 1) > hi)
+        return 0;
+    for (int k = 2; k < len; ++k) {
+        if (b(i + k) < 0x80 || b(i + k) > 0xBF)
+            return 0;
+    }
+    return len;
+}
 
 TRenameSyscalls& RenameSyscalls() {
     return currentCalls;

@@ -28,6 +28,10 @@ bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
 std::string AnsiLowerCaseFileName(const std::string& name);
 std::string AnsiUpperCaseFileName(const std::string& name);
 
+// Length of the valid UTF-8 sequence at name[i] (1 to 4), or 0 when the byte
+// there does not begin one. Overlong forms and surrogates are not valid.
+int Utf8SequenceLength(std::string_view name, std::size_t i);
+
 // Text for showing a name: valid UTF-8 decoded, every other byte as \xNN.
 QString DisplayFileName(std::string_view name);
 

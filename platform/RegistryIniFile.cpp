@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QThread>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,15 +47,13 @@ struct TSignature {
     dev_t Dev = 0;
     ino_t Ino = 0;
     off_t Size = -1;
-    timespec Mtime{};
-    bool operator==(const TSignature& o) const {
-        return Dev == o.Dev && Ino == o.Ino && Size == o.Size && Mtime.tv_sec == o.Mtime.tv_sec &&
-               Mtime.tv_nsec == o.Mtime.tv_nsec;
-    }
+    std::int64_t ModifiedNs = 0;
+    bool operator==(const TSignature&) const = default;
 };
 
 TSignature SignatureOf(const struct stat& st) {
-    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    return {st.st_dev, st.st_ino, st.st_size,
+            std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
 QStringList SplitLevels(const QString& path, bool slashToo) {

@@ -755,14 +755,14 @@ int TMainWindow::CaseIndex() const {
 void TMainWindow::RenameFiles() {
     TRenameInputs inputs;
     const int count = FileListBox->Count();
-    bool anySelected = false;
+    // No selection at all is told by an empty Selected: every item takes part.
+    const bool anySelected = FileListBox->SelCount() > 0;
+    inputs.Items.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         inputs.Items.push_back(FileListBox->Item(i));
-        inputs.Selected.push_back(FileListBox->Selected(i));
-        anySelected = anySelected || inputs.Selected.back();
+        if (anySelected)
+            inputs.Selected.push_back(FileListBox->Selected(i));
     }
-    if (!anySelected)
-        inputs.Selected.clear();
     inputs.Directory = DirectoryListBox->Directory();
     inputs.FindPrefix = PrefixBytes(TxtFindMask, DroppedFind);
     inputs.ReplacePrefix = PrefixBytes(TxtReplaceMask, DroppedReplace);

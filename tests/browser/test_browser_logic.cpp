@@ -6,6 +6,7 @@
 #include "FileMask.h"
 #include "PathLabel.h"
 #include "TempDir.h"
+#include "ThrownMessage.h"
 #include "Volumes.h"
 
 #include <cerrno>
@@ -18,6 +19,8 @@ using tamvolo::test::ScopedChdir;
 using tamvolo::test::TempDir;
 
 namespace {
+
+using tamvolo::test::ThrownMessage;
 
 std::vector<std::string> Names(const std::vector<TDirEntry>& entries) {
     std::vector<std::string> out;
@@ -34,15 +37,6 @@ void MakeSocket(const std::string& path) {
     std::copy(path.begin(), path.end(), addr.sun_path);
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ::close(fd);
-}
-
-QString ThrownMessage(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nothing thrown>");
 }
 
 } // namespace

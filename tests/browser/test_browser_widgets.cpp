@@ -9,6 +9,7 @@
 #include "FileRoutines.h"
 #include "FilterComboBox.h"
 #include "TempDir.h"
+#include "ThrownMessage.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,6 +24,8 @@ using namespace tamvolo;
 using tamvolo::test::TempDir;
 
 namespace {
+
+using tamvolo::test::ThrownMessage;
 
 const char* const FilterText =
     "All files (*.*)|*.*|Text files(*.txt)|*.txt|Documents (*.doc)|*.doc|Program files "
@@ -98,15 +101,6 @@ struct TPanes {
         QCOMPARE(label->text(), QString::fromStdString(dir));
     }
 };
-
-QString Thrown(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nothing thrown>");
-}
 
 } // namespace
 
@@ -262,7 +256,7 @@ private slots:
         const QStringList before = p.Texts();
         const QStringList dirsBefore = p.DirTexts();
 
-        QCOMPARE(Thrown([&] { p.dirs->SetDirectory(dir / "file.txt"); }),
+        QCOMPARE(ThrownMessage([&] { p.dirs->SetDirectory(dir / "file.txt"); }),
                  QStringLiteral("File not found"));
         p.ExpectOn(dir.path());
 
@@ -284,7 +278,7 @@ private slots:
             return -1;
         };
         p.files->SetSelected(0, true);
-        QCOMPARE(Thrown([&] { p.files->RereadFileList(); }), QStringLiteral("I/O error 5"));
+        QCOMPARE(ThrownMessage([&] { p.files->RereadFileList(); }), QStringLiteral("I/O error 5"));
         ChdirCall() = saved;
         QCOMPARE(p.Texts(), before);
         QCOMPARE(p.files->SelCount(), 1);
@@ -415,14 +409,14 @@ private slots:
 
         // A file that has gone: the change into it fails, nothing else moves.
         ::unlink((dir / "b.txt").c_str());
-        QCOMPARE(Thrown([&] { p.files->NavigateToText(QStringLiteral("b.txt")); }),
+        QCOMPARE(ThrownMessage([&] { p.files->NavigateToText(QStringLiteral("b.txt")); }),
                  QStringLiteral("File not found"));
         QCOMPARE(p.Texts(), QStringList{"b.txt"});
         p.ExpectOn(dir.path());
 
         // A name that names nothing in a directory that exists.
         const QString nothing = QString::fromStdString(dir / "sub/none.txt");
-        QCOMPARE(Thrown([&] { p.files->NavigateToText(nothing); }),
+        QCOMPARE(ThrownMessage([&] { p.files->NavigateToText(nothing); }),
                  QStringLiteral("Invalid file name - ") + nothing);
 
         // A typed wildcard becomes the mask; a subdirectory's name moves there.

@@ -1,12 +1,16 @@
 #pragma once
 
-// What the window tests share: dialogs answered in place of a user, and the
-// file list's names as shown.
+// What the window tests share: dialogs answered in place of a user, the
+// file list's names as shown, and bringing the window up on a directory.
 
 #include "Dialogs.h"
+#include "DirectoryListBox.h"
 #include "FileListBox.h"
+#include "Tamvolo1.h"
+#include "TempDir.h"
 
 #include <QStringList>
+#include <QTest>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -50,6 +54,21 @@ inline QStringList ListedNames(const TFileListBox* list) {
     for (int i = 0; i < list->Count(); ++i)
         names << list->ItemText(i);
     return names;
+}
+
+// Shows the window and waits until it is active and its frame holds still.
+[[nodiscard]] inline bool ShowActive(TMainWindow* w) {
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        return false;
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w) && QTest::qWaitFor([w] { return w->BoundsSettled(); });
+}
+
+// The window listing a scratch directory.
+[[nodiscard]] inline bool ListDirectory(TMainWindow* w, const TempDir& dir) {
+    w->DirectoryListBox->SetDirectory(dir.path());
+    return QTest::qWaitFor([&] { return w->FileListBox->Directory() == dir.path(); });
 }
 
 } // namespace tamvolo::test

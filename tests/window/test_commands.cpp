@@ -150,17 +150,8 @@ class TestCommands : public QObject {
         AboutBox = nullptr;
         FormShown = false;
     }
-    void ShowActive() {
-        W->show();
-        QVERIFY(QTest::qWaitForWindowExposed(W));
-        W->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(W));
-        QTRY_VERIFY(W->BoundsSettled());
-    }
-    void ListDirectory(const TempDir& dir) {
-        W->DirectoryListBox->SetDirectory(dir.path());
-        QTRY_COMPARE(W->FileListBox->Directory(), dir.path());
-    }
+    void ShowActive() { QVERIFY(test::ShowActive(W)); }
+    void ListDirectory(const TempDir& dir) { QVERIFY(test::ListDirectory(W, dir)); }
     QPoint ItemCenter(int row) const {
         return W->FileListBox->visualRect(W->FileListBox->model()->index(row, 0)).center();
     }

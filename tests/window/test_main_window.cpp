@@ -55,18 +55,8 @@ class TestMainWindow : public QObject {
     std::unique_ptr<QTemporaryDir> Config;
     std::string StartDir;
 
-    void ShowActive() {
-        W->show();
-        QVERIFY(QTest::qWaitForWindowExposed(W));
-        W->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(W));
-        QTRY_VERIFY(W->BoundsSettled());
-    }
-    // The window listing a scratch directory.
-    void ListDirectory(const TempDir& dir) {
-        W->DirectoryListBox->SetDirectory(dir.path());
-        QTRY_COMPARE(W->FileListBox->Directory(), dir.path());
-    }
+    void ShowActive() { QVERIFY(test::ShowActive(W)); }
+    void ListDirectory(const TempDir& dir) { QVERIFY(test::ListDirectory(W, dir)); }
 
 private slots:
     void initTestCase() {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Exception.h"
+
+#include <QString>
+#include <functional>
+
+namespace tamvolo::test {
+
+// The message of the Exception the call throws, or a marker when none.
+inline QString ThrownMessage(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<nothing thrown>");
+}
+
+} // namespace tamvolo::test
