@@ -451,7 +451,7 @@ private slots:
         QVERIFY(W->isVisible());
     }
 
-    void enterSpecialCases() {
+    void enterWithModifiersEscapeAndOpenLists() {
         ShowActive();
         QSignalSpy renames(W->BtnRename, &QPushButton::clicked);
 
