@@ -2,7 +2,8 @@
 
 #include <QString>
 
-class QWidget;
+// The answers and the interface that every message box goes through. The
+// engine asks its questions through it; the Qt message boxes live in widgets/.
 
 namespace tamvolo {
 
@@ -40,22 +41,5 @@ public:
     // The application's default error display (title, error icon, OK).
     virtual void ShowException(const QString& msg) = 0;
 };
-
-// The dialogs in use; real Qt message boxes unless a test installed its own.
-TDialogs& Dialogs();
-// Installs replacement dialogs (nullptr puts the Qt ones back). Not owned.
-void SetDialogs(TDialogs* dialogs);
-
-inline TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons,
-                               int helpContext) {
-    return Dialogs().MessageDlg(msg, type, buttons, helpContext);
-}
-inline void ShowMessage(const QString& msg) {
-    Dialogs().ShowMessage(msg);
-}
-
-// The default error display's text: a full stop is added when the last
-// character sorts after '.'.
-QString ExceptionDisplayText(const QString& msg);
 
 } // namespace tamvolo

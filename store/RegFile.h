@@ -21,6 +21,9 @@ enum : quint32 {
     REG_QWORD = 11,
 };
 
+// The first line of a version 5.00 export, the format every save writes.
+inline const QString RegHeader5 = QStringLiteral("Windows Registry Editor Version 5.00");
+
 struct TRegValue {
     QString Name; // empty: the key's default value, "@"
     quint32 Type = REG_NONE;

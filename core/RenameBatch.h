@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dialogs.h"
+#include "MessageDialogs.h"
 
 #include <string>
 #include <vector>

@@ -1,0 +1,3 @@
+// Found before Qt's own header by the libraries that must run without a
+// display (core, system, store): any Qt Widgets header stops their build here.
+#error "core/, system/ and store/ must not use Qt Widgets"
