@@ -1,9 +1,7 @@
 #include "RenameBatch.h"
 
 #include "FileRoutines.h"
-#include "PrefixTest.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,16 +35,13 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
         Ui.ShowMessage("There are no files to rename");
         return;
     }
-    const bool noneSelected =
-        inputs.Selected.empty() ||
-        std::find(inputs.Selected.begin(), inputs.Selected.end(), true) == inputs.Selected.end();
+    const bool noneSelected = NoneSelected(inputs);
     TDirHandle dir(inputs.Directory);
     Inputs = &inputs;
     DirFd = dir.Get();
     bool goOn = true;
     for (std::size_t i = 0; goOn && i < inputs.Items.size(); ++i) {
-        const bool takesPart = noneSelected || inputs.Selected[i];
-        if (takesPart && PrefixMatches(inputs.Items[i], inputs.FindPrefix, inputs.IgnoreCase)) {
+        if (TakesPart(inputs, i, noneSelected)) {
             ++matches;
             goOn = RenameOneFile(inputs.Items[i]);
         }
@@ -59,30 +54,13 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
         Ui.RereadFileList();
 }
 
-std::string TRenameBatch::NewNameFor(const std::string& name) const {
-    // The whole find prefix's length comes off, even past 255 bytes; the bytes
-    // taken away are the name's own.
-    const std::size_t n = Inputs->FindPrefix.size();
-    std::string newName = Inputs->ReplacePrefix;
-    if (n < name.size())
-        newName.append(name, n, std::string::npos);
-    switch (Inputs->CaseChoice) {
-    case 0:
-        return AnsiLowerCaseFileName(newName);
-    case 1:
-        return AnsiUpperCaseFileName(newName);
-    default:
-        return newName;
-    }
-}
-
 bool TRenameBatch::RenameOneFile(const std::string& name) {
     // The directory is used as it stands: at the root "/" this gives "//name".
     const std::string fullName = Inputs->Directory + "/" + name;
     const bool haveDir = DirFd >= 0;
     if (haveDir ? !FileExistsAt(DirFd, name) : !FileExists(fullName))
         return true;
-    const std::string newName = NewNameFor(name);
+    const std::string newName = NewNameFor(*Inputs, name);
     // The new name carries no directory: it lands in the process's current
     // directory, which the file browser keeps on the listed one.
     const bool renamed =

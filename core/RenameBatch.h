@@ -1,23 +1,12 @@
 #pragma once
 
 #include "MessageDialogs.h"
+#include "RenameRule.h"
 
 #include <string>
 #include <vector>
 
 namespace tamvolo {
-
-// What a batch reads of the window, as plain values. Names and prefixes are
-// bytes, used exactly as given.
-struct TRenameInputs {
-    std::vector<std::string> Items; // bare names, in list order
-    std::vector<bool> Selected;     // parallel to Items; empty means none selected
-    std::string Directory;          // the listed directory
-    std::string FindPrefix;
-    std::string ReplacePrefix;
-    int CaseChoice = 2; // 0 lower, 1 upper, anything else as is
-    bool IgnoreCase = false;
-};
 
 // The batch's two dialogs and its closing re-read of the file list.
 class TRenameBatchUi {
@@ -43,7 +32,6 @@ public:
 private:
     // False when the batch is to stop after this file.
     bool RenameOneFile(const std::string& name);
-    std::string NewNameFor(const std::string& name) const;
 
     TRenameBatchUi& Ui;
     const TRenameInputs* Inputs = nullptr;

@@ -69,13 +69,27 @@ TKind KindOf(int dirFd, const dirent* e) {
     return S_ISLNK(st.st_mode) ? KindOfLinkTarget(dirFd, e->d_name) : TKind::Other;
 }
 
+bool IsDotOrDotDot(const char* n) {
+    return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
+}
+
+bool IsRealDirectory(int dirFd, const dirent* e) {
+    if (e->d_type != DT_UNKNOWN)
+        return e->d_type == DT_DIR;
+    struct stat st {};
+    return ::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
 template <typename Keep>
-std::vector<std::string> ReadNames(const std::string& directory, TKind wanted, Keep keep) {
+std::vector<std::string> ReadNames(const std::string& directory, TKind wanted, Keep keep,
+                                   std::vector<TFolderEntry>* folder = nullptr) {
     TDirHandle dir(directory);
     const int fd = ::dirfd(dir.get());
     std::vector<std::string> names;
     errno = 0;
     while (const dirent* e = ::readdir(dir.get())) {
+        if (folder && !IsDotOrDotDot(e->d_name))
+            folder->push_back({e->d_name, e->d_ino, IsRealDirectory(fd, e)});
         if (e->d_name[0] != '.' && keep(e->d_name) && KindOf(fd, e) == wanted)
             names.emplace_back(e->d_name);
         errno = 0;
@@ -122,11 +136,14 @@ std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names) {
     return sorted;
 }
 
-std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::string& mask) {
+std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::string& mask,
+                                       std::vector<TFolderEntry>* folder) {
     const std::vector<std::string> patterns = SplitMask(mask);
-    std::vector<std::string> files = ReadNames(directory, TKind::File, [&](const char* name) {
-        return MatchesAnyPattern(patterns, name);
-    });
+    if (folder)
+        folder->clear();
+    std::vector<std::string> files = ReadNames(
+        directory, TKind::File, [&](const char* name) { return MatchesAnyPattern(patterns, name); },
+        folder);
     if (patterns.size() == 1)
         return MakeSortedEntries(std::move(files));
     std::vector<std::string> names;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FolderSnapshot.h"
+
 #include <QString>
 #include <string>
 #include <vector>
@@ -17,8 +19,10 @@ struct TDirEntry {
 // beginning with '.', directories, sockets, pipes and device nodes. Each
 // pattern of the mask adds its matches, so a name matching two patterns comes
 // twice. The result is sorted (SortEntries). Throws Exception when the
-// directory cannot be read.
-std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::string& mask);
+// directory cannot be read. With folder, the same read also gives every
+// entry of the directory, as ReadFolderSnapshot does.
+std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::string& mask,
+                                       std::vector<TFolderEntry>* folder = nullptr);
 
 // The subdirectories of a directory, symbolic links to directories included,
 // names beginning with '.' left out; in the order the directory gives them.

@@ -195,8 +195,13 @@ bool FileExists(const std::string& name) {
 
 bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
                   const std::string& newName) {
-    if (oldName.empty() || newName.empty())
+    // A NUL byte would cut the name short at the system call and rename the
+    // file to a name the user never asked for.
+    if (oldName.empty() || newName.empty() || oldName.find('\0') != std::string::npos ||
+        newName.find('\0') != std::string::npos) {
+        errno = EINVAL;
         return false;
+    }
     if (RenameNoReplace(oldDirFd, oldName.c_str(), newDirFd, newName.c_str()))
         return true;
     if (errno != EEXIST)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tamvolo {
+
+// What a batch reads of the window, as plain values. Names and prefixes are
+// bytes, used exactly as given.
+struct TRenameInputs {
+    std::vector<std::string> Items; // bare names, in list order
+    std::vector<bool> Selected;     // parallel to Items; empty means none selected
+    std::string Directory;          // the listed directory
+    std::string FindPrefix;
+    std::string ReplacePrefix;
+    int CaseChoice = 2; // 0 lower, 1 upper, anything else as is
+    bool IgnoreCase = false;
+};
+
+// The rule every walk over the list follows, the rename itself and its dry
+// run alike, so the two can never drift apart.
+
+// True when no item is selected, so that every item takes part.
+bool NoneSelected(const TRenameInputs& inputs);
+
+// True when the item at index is one the batch works on: it takes part (it
+// is selected, or nothing is) and its name begins with the find prefix.
+bool TakesPart(const TRenameInputs& inputs, std::size_t index, bool noneSelected);
+
+// The replace prefix followed by what is left of the name once the find
+// prefix's length is taken off, then the case choice over the whole of it.
+std::string NewNameFor(const TRenameInputs& inputs, const std::string& name);
+
+} // namespace tamvolo

@@ -1,0 +1,87 @@
+#include "FolderSnapshot.h"
+
+#include "ChangeDirectory.h"
+#include "Exception.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tamvolo {
+namespace {
+
+bool IsDirectoryEntry(int dirFd, const dirent* e) {
+    if (e->d_type != DT_UNKNOWN)
+        return e->d_type == DT_DIR;
+    struct stat st {};
+    return ::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+std::vector<TFolderEntry> ReadFolderSnapshot(int dirFd) {
+    // fdopendir takes the descriptor over, so it reads through a copy.
+    const int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!dir) {
+        const int err = errno;
+        if (own >= 0)
+            ::close(own);
+        throw Exception(ChangeDirectoryErrorText(err));
+    }
+    std::vector<TFolderEntry> entries;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const char* n = e->d_name;
+        if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))))
+            entries.push_back({n, e->d_ino, IsDirectoryEntry(own, e)});
+        errno = 0;
+    }
+    const int err = errno;
+    ::closedir(dir);
+    if (err != 0)
+        throw Exception(ChangeDirectoryErrorText(err));
+    return entries;
+}
+
+std::vector<TFolderEntry> ReadFolderSnapshot(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw Exception(ChangeDirectoryErrorText(errno));
+    try {
+        std::vector<TFolderEntry> entries = ReadFolderSnapshot(fd);
+        ::close(fd);
+        return entries;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+TDiskPathLookup::TDiskPathLookup(const std::string& directory)
+    : Fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+TDiskPathLookup::~TDiskPathLookup() {
+    if (Fd >= 0)
+        ::close(Fd);
+}
+
+std::optional<TFolderId> TDiskPathLookup::FolderAt(const std::string& path) const {
+    struct stat st {};
+    if (Fd < 0 || ::fstatat(Fd, path.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return TFolderId{st.st_dev, st.st_ino};
+}
+
+bool TDiskPathLookup::EntryAt(const std::string& path) const {
+    struct stat st {};
+    return Fd >= 0 && ::fstatat(Fd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool TDiskPathLookup::FolderWritable(const std::string& path) const {
+    return Fd >= 0 && ::faccessat(Fd, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+} // namespace tamvolo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tamvolo {
+
+// One entry of a folder as the directory read gives it: every kind, hidden
+// names included.
+struct TFolderEntry {
+    std::string Name; // exact bytes
+    ino_t Inode = 0;
+    bool IsDirectory = false; // a real directory; a link to one is not
+};
+
+// Every entry of the folder but "." and "..", in the order the directory
+// gives them. Throws Exception when the folder cannot be read.
+std::vector<TFolderEntry> ReadFolderSnapshot(const std::string& directory);
+std::vector<TFolderEntry> ReadFolderSnapshot(int dirFd);
+
+// Which folder a path leads to: the same device and inode is the same folder,
+// however the path spells it.
+struct TFolderId {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool operator==(const TFolderId&) const = default;
+};
+
+// What a rename may meet outside the names of its own folder: the folders a
+// new name holding '/' leads to. Paths are taken against the listed folder.
+class TPathLookup {
+public:
+    virtual ~TPathLookup() = default;
+    // The folder a path leads to, links followed; nothing when it leads to
+    // no folder at all.
+    virtual std::optional<TFolderId> FolderAt(const std::string& path) const = 0;
+    // True when the path names an entry of any kind, a last link not followed.
+    virtual bool EntryAt(const std::string& path) const = 0;
+    // True when entries may be added to and taken from the folder.
+    virtual bool FolderWritable(const std::string& path) const = 0;
+};
+
+// The lookup on the disk, against one folder.
+class TDiskPathLookup : public TPathLookup {
+public:
+    explicit TDiskPathLookup(const std::string& directory);
+    ~TDiskPathLookup() override;
+    TDiskPathLookup(const TDiskPathLookup&) = delete;
+    TDiskPathLookup& operator=(const TDiskPathLookup&) = delete;
+
+    std::optional<TFolderId> FolderAt(const std::string& path) const override;
+    bool EntryAt(const std::string& path) const override;
+    bool FolderWritable(const std::string& path) const override;
+
+private:
+    int Fd;
+};
+
+} // namespace tamvolo

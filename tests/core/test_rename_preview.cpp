@@ -1,0 +1,453 @@
+#include "Exception.h"
+#include "RenameBatch.h"
+#include "RenamePreview.h"
+#include "TempDir.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace tamvolo;
+using tamvolo::test::ScopedChdir;
+using tamvolo::test::TempDir;
+
+namespace {
+
+using O = TPreviewOutcome;
+using Names = std::vector<std::string>;
+
+// Goes on past every failure and notes each one: the same walk as All, with
+// every failure seen.
+class RecordingUi : public TRenameBatchUi {
+public:
+    Names failures; // "old -> new"
+    TModalResult AskProceed(const std::string& message) override {
+        // "Cannot rename \r<dir>/<old>\rto <new>\rProceed?"
+        const auto first = message.find('\r');
+        const auto second = message.find('\r', first + 1);
+        const auto third = message.rfind('\r');
+        std::string old = message.substr(first + 1, second - first - 1);
+        old = old.substr(old.rfind('/') + 1);
+        failures.push_back(old + " -> " + message.substr(second + 4, third - second - 4));
+        return mrYes;
+    }
+    void ShowMessage(const std::string&) override {}
+    void RereadFileList() override {}
+};
+
+// Every file under the folder, by path, with its content: each file starts
+// holding its own first name, so a move can be followed.
+std::map<std::string, std::string> FilesUnder(const std::string& root,
+                                              const std::string& rel = "") {
+    std::map<std::string, std::string> out;
+    DIR* d = ::opendir((root + "/" + rel).c_str());
+    if (!d)
+        return out;
+    while (dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n == "." || n == "..")
+            continue;
+        const std::string path = rel.empty() ? n : rel + "/" + n;
+        struct stat st {};
+        ::lstat((root + "/" + path).c_str(), &st);
+        if (S_ISDIR(st.st_mode)) {
+            out[path] = "<dir>";
+            for (auto& [p, c] : FilesUnder(root, path))
+                out[p] = c;
+        } else {
+            std::string content;
+            if (FILE* f = std::fopen((root + "/" + path).c_str(), "rb")) {
+                char buf[512];
+                std::size_t k;
+                while ((k = std::fread(buf, 1, sizeof buf, f)) > 0)
+                    content.append(buf, k);
+                std::fclose(f);
+            }
+            out[path] = content;
+        }
+    }
+    ::closedir(d);
+    return out;
+}
+
+// A new name as a path under the folder ("./x" is "x").
+std::string Normal(const std::string& name) {
+    return name.rfind("./", 0) == 0 ? name.substr(2) : name;
+}
+
+struct Expect {
+    O outcome;
+    std::string newName;
+    std::string takenBy = {};
+};
+
+struct Case {
+    const char* what;
+    Names files;   // created holding their own names
+    Names folders; // created empty, before the files ("sub/x" puts a file in one)
+    Names items;   // the list, in its order
+    std::vector<bool> selected;
+    std::string find, replace;
+    int caseChoice;
+    bool ignoreCase;
+    std::vector<Expect> expected;
+};
+
+const std::string Long256(256, 'L');
+
+std::vector<Case> Cases() {
+    return {
+        {"prefix replaced, others left",
+         {"IMG_001.JPG", "IMG_002.JPG", "notes.txt"},
+         {},
+         {"IMG_001.JPG", "IMG_002.JPG", "notes.txt"},
+         {},
+         "IMG_",
+         "Rome_",
+         2,
+         false,
+         {{O::Renamed, "Rome_001.JPG"}, {O::Renamed, "Rome_002.JPG"}}},
+        {"chain: a->b while b->c later fails at a",
+         {"x", "xx"},
+         {},
+         {"x", "xx"},
+         {},
+         "",
+         "x",
+         2,
+         false,
+         {{O::TakenByExisting, "xx", "xx"}, {O::Renamed, "xxx"}}},
+        {"a name freed by an earlier file of the batch",
+         {"x", "xx"},
+         {},
+         {"xx", "x"},
+         {},
+         "",
+         "x",
+         2,
+         false,
+         {{O::Renamed, "xxx"}, {O::Renamed, "xx"}}},
+        {"a name an earlier file takes first",
+         {"IMG_1", "img_1", "img_2"},
+         {},
+         {"IMG_1", "img_1", "img_2"},
+         {},
+         "img_",
+         "P_",
+         2,
+         true,
+         {{O::Renamed, "P_1"}, {O::TakenByBatch, "P_1", "IMG_1"}, {O::Renamed, "P_2"}}},
+        {"taken by a hidden file",
+         {"hid", "Xsub", ".hid"},
+         {"sub"},
+         {"hid", "Xsub"},
+         {},
+         "",
+         ".",
+         2,
+         false,
+         {{O::TakenByExisting, ".hid", ".hid"}, {O::Renamed, ".Xsub"}}},
+        {"taken by a folder",
+         {"Xsub"},
+         {"sub"},
+         {"Xsub"},
+         {},
+         "X",
+         "",
+         2,
+         false,
+         {{O::TakenByExisting, "sub", "sub"}}},
+        {"invalid names: empty, dot, dot dot",
+         {"abc", "abcd"},
+         {},
+         {"abc", "abcd"},
+         {},
+         "abc",
+         "",
+         2,
+         false,
+         {{O::InvalidName, ""}, {O::Renamed, "d"}}},
+        {"dot", {"abc"}, {}, {"abc"}, {}, "abc", ".", 2, false, {{O::InvalidName, "."}}},
+        {"dot dot", {"abc"}, {}, {"abc"}, {}, "abc", "..", 2, false, {{O::InvalidName, ".."}}},
+        {"over 255 bytes",
+         {"abc"},
+         {},
+         {"abc"},
+         {},
+         "",
+         Long256,
+         2,
+         false,
+         {{O::InvalidName, Long256 + "abc"}}},
+        {"exactly 255 bytes",
+         {"abc"},
+         {},
+         {"abc"},
+         {},
+         "",
+         std::string(252, 'L'),
+         2,
+         false,
+         {{O::Renamed, std::string(252, 'L') + "abc"}}},
+        {"a NUL byte",
+         {"abc"},
+         {},
+         {"abc"},
+         {},
+         "",
+         std::string("a\0b", 3),
+         2,
+         false,
+         {{O::InvalidName, std::string("a\0babc", 6)}}},
+        {"slash: into a folder, a taken one, a missing one",
+         {"f1", "f2", "sub/f2"},
+         {"sub"},
+         {"f1", "f2"},
+         {},
+         "",
+         "sub/",
+         2,
+         false,
+         {{O::Renamed, "sub/f1"}, {O::TakenByExisting, "sub/f2", "sub/f2"}}},
+        {"slash into a missing folder",
+         {"f1"},
+         {},
+         {"f1"},
+         {},
+         "",
+         "nosuch/",
+         2,
+         false,
+         {{O::NoSuchFolder, "nosuch/f1"}}},
+        {"slash back into the same folder",
+         {"f1", "f2", "xf2", "xf3"},
+         {},
+         {"f1", "xf2", "xf3"},
+         {},
+         "x",
+         "./",
+         2,
+         false,
+         {{O::TakenByExisting, "./f2", "f2"}, {O::Renamed, "./f3"}}},
+        {"a trailing slash",
+         {"f1"},
+         {"sub"},
+         {"f1"},
+         {},
+         "f1",
+         "sub/",
+         2,
+         false,
+         {{O::InvalidName, "sub/"}}},
+        {"two files into the other folder's one name",
+         {"A1", "a1"},
+         {"sub"},
+         {"A1", "a1"},
+         {},
+         "a",
+         "sub/",
+         2,
+         true,
+         {{O::Renamed, "sub/1"}, {O::TakenByBatch, "sub/1", "A1"}}},
+        {"selection and case choice",
+         {"IMG_1.JPG", "IMG_2.JPG", "abc"},
+         {},
+         {"IMG_1.JPG", "IMG_2.JPG", "abc"},
+         {false, true, true},
+         "",
+         "",
+         0,
+         false,
+         {{O::Renamed, "img_2.jpg"}, {O::Unchanged, "abc"}}},
+        {"a name listed twice is gone the second time",
+         {"a"},
+         {},
+         {"a", "a"},
+         {},
+         "a",
+         "b",
+         2,
+         false,
+         {{O::Renamed, "b"}, {O::Gone, "b"}}},
+        {"a name that failed stays for its second listing",
+         {"a", "b"},
+         {},
+         {"a", "a"},
+         {},
+         "a",
+         "b",
+         2,
+         false,
+         {{O::TakenByExisting, "b", "b"}, {O::TakenByExisting, "b", "b"}}},
+        {"a file removed since the list was read",
+         {"b"},
+         {},
+         {"a", "b"},
+         {},
+         "",
+         "z",
+         2,
+         false,
+         {{O::Gone, "za"}, {O::Renamed, "zb"}}},
+        {"a listed name that is now a folder",
+         {},
+         {"a"},
+         {"a"},
+         {},
+         "",
+         "z",
+         2,
+         false,
+         {{O::Gone, "za"}}},
+        {"names that are not UTF-8",
+         {"\xff\xfe.txt", "x"},
+         {},
+         {"\xff\xfe.txt", "x"},
+         {},
+         "",
+         "\xe9",
+         1,
+         false,
+         {{O::Renamed, "\xe9\xff\xfe.TXT"}, {O::Renamed, "\xe9X"}}},
+    };
+}
+
+class RenamePreviewTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RenamePreviewTable, PredictsWhatTheBatchThenDoes) {
+    const Case& c = GetParam();
+    TempDir dir;
+    ScopedChdir here(dir.path());
+    for (const auto& f : c.folders)
+        dir.mkdir(f);
+    for (const auto& f : c.files)
+        dir.write(f, f);
+    TRenameInputs in;
+    in.Items = c.items;
+    in.Selected = c.selected;
+    in.Directory = dir.path();
+    in.FindPrefix = c.find;
+    in.ReplacePrefix = c.replace;
+    in.CaseChoice = c.caseChoice;
+    in.IgnoreCase = c.ignoreCase;
+
+    const TPreview preview = PreviewRenameBatch(in, ReadFolderSnapshot(dir.path()));
+    ASSERT_EQ(preview.Items.size(), c.expected.size());
+    std::size_t renamed = 0, failed = 0;
+    for (std::size_t k = 0; k < c.expected.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(int(preview.Items[k].Outcome), int(c.expected[k].outcome));
+        EXPECT_EQ(preview.Items[k].NewName, c.expected[k].newName);
+        EXPECT_EQ(preview.Items[k].TakenBy, c.expected[k].takenBy);
+        renamed += c.expected[k].outcome == O::Renamed;
+        failed += IsFailure(c.expected[k].outcome);
+    }
+    EXPECT_EQ(preview.WillRename, renamed);
+    EXPECT_EQ(preview.WillFail, failed);
+
+    // What the folder should hold afterwards, by the preview alone.
+    std::map<std::string, std::string> predicted = FilesUnder(dir.path());
+    Names predictedFailures;
+    for (const TPreviewItem& item : preview.Items) {
+        const std::string& old = in.Items[item.Index];
+        if (item.Outcome == O::Renamed) {
+            predicted[Normal(item.NewName)] = predicted[old];
+            predicted.erase(old);
+        } else if (IsFailure(item.Outcome)) {
+            predictedFailures.push_back(old + " -> " + item.NewName);
+        }
+    }
+
+    RecordingUi ui;
+    TRenameBatch batch(ui);
+    batch.RenameFiles(in);
+    EXPECT_EQ(FilesUnder(dir.path()), predicted);
+    EXPECT_EQ(ui.failures, predictedFailures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, RenamePreviewTable, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
+TEST(RenamePreview, MovesToOtherFolderIsNotedOnlyOutsideTheFolder) {
+    TempDir dir;
+    dir.mkdir("sub");
+    dir.write("a");
+    dir.write("b");
+    TRenameInputs in;
+    in.Items = {"a", "b"};
+    in.Directory = dir.path();
+    in.ReplacePrefix = "sub/../";
+    const TPreview same = PreviewRenameBatch(in, ReadFolderSnapshot(dir.path()));
+    ASSERT_EQ(same.Items.size(), 2u);
+    EXPECT_FALSE(same.Items[0].MovesToOtherFolder);
+    EXPECT_EQ(int(same.Items[0].Outcome), int(O::Unchanged));
+    in.ReplacePrefix = "sub/";
+    const TPreview other = PreviewRenameBatch(in, ReadFolderSnapshot(dir.path()));
+    EXPECT_TRUE(other.Items[0].MovesToOtherFolder);
+    EXPECT_EQ(other.WillRename, 2u);
+}
+
+// A folder the user may not write, and a folder on another device, without
+// needing either on this machine.
+class FakeLookup : public TPathLookup {
+public:
+    bool writable = true;
+    std::map<std::string, TFolderId> folders{{".", {1, 10}}};
+    std::optional<TFolderId> FolderAt(const std::string& path) const override {
+        const auto it = folders.find(path);
+        return it == folders.end() ? std::nullopt : std::optional<TFolderId>(it->second);
+    }
+    bool EntryAt(const std::string&) const override { return false; }
+    bool FolderWritable(const std::string&) const override { return writable; }
+};
+
+TEST(RenamePreview, AFolderThatRefusesTheRenameFailsAllButUnchangedAndTakenNames) {
+    const TFolderIndex folder({{"a", 1, false}, {"b", 2, false}, {"ab", 3, false}});
+    TRenameInputs in;
+    in.Items = {"a", "ab", "b"};
+    in.FindPrefix = "a";
+    in.ReplacePrefix = "a";
+    FakeLookup lookup;
+    EXPECT_EQ(PreviewRenameBatch(in, folder, lookup).Unchanged, 2u);
+    lookup.writable = false;
+    in.ReplacePrefix = "";
+    const TPreview p = PreviewRenameBatch(in, folder, lookup);
+    ASSERT_EQ(p.Items.size(), 2u);
+    EXPECT_EQ(int(p.Items[0].Outcome), int(O::InvalidName));
+    EXPECT_EQ(int(p.Items[1].Outcome), int(O::TakenByExisting)); // "ab" -> "b"
+    in.ReplacePrefix = "c";
+    EXPECT_EQ(int(PreviewRenameBatch(in, folder, lookup).Items[0].Outcome), int(O::FolderRefuses));
+
+    lookup.writable = true;
+    lookup.folders["other"] = {2, 20}; // another device
+    in.ReplacePrefix = "other/";
+    const TPreview moved = PreviewRenameBatch(in, folder, lookup);
+    EXPECT_EQ(int(moved.Items[0].Outcome), int(O::FolderRefuses));
+    EXPECT_TRUE(moved.Items[0].MovesToOtherFolder);
+}
+
+TEST(FolderSnapshot, HoldsEveryEntryWithItsInodeAndKind) {
+    TempDir dir;
+    dir.write(".hidden");
+    dir.write("file");
+    dir.mkdir("folder");
+    ::symlink("folder", (dir / "link").c_str());
+    std::vector<TFolderEntry> snap = ReadFolderSnapshot(dir.path());
+    std::sort(snap.begin(), snap.end(),
+              [](const TFolderEntry& a, const TFolderEntry& b) { return a.Name < b.Name; });
+    ASSERT_EQ(snap.size(), 4u);
+    const Names names{snap[0].Name, snap[1].Name, snap[2].Name, snap[3].Name};
+    EXPECT_EQ(names, (Names{".hidden", "file", "folder", "link"}));
+    EXPECT_EQ((std::vector<bool>{snap[0].IsDirectory, snap[1].IsDirectory, snap[2].IsDirectory,
+                                 snap[3].IsDirectory}),
+              (std::vector<bool>{false, false, true, false}));
+    struct stat st {};
+    ::lstat((dir / "file").c_str(), &st);
+    EXPECT_EQ(snap[1].Inode, st.st_ino);
+    EXPECT_THROW(ReadFolderSnapshot(dir / "missing"), Exception);
+}
+
+} // namespace
