@@ -94,6 +94,10 @@ struct Case {
     std::vector<Expect> expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
+
 const std::string Long256(256, 'L');
 
 std::vector<Case> Cases() {
@@ -425,8 +429,10 @@ TEST(RenamePreview, AFolderThatRefusesTheRenameFailsAllButUnchangedAndTakenNames
     lookup.folders["other"] = {2, 20}; // another device
     in.ReplacePrefix = "other/";
     const TPreview moved = PreviewRenameBatch(in, folder, lookup);
-    EXPECT_EQ(int(moved.Items[0].Outcome), int(O::FolderRefuses));
-    EXPECT_TRUE(moved.Items[0].MovesToOtherFolder);
+    ASSERT_EQ(moved.Items.size(), 2u);
+    EXPECT_EQ(int(moved.Items[0].Outcome), int(O::InvalidName));   // "other/": no name left
+    EXPECT_EQ(int(moved.Items[1].Outcome), int(O::FolderRefuses)); // "other/b"
+    EXPECT_TRUE(moved.Items[1].MovesToOtherFolder);
 }
 
 TEST(FolderSnapshot, HoldsEveryEntryWithItsInodeAndKind) {
