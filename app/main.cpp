@@ -1,10 +1,40 @@
+#include "ChangeDirectory.h"
+#include "CliOptions.h"
+#include "CommandLine.h"
+#include "Dialogs.h"
+#include "Exception.h"
+#include "FileRoutines.h"
 #include "Tamvolo1.h"
 #include "Tamvolo2.h"
 
 #include <QApplication>
 #include <QIcon>
 
+namespace {
+
+// The panes take the process's current directory as they are created, so
+// entering the folder first opens the window there. A folder that cannot be
+// entered is reported, and the window opens where the program was started.
+void EnterStartFolder(const std::string& folder) {
+    if (folder.empty())
+        return;
+    try {
+        tamvolo::ChangeDirectory(folder);
+    } catch (const tamvolo::Exception& e) {
+        tamvolo::Dialogs().ShowException(QStringLiteral("Cannot open %1: %2")
+                                             .arg(tamvolo::DisplayFileName(folder), e.Message()));
+    }
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // Decided before any GUI object exists: the command line must run where
+    // there is no display at all.
+    if (tamvolo::cli::WantsCommandLine(argc, argv))
+        return tamvolo::cli::RunCommandLine(argc, argv);
+    const std::string startFolder = tamvolo::cli::WindowFolder(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamvolo"));
     // No display name: Qt would append it to every window title ("Error - Tamvolo").
@@ -12,6 +42,7 @@ int main(int argc, char* argv[]) {
     // Registered here already: the window takes the application's icon as it is created.
     Q_INIT_RESOURCE(tamvolo);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tamvolo/icons/tamvolo.svg")));
+    EnterStartFolder(startFolder);
 
     auto* mainWindow = new tamvolo::TMainWindow;
     tamvolo::AboutBox = new tamvolo::TAboutBox(mainWindow);

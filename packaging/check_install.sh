@@ -17,6 +17,7 @@ expected=(
     share/icons/hicolor/scalable/apps/$app_id.svg
     share/icons/hicolor/48x48/apps/$app_id.png
     share/icons/hicolor/256x256/apps/$app_id.png
+    share/man/man1/tamvolo.1.gz
 )
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
@@ -25,6 +26,12 @@ for f in "${expected[@]}"; do
 done
 file_type=$(head -c 8 "$scratch/prefix/share/icons/hicolor/48x48/apps/$app_id.png" | od -An -c | tr -d ' ')
 [[ $file_type == *PNG* ]] || fail "the 48x48 icon is not a PNG"
+desktop=$scratch/prefix/share/applications/$app_id.desktop
+# File managers offer the program on a folder and hand it the folder.
+grep -qx 'Exec=tamvolo %f' "$desktop" || fail "the desktop entry does not pass the folder"
+grep -qx 'MimeType=inode/directory;' "$desktop" || fail "the desktop entry does not take folders"
+zcat "$scratch/prefix/share/man/man1/tamvolo.1.gz" | grep -q '^.TH TAMVOLO 1' ||
+    fail "the manual page is not the program's"
 
 (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/deb" >/dev/null)
 deb=$(ls "$scratch"/deb/*.deb)
@@ -41,6 +48,13 @@ dpkg-deb -x "$deb" "$scratch/root"
 for f in "${expected[@]}"; do
     [ -s "$scratch/root/usr/$f" ] || fail "the package lacks /usr/$f"
 done
+
+# The packaged command line renames with no display at all.
+mkdir "$scratch/photos" && touch "$scratch/photos/IMG_1.JPG"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    "$scratch/root/usr/bin/tamvolo" --find IMG_ --replace Rome_ "$scratch/photos" >/dev/null ||
+    fail "the packaged command line failed"
+[ -e "$scratch/photos/Rome_1.JPG" ] || fail "the packaged command line did not rename"
 
 # The packaged program starts and keeps running until it is told to stop.
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$scratch/config"

@@ -1,0 +1,188 @@
+#include "CliOptions.h"
+
+#include <QCommandLineParser>
+#include <array>
+#include <cstring>
+
+namespace tamvolo::cli {
+namespace {
+
+// Every option in one place: its names, the value it takes (empty for a
+// switch) and its help. An option added here is parsed and documented.
+struct TOptionSpec {
+    const char* Names; // comma-separated
+    const char* ValueName;
+    const char* Help;
+};
+
+constexpr std::array OptionTable{
+    TOptionSpec{"f,find", "P",
+                "Rename the files whose names begin with P (default: empty, every "
+                "listed file)."},
+    TOptionSpec{"r,replace", "Q", "Put Q in place of the find prefix (default: empty)."},
+    TOptionSpec{"c,case", "lower|upper|asis",
+                "Turn the whole new name to lower or upper case, or "
+                "leave it as it is (default: asis)."},
+    TOptionSpec{"i,ignore-case", "", "The find prefix matches regardless of ASCII letter case."},
+    TOptionSpec{"m,mask", "MASK",
+                "List only names matching MASK: wildcard patterns separated by "
+                "';' (default: *.*, every name)."},
+    TOptionSpec{"k,keep-going", "", "Go on past a failed rename (default: stop at the first)."},
+    TOptionSpec{"n,dry-run", "", "Change nothing; show what each matching file would become."},
+    TOptionSpec{"0,null", "", "Write each renamed pair as old NUL new NUL, for scripts."},
+};
+
+QCommandLineOption MakeOption(const TOptionSpec& spec) {
+    const QStringList names = QString::fromLatin1(spec.Names).split(QLatin1Char(','));
+    const QString help = QString::fromLatin1(spec.Help);
+    if (!*spec.ValueName)
+        return QCommandLineOption(names, help);
+    return QCommandLineOption(names, help, QString::fromLatin1(spec.ValueName));
+}
+
+std::string Bytes(const QString& latin1) {
+    return latin1.toLatin1().toStdString();
+}
+
+// A value option given twice must say the same thing both times.
+bool SingleValue(const QCommandLineParser& parser, const char* name, QString& value,
+                 QString& error) {
+    const QStringList values = parser.values(QLatin1String(name));
+    if (values.isEmpty())
+        return true;
+    for (const QString& v : values) {
+        if (v != values.first()) {
+            error = QStringLiteral("conflicting values for --%1: '%2' and '%3'")
+                        .arg(QLatin1String(name), values.first(), v);
+            return false;
+        }
+    }
+    value = values.first();
+    return true;
+}
+
+bool ParseCase(const QString& value, int& choice, QString& error) {
+    static const std::array<const char*, 3> names{"lower", "upper", "asis"};
+    for (int i = 0; i < 3; ++i) {
+        if (value == QLatin1String(names[i])) {
+            choice = i;
+            return true;
+        }
+    }
+    error = QStringLiteral("invalid value for --case: '%1' (use lower, upper or asis)").arg(value);
+    return false;
+}
+
+TParseResult Error(const QString& text) {
+    TParseResult result;
+    result.Kind = TParseResult::UsageError;
+    result.Text = text;
+    return result;
+}
+
+// Fills the request from a parser that accepted the arguments.
+TParseResult RequestFrom(const QCommandLineParser& parser) {
+    TParseResult result;
+    TCliRequest& r = result.Request;
+    QString error, find, replace, caseName, mask;
+    if (!SingleValue(parser, "find", find, error) ||
+        !SingleValue(parser, "replace", replace, error) ||
+        !SingleValue(parser, "case", caseName, error) || !SingleValue(parser, "mask", mask, error))
+        return Error(error);
+    if (!parser.isSet(QStringLiteral("find")) && !parser.isSet(QStringLiteral("replace")) &&
+        !parser.isSet(QStringLiteral("case")))
+        return Error(QStringLiteral("nothing to do: give --find, --replace or --case"));
+    if (parser.isSet(QStringLiteral("case")) && !ParseCase(caseName, r.CaseChoice, error))
+        return Error(error);
+    if (parser.isSet(QStringLiteral("mask"))) {
+        if (mask.isEmpty())
+            return Error(QStringLiteral("the mask is empty"));
+        r.Mask = Bytes(mask);
+    }
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() > 1)
+        return Error(QStringLiteral("one folder only, got %1").arg(folders.size()));
+    if (!folders.isEmpty()) {
+        if (folders.first().isEmpty())
+            return Error(QStringLiteral("the folder name is empty"));
+        r.Directory = Bytes(folders.first());
+    }
+    r.FindPrefix = Bytes(find);
+    r.ReplacePrefix = Bytes(replace);
+    r.IgnoreCase = parser.isSet(QStringLiteral("ignore-case"));
+    r.KeepGoing = parser.isSet(QStringLiteral("keep-going"));
+    r.DryRun = parser.isSet(QStringLiteral("dry-run"));
+    r.Null = parser.isSet(QStringLiteral("null"));
+    result.Kind = TParseResult::Run;
+    return result;
+}
+
+} // namespace
+
+QStringList ArgumentsOf(int argc, char* argv[]) {
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLatin1(argv[i]);
+    return list;
+}
+
+TParseResult ParseArguments(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Rename the files of a folder by replacing the beginning of their names.\n"
+                       "With a folder alone, or nothing, the window opens there."));
+    // Our own, not addHelpOption(): its --help-all lists Qt's GUI options,
+    // which the command line does not take.
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+    for (const TOptionSpec& spec : OptionTable)
+        parser.addOption(MakeOption(spec));
+    parser.addPositionalArgument(QStringLiteral("DIR"),
+                                 QStringLiteral("The folder (default: the current directory)."),
+                                 QStringLiteral("[DIR]"));
+    if (!parser.parse(arguments))
+        return Error(parser.errorText());
+    if (parser.isSet(help)) {
+        TParseResult result;
+        result.Kind = TParseResult::Help;
+        result.Text = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        TParseResult result;
+        result.Kind = TParseResult::Version;
+        return result;
+    }
+    return RequestFrom(parser);
+}
+
+QString UsageLine() {
+    return QStringLiteral(
+        "Usage: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]\n"
+        "               [--mask MASK] [--keep-going] [--dry-run] [--null] [DIR]\n"
+        "       tamvolo [DIR]   (the window)\n"
+        "Try 'tamvolo --help' for more information.");
+}
+
+bool WantsCommandLine(int argc, char* argv[]) {
+    if (argc < 2)
+        return false;
+    if (std::strcmp(argv[1], "--") == 0)
+        return argc > 3;
+    // A lone argument beginning with '-' is an option (--help, or a mistake to
+    // report), never the window's folder; such a folder comes after "--".
+    return argc > 2 || argv[1][0] == '-';
+}
+
+std::string WindowFolder(int argc, char* argv[]) {
+    const int last = argc - 1;
+    if (last < 1 || std::strcmp(argv[last], "--") == 0)
+        return {};
+    return argv[last];
+}
+
+} // namespace tamvolo::cli

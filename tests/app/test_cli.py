@@ -1,0 +1,274 @@
+"""The command line through the real executable: exit status, output, files.
+
+Run as: test_cli.py <tamvolo> [unittest arguments]
+"""
+import os
+import pty
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TAMVOLO = None
+# No display of any kind: the command line must not need one.
+NO_DISPLAY = {k: v for k, v in os.environ.items()
+              if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+NO_DISPLAY["LANG"] = "C.UTF-8"
+
+
+def run(args, cwd=None, env=None, stdout=subprocess.PIPE, user=None):
+    cmd = [TAMVOLO, *args]
+    if user is not None:
+        cmd = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", *cmd]
+    return subprocess.run(cmd, cwd=cwd, env=env or NO_DISPLAY, stdout=stdout,
+                          stderr=subprocess.PIPE, timeout=60)
+
+
+class Folder:
+    """A scratch folder of files named by bytes."""
+
+    def __init__(self, *names):
+        self.path = tempfile.mkdtemp(prefix="tamvolo-cli-").encode()
+        os.chmod(self.path, 0o755)
+        for name in names:
+            self.write(name)
+
+    def write(self, name, content=None):
+        with open(os.path.join(self.path, name), "wb") as f:
+            f.write(content if content is not None else b"content of " + name)
+
+    def read(self, name):
+        with open(os.path.join(self.path, name), "rb") as f:
+            return f.read()
+
+    def names(self):
+        return sorted(os.listdir(self.path))
+
+    def remove(self):
+        shutil.rmtree(self.path)
+
+
+class CliTestCase(unittest.TestCase):
+    def folder(self, *names):
+        f = Folder(*names)
+        self.addCleanup(f.remove)
+        return f
+
+    def assertExit(self, result, status):
+        self.assertEqual(result.returncode, status,
+                         f"stdout={result.stdout!r} stderr={result.stderr!r}")
+
+
+class OptionTable(CliTestCase):
+    def test_help_and_version(self):
+        r = run(["--help"])
+        self.assertExit(r, 0)
+        for option in (b"--find", b"--replace", b"--case", b"--ignore-case", b"--mask",
+                       b"--keep-going", b"--dry-run", b"--null", b"--version", b"DIR"):
+            self.assertIn(option, r.stdout)
+        r = run(["--version"])
+        self.assertExit(r, 0)
+        self.assertRegex(r.stdout, rb"^tamvolo \d+\.\d+\.\d+\n$")
+
+    def test_usage_errors_rename_nothing(self):
+        f = self.folder(b"IMG_1.jpg")
+        d = f.path.decode()
+        cases = [
+            (["--bogus", d], rb"Unknown option 'bogus'"),
+            (["--find"], rb"Missing value after '--find'"),
+            (["--find", "IMG_", "--case", "title", d], rb"invalid value for --case: 'title'"),
+            (["--find", "IMG_", "--case", "lower", "--case", "upper", d],
+             rb"conflicting values for --case: 'lower' and 'upper'"),
+            (["--find", "IMG_", "--replace", "a", "--replace", "b", d],
+             rb"conflicting values for --replace"),
+            (["--mask", "*.jpg", d], rb"nothing to do"),
+            (["--keep-going", "--dry-run", d], rb"nothing to do"),
+            (["--find", "IMG_", "--mask", "", d], rb"the mask is empty"),
+            (["--find", "IMG_", d, d], rb"one folder only"),
+            (["--find", "IMG_", ""], rb"the folder name is empty"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                r = run(args)
+                self.assertExit(r, 2)
+                self.assertRegex(r.stderr, b"^tamvolo: " + message)
+                self.assertIn(b"Usage: tamvolo", r.stderr)
+                self.assertEqual(r.stdout, b"")
+                self.assertEqual(f.names(), [b"IMG_1.jpg"])
+
+    def test_same_value_twice_is_no_conflict(self):
+        f = self.folder(b"IMG_1.jpg")
+        r = run(["--replace", "x", "--case", "upper", "--case", "upper", f.path.decode()])
+        self.assertExit(r, 0)
+        self.assertEqual(f.names(), [b"XIMG_1.JPG"])
+
+    def test_folder_that_cannot_be_read(self):
+        f = self.folder()
+        missing = os.path.join(f.path, b"missing")
+        r = run([b"--find", b"a", missing])
+        self.assertExit(r, 2)
+        self.assertEqual(r.stderr, b"tamvolo: cannot read folder '" + missing +
+                         b"': No such file or directory\n")
+        locked = os.path.join(f.path, b"locked")
+        os.mkdir(locked)
+        open(os.path.join(locked, b"IMG_1.jpg"), "wb").close()
+        os.chmod(locked, 0o000)
+        r = run([b"--find", b"IMG_", locked], user=65534)
+        self.assertExit(r, 2)
+        self.assertIn(b"cannot read folder '" + locked + b"': Permission denied", r.stderr)
+        self.assertEqual(os.listdir(locked), [b"IMG_1.jpg"])
+
+    def test_current_directory_without_dir(self):
+        f = self.folder(b"IMG_1.jpg", b"notes.txt")
+        r = run(["--find", "IMG_", "--replace", "Rome_"], cwd=f.path)
+        self.assertExit(r, 0)
+        self.assertEqual(f.names(), [b"Rome_1.jpg", b"notes.txt"])
+
+    def test_each_option_changes_the_result(self):
+        start = [b"IMG_001.JPG", b"IMG_002.JPG", b"img_003.jpg", b"notes.txt"]
+        cases = [
+            (["--find", "IMG_", "--replace", "Rome_"],
+             [b"Rome_001.JPG", b"Rome_002.JPG", b"img_003.jpg", b"notes.txt"]),
+            (["--find", "IMG_"], [b"001.JPG", b"002.JPG", b"img_003.jpg", b"notes.txt"]),
+            (["--replace", "x-"],
+             [b"x-IMG_001.JPG", b"x-IMG_002.JPG", b"x-img_003.jpg", b"x-notes.txt"]),
+            (["--find", "IMG_", "--replace", "Rome_", "--case", "lower"],
+             [b"img_003.jpg", b"notes.txt", b"rome_001.jpg", b"rome_002.jpg"]),
+            (["--find", "IMG_", "--replace", "Rome_", "--case", "upper"],
+             [b"ROME_001.JPG", b"ROME_002.JPG", b"img_003.jpg", b"notes.txt"]),
+            (["--find", "IMG_", "--replace", "Rome_", "--case", "asis"],
+             [b"Rome_001.JPG", b"Rome_002.JPG", b"img_003.jpg", b"notes.txt"]),
+            (["--find", "img_", "--replace", "Rome_", "--ignore-case"],
+             [b"Rome_001.JPG", b"Rome_002.JPG", b"Rome_003.jpg", b"notes.txt"]),
+            (["--find", "img_", "--replace", "Rome_"],
+             [b"IMG_001.JPG", b"IMG_002.JPG", b"Rome_003.jpg", b"notes.txt"]),
+            (["--replace", "x-", "--mask", "*.txt;*2.*"],
+             [b"IMG_001.JPG", b"img_003.jpg", b"x-IMG_002.JPG", b"x-notes.txt"]),
+            (["-f", "IMG_", "-r", "R_", "-c", "lower", "-m", "*1*"],
+             [b"IMG_002.JPG", b"img_003.jpg", b"notes.txt", b"r_001.jpg"]),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                f = self.folder(*start)
+                r = run([*args, f.path.decode()])
+                self.assertExit(r, 0)
+                self.assertEqual(f.names(), sorted(expected))
+
+    def test_listing_rules_and_order(self):
+        f = self.folder(b"b.txt", b"A.txt", b"c.txt", b".hidden.txt")
+        os.mkdir(os.path.join(f.path, b"dir.txt"))
+        os.mkfifo(os.path.join(f.path, b"fifo.txt"))
+        r = run(["--replace", "x", f.path.decode()])
+        self.assertExit(r, 0)
+        # The list's order (letter case ignored), not the directory's.
+        self.assertEqual(r.stdout, b"A.txt -> xA.txt\nb.txt -> xb.txt\nc.txt -> xc.txt\n")
+        self.assertEqual(r.stderr, b"tamvolo: 3 files renamed\n")
+        self.assertEqual(f.names(), [b".hidden.txt", b"dir.txt", b"fifo.txt",
+                                     b"xA.txt", b"xb.txt", b"xc.txt"])
+
+    def test_nothing_matched_is_said_and_succeeds(self):
+        f = self.folder(b"notes.txt")
+        r = run(["--find", "IMG_", "--replace", "Rome_", f.path.decode()])
+        self.assertExit(r, 0)
+        self.assertEqual(r.stdout, b"")
+        self.assertEqual(r.stderr, b"tamvolo: no matching files found\n")
+
+    def test_unchanged_names_are_not_listed(self):
+        f = self.folder(b"IMG_1.jpg", b"img_2.jpg")
+        r = run(["--case", "lower", f.path.decode()])
+        self.assertExit(r, 0)
+        self.assertEqual(r.stdout, b"IMG_1.jpg -> img_1.jpg\n")
+        self.assertEqual(r.stderr, b"tamvolo: 1 file renamed, 1 unchanged\n")
+
+
+class TakenNames(CliTestCase):
+    def setUp(self):
+        self.f = self.folder(b"IMG_1.jpg", b"IMG_2.jpg", b"IMG_3.jpg")
+        self.f.write(b"Rome_2.jpg", b"keep me")
+
+    def test_stops_at_the_first_failure(self):
+        r = run(["--find", "IMG_", "--replace", "Rome_", self.f.path.decode()])
+        self.assertExit(r, 1)
+        self.assertEqual(r.stdout, b"IMG_1.jpg -> Rome_1.jpg\n")
+        self.assertEqual(
+            r.stderr,
+            b"tamvolo: cannot rename 'IMG_2.jpg' to 'Rome_2.jpg': File exists\n"
+            b"tamvolo: 1 file renamed, 1 failed; stopped at the first failure, "
+            b"1 file not tried (--keep-going goes on)\n")
+        self.assertEqual(self.f.names(), [b"IMG_2.jpg", b"IMG_3.jpg", b"Rome_1.jpg",
+                                          b"Rome_2.jpg"])
+        self.assertEqual(self.f.read(b"Rome_2.jpg"), b"keep me")
+        self.assertEqual(self.f.read(b"IMG_2.jpg"), b"content of IMG_2.jpg")
+
+    def test_keep_going_goes_past_it(self):
+        r = run(["--find", "IMG_", "--replace", "Rome_", "--keep-going", self.f.path.decode()])
+        self.assertExit(r, 1)
+        self.assertEqual(r.stdout, b"IMG_1.jpg -> Rome_1.jpg\nIMG_3.jpg -> Rome_3.jpg\n")
+        self.assertEqual(
+            r.stderr,
+            b"tamvolo: cannot rename 'IMG_2.jpg' to 'Rome_2.jpg': File exists\n"
+            b"tamvolo: 2 files renamed, 1 failed\n")
+        self.assertEqual(self.f.names(), [b"IMG_2.jpg", b"Rome_1.jpg", b"Rome_2.jpg",
+                                          b"Rome_3.jpg"])
+        self.assertEqual(self.f.read(b"Rome_2.jpg"), b"keep me")
+
+    def test_a_name_taken_earlier_in_the_batch(self):
+        f = self.folder(b"a1", b"b1")
+        r = run(["--find", "b", "--replace", "a", "--keep-going", f.path.decode()])
+        self.assertExit(r, 1)
+        self.assertIn(b"cannot rename 'b1' to 'a1': File exists", r.stderr)
+        self.assertEqual(f.read(b"a1"), b"content of a1")
+
+
+class ExactBytes(CliTestCase):
+    NAME = b"IMG_\xff\xfe caf\xc3\xa9.bin"
+
+    def test_null_pairs_keep_every_byte(self):
+        f = self.folder(self.NAME, b"IMG_plain")
+        r = run([b"--find", b"IMG_", b"--replace", b"\xe9t\xe9_", b"--null", f.path])
+        self.assertExit(r, 0)
+        new = b"\xe9t\xe9_\xff\xfe caf\xc3\xa9.bin"
+        self.assertEqual(r.stdout, self.NAME + b"\0" + new + b"\0" +
+                         b"IMG_plain\0\xe9t\xe9_plain\0")
+        self.assertEqual(f.read(new), b"content of " + self.NAME)
+
+    def test_lines_are_exact_bytes_in_a_pipe_and_escaped_on_a_terminal(self):
+        piped = self.folder(self.NAME)
+        r = run([b"--find", b"IMG_", b"--replace", b"R_", piped.path])
+        self.assertEqual(r.stdout, self.NAME + b" -> R_\xff\xfe caf\xc3\xa9.bin\n")
+        f = self.folder(self.NAME, b"IMG_bell\x07")
+        controller, terminal = pty.openpty()
+        try:
+            r = run([b"--find", b"IMG_", b"--replace", b"R_", f.path], stdout=terminal)
+            os.close(terminal)
+            shown = b""
+            try:
+                while chunk := os.read(controller, 4096):
+                    shown += chunk
+            except OSError:  # the terminal is gone once everything is read
+                pass
+        finally:
+            os.close(controller)
+        self.assertExit(r, 0)
+        shown = shown.replace(b"\r\n", b"\n")
+        self.assertIn(b"IMG_\\xff\\xfe caf\xc3\xa9.bin -> R_\\xff\\xfe caf\xc3\xa9.bin\n", shown)
+        self.assertIn(b"IMG_bell\\x07 -> R_bell\\x07\n", shown)
+        self.assertEqual(f.names(), sorted([b"R_\xff\xfe caf\xc3\xa9.bin", b"R_bell\x07"]))
+
+
+class NoDisplay(CliTestCase):
+    def test_runs_with_no_display_variables(self):
+        for var in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+            self.assertNotIn(var, NO_DISPLAY)
+        f = self.folder(b"IMG_1.jpg")
+        r = run(["--find", "IMG_", "--replace", "Rome_", f.path.decode()])
+        self.assertExit(r, 0)
+        self.assertEqual(f.names(), [b"Rome_1.jpg"])
+        self.assertNotIn(b"display", r.stderr.lower())
+
+
+if __name__ == "__main__":
+    TAMVOLO = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
