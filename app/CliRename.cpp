@@ -3,8 +3,8 @@
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileRoutines.h"
-#include "NewFileName.h"
-#include "PrefixTest.h"
+#include "RenamePreview.h"
+#include "RenameRule.h"
 
 #include <cerrno>
 #include <cstring>
@@ -45,32 +45,51 @@ std::string Plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string Summary(const TCounts& c) {
+std::string Summary(const TCounts& c, bool dryRun) {
     if (c.Matched == 0)
         return "no matching files found";
-    std::string text = Plural(c.Renamed, "file renamed", "files renamed");
+    std::string text =
+        dryRun ? "dry run, nothing changed: " +
+                     Plural(c.Renamed, "file would be renamed", "files would be renamed")
+               : Plural(c.Renamed, "file renamed", "files renamed");
     if (c.Unchanged)
         text += ", " + std::to_string(c.Unchanged) + " unchanged";
     if (c.Gone)
         text += ", " + std::to_string(c.Gone) + " gone before their turn";
     if (c.Failed)
-        text += ", " + std::to_string(c.Failed) + " failed";
+        text += ", " + std::to_string(c.Failed) + (dryRun ? " would fail" : " failed");
     if (c.NotTried)
-        text += "; stopped at the first failure, " + Plural(c.NotTried, "file", "files") +
+        text += std::string("; ") + (dryRun ? "would stop" : "stopped") +
+                " at the first failure, " + Plural(c.NotTried, "file", "files") +
                 " not tried (--keep-going goes on)";
     return text;
 }
 
-// The names of the file list, in its order; empty with a message on failure.
+// The window's batch over the file list's names, in its order, nothing selected.
+TRenameInputs InputsFor(const TCliRequest& request, const std::vector<TDirEntry>& entries) {
+    TRenameInputs inputs;
+    inputs.Items.reserve(entries.size());
+    for (const TDirEntry& entry : entries)
+        inputs.Items.push_back(entry.name);
+    inputs.Directory = request.Directory;
+    inputs.FindPrefix = request.FindPrefix;
+    inputs.ReplacePrefix = request.ReplacePrefix;
+    inputs.CaseChoice = request.CaseChoice;
+    inputs.IgnoreCase = request.IgnoreCase;
+    return inputs;
+}
+
+// The file list's names, and for a dry run the whole folder as the same read
+// saw it; false, with the reason said, when the folder cannot be read.
 bool ListFolder(const TCliRequest& request, const TFolder& folder, TCliOutput& output,
-                std::vector<TDirEntry>& entries) {
+                TRenameInputs& inputs, std::vector<TFolderEntry>* snapshot) {
     const std::string where = "cannot read folder " + output.Quoted(request.Directory) + ": ";
     if (folder.Get() < 0) {
         output.Error(where + std::strerror(folder.OpenError()));
         return false;
     }
     try {
-        entries = ReadFileEntries(request.Directory, request.Mask);
+        inputs = InputsFor(request, ReadFileEntries(request.Directory, request.Mask, snapshot));
     } catch (const Exception& e) {
         output.Error(where + e.what());
         return false;
@@ -78,21 +97,14 @@ bool ListFolder(const TCliRequest& request, const TFolder& folder, TCliOutput& o
     return true;
 }
 
-} // namespace
-
-int RunRename(const TCliRequest& request, TCliOutput& output) {
-    const TFolder folder(request.Directory);
-    std::vector<TDirEntry> entries;
-    if (!ListFolder(request, folder, output, entries))
-        return ExitUsage;
-    const int fd = folder.Get();
-    TCounts counts;
+int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, TCliOutput& output,
+           TCounts& counts) {
     bool stopped = false;
-    for (const TDirEntry& entry : entries) {
-        const std::string& name = entry.name;
-        if (!PrefixMatches(name, request.FindPrefix, request.IgnoreCase))
+    for (std::size_t i = 0; i < inputs.Items.size(); ++i) {
+        if (!TakesPart(inputs, i, true))
             continue;
         ++counts.Matched;
+        const std::string& name = inputs.Items[i];
         if (stopped) {
             ++counts.NotTried;
             continue;
@@ -103,8 +115,7 @@ int RunRename(const TCliRequest& request, TCliOutput& output) {
             ++counts.Gone;
             continue;
         }
-        const std::string newName =
-            NewFileName(name, request.FindPrefix, request.ReplacePrefix, request.CaseChoice);
+        const std::string newName = NewNameFor(inputs, name);
         if (newName == name) {
             ++counts.Unchanged;
         } else if (RenameFileAt(fd, name, fd, newName)) {
@@ -115,12 +126,79 @@ int RunRename(const TCliRequest& request, TCliOutput& output) {
             ++counts.Failed;
             output.Error("cannot rename " + output.Quoted(name) + " to " + output.Quoted(newName) +
                          ": " + std::strerror(error));
-            stopped = !request.KeepGoing;
+            stopped = !keepGoing;
         }
     }
-    output.Error(Summary(counts));
-    output.Flush();
     return counts.Failed ? ExitFailed : ExitOk;
+}
+
+// Why a rename would fail, worded as the system would answer where it can.
+std::string FailureReason(const TPreviewItem& item, const TCliOutput& output) {
+    switch (item.Outcome) {
+    case TPreviewOutcome::TakenByExisting:
+        return std::strerror(EEXIST);
+    case TPreviewOutcome::TakenByBatch:
+        return "the name is taken by " + output.Quoted(item.TakenBy) + ", renamed before it";
+    case TPreviewOutcome::InvalidName:
+        return "not a valid file name";
+    case TPreviewOutcome::NoSuchFolder:
+        return std::strerror(ENOENT);
+    case TPreviewOutcome::FolderRefuses:
+        return "the folder cannot be written, or lies on another device";
+    default:
+        return {};
+    }
+}
+
+// The batch's preview told file by file; it stops where the real run would.
+int DryRun(const TRenameInputs& inputs, const std::vector<TFolderEntry>& snapshot, bool keepGoing,
+           TCliOutput& output, TCounts& counts) {
+    const TPreview preview = PreviewRenameBatch(inputs, snapshot);
+    bool stopped = false;
+    for (const TPreviewItem& item : preview.Items) {
+        ++counts.Matched;
+        const std::string& name = inputs.Items[item.Index];
+        if (stopped) {
+            ++counts.NotTried;
+            continue;
+        }
+        switch (item.Outcome) {
+        case TPreviewOutcome::Renamed:
+            ++counts.Renamed;
+            output.Renamed(name, item.NewName);
+            break;
+        case TPreviewOutcome::Unchanged:
+            ++counts.Unchanged;
+            output.Error(output.Quoted(name) + " would keep its name");
+            break;
+        case TPreviewOutcome::Gone:
+            ++counts.Gone;
+            break;
+        default:
+            ++counts.Failed;
+            output.Error("would fail to rename " + output.Quoted(name) + " to " +
+                         output.Quoted(item.NewName) + ": " + FailureReason(item, output));
+            stopped = !keepGoing;
+        }
+    }
+    return counts.Failed ? ExitFailed : ExitOk;
+}
+
+} // namespace
+
+int RunRename(const TCliRequest& request, TCliOutput& output) {
+    const TFolder folder(request.Directory);
+    TRenameInputs inputs;
+    std::vector<TFolderEntry> snapshot;
+    if (!ListFolder(request, folder, output, inputs, request.DryRun ? &snapshot : nullptr))
+        return ExitUsage;
+    TCounts counts;
+    const int status = request.DryRun
+                           ? DryRun(inputs, snapshot, request.KeepGoing, output, counts)
+                           : Rename(inputs, request.KeepGoing, folder.Get(), output, counts);
+    output.Error(Summary(counts, request.DryRun));
+    output.Flush();
+    return status;
 }
 
 } // namespace tamvolo::cli

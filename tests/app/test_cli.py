@@ -258,6 +258,57 @@ class ExactBytes(CliTestCase):
         self.assertEqual(f.names(), sorted([b"R_\xff\xfe caf\xc3\xa9.bin", b"R_bell\x07"]))
 
 
+class DryRun(CliTestCase):
+    START = [b"IMG_1.jpg", b"IMG_2.jpg", b"IMG_3.jpg", b"img_3.jpg", b"IMG_4.jpg"]
+
+    def make(self):
+        f = self.folder(*self.START)
+        f.write(b"R_2.jpg", b"keep me")
+        return f
+
+    def contents(self, f):
+        return {name: f.read(name) for name in f.names()}
+
+    def test_agrees_with_the_real_run(self):
+        args = ["--find", "img_", "--ignore-case", "--replace", "R_", "--null"]
+        for extra in ([], ["--keep-going"]):
+            with self.subTest(extra=extra):
+                f = self.make()
+                before = self.contents(f)
+                dry = run([*args, *extra, "--dry-run", f.path.decode()])
+                self.assertEqual(self.contents(f), before)
+                real = run([*args, *extra, f.path.decode()])
+                self.assertEqual(dry.returncode, real.returncode)
+                self.assertEqual(dry.stdout, real.stdout)
+                self.assertNotEqual(self.contents(f), before)
+
+    def test_tells_each_outcome(self):
+        f = self.make()
+        f.write(b"R_keep.jpg")
+        r = run(["--find", "img_", "--ignore-case", "--replace", "R_", "--keep-going",
+                 "--dry-run", "--mask", "*.jpg", f.path.decode()])
+        self.assertExit(r, 1)
+        self.assertEqual(r.stdout, b"IMG_1.jpg -> R_1.jpg\nIMG_3.jpg -> R_3.jpg\n"
+                                   b"IMG_4.jpg -> R_4.jpg\n")
+        self.assertEqual(
+            r.stderr,
+            b"tamvolo: would fail to rename 'IMG_2.jpg' to 'R_2.jpg': File exists\n"
+            b"tamvolo: would fail to rename 'img_3.jpg' to 'R_3.jpg': the name is taken by "
+            b"'IMG_3.jpg', renamed before it\n"
+            b"tamvolo: dry run, nothing changed: 3 files would be renamed, 2 would fail\n")
+        r = run(["--find", "R_", "--replace", "R_", "--dry-run", f.path.decode()])
+        self.assertExit(r, 0)
+        self.assertEqual(r.stdout, b"")
+        self.assertIn(b"tamvolo: 'R_keep.jpg' would keep its name\n", r.stderr)
+
+    def test_stops_where_the_real_run_stops(self):
+        f = self.make()
+        r = run(["--find", "IMG_", "--replace", "R_", "--dry-run", f.path.decode()])
+        self.assertExit(r, 1)
+        self.assertEqual(r.stdout, b"IMG_1.jpg -> R_1.jpg\n")
+        self.assertIn(b"would stop at the first failure, 2 files not tried", r.stderr)
+
+
 class NoDisplay(CliTestCase):
     def test_runs_with_no_display_variables(self):
         for var in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):

@@ -116,6 +116,18 @@ def case_choices(s):
     close_and_wait(s)
 
 
+def open_at_folder(s):
+    """The desktop's Open With: the folder comes as the only argument, and the
+    window works on it, not on the directory the program was started in."""
+    for n in ("IMG_001.JPG", "IMG_002.JPG", "notes.txt"):
+        s.put(n, n)
+    s.start_app(args=[s.workdir], cwd=os.path.dirname(s.workdir))
+    s.wait_main_window()
+    rename(s, "IMG_", "Rome_", "alt+a")
+    s.wait_names(["Rome_001.JPG", "Rome_002.JPG", "notes.txt"])
+    close_and_wait(s)
+
+
 def taken_names(s):
     for n in ("IMG_001.JPG", "IMG_002.JPG", "IMG_003.JPG", "IMG_004.JPG", "IMG_005.JPG",
               "IMG_006.JPG"):
@@ -435,7 +447,7 @@ def keyboard_commands(s):
            "the options were not saved on the way out")
 
 
-JOURNEYS = {f.__name__: f for f in (case_choices, taken_names, notices, invalid_utf8, drag_to_find,
+JOURNEYS = {f.__name__: f for f in (case_choices, open_at_folder, taken_names, notices, invalid_utf8, drag_to_find,
                                     clipboard_copy, settings_restore, damaged_store,
                                     store_refuses_writes, keyboard_commands)}
 

@@ -191,12 +191,12 @@ class XSession:
 
     # --- the program -----------------------------------------------------------
 
-    def start_app(self):
+    def start_app(self, args=(), cwd=None):
         if self.proc is not None:
             fail("the program is already running")
         self.log = open(self.app_log, "ab")
-        self.proc = subprocess.Popen([self.app], cwd=self.workdir, env=self.env, stdout=self.log,
-                                     stderr=subprocess.STDOUT)
+        self.proc = subprocess.Popen([self.app, *args], cwd=cwd or self.workdir, env=self.env,
+                                     stdout=self.log, stderr=subprocess.STDOUT)
         self.main_window = None
 
     def app_output(self):
