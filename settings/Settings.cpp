@@ -117,6 +117,8 @@ bool SaveSettings(TSettingsWindow& window) {
         } cleanUp;
         TRegistryIniFile store(IniFileName);
         WriteAll(store, window);
+        // One synced rewrite of the file for all thirteen values.
+        store.UpdateFile();
     } catch (const Exception& e) {
         failure = e.Message();
     }

@@ -2,6 +2,7 @@
 
 #include "StrToInt.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -42,22 +43,12 @@ QString Decode(const QByteArray& bytes, bool& wasUnicode) {
     return QString::fromLatin1(body);
 }
 
-bool SameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+QString JoinLevels(const QStringList& levels) {
+    return levels.join(u'\\');
 }
 
-QStringList Levels(const QString& path) {
-    return path.split(u'\\');
-}
-
-// True when path lies at or below levels.
-bool Within(const QStringList& path, const QStringList& levels) {
-    if (path.size() < levels.size())
-        return false;
-    for (qsizetype i = 0; i < levels.size(); ++i)
-        if (!SameName(path[i], levels[i]))
-            return false;
-    return true;
+QString FoldedPath(const QStringList& levels) {
+    return TRegDocument::FoldName(JoinLevels(levels));
 }
 
 bool IsBlank(const TRegEntry& e) {
@@ -77,7 +68,7 @@ bool OnlyTrailer(QStringView rest) {
 
 // Reads a quoted string starting at text[pos] == '"'; pos ends after the
 // closing quote.
-QString ReadQuoted(const QString& text, qsizetype& pos, int line) {
+QString ReadQuoted(QStringView text, qsizetype& pos, int line) {
     QString out;
     ++pos;
     while (pos < text.size()) {
@@ -103,15 +94,23 @@ QString ReadQuoted(const QString& text, qsizetype& pos, int line) {
     Fail(line, QStringLiteral("text without its closing quote"));
 }
 
-QByteArray ParseHexBytes(const QString& list, int line) {
+// Bytes written as two-digit hexadecimal numbers separated by commas; blanks
+// around each are allowed.
+QByteArray ParseHexBytes(QStringView list, int line) {
     QByteArray out;
-    const QStringList tokens = list.split(u',');
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const QString t = tokens[i].trimmed();
+    out.reserve(list.size() / 3 + 1);
+    qsizetype start = 0;
+    while (start <= list.size()) {
+        qsizetype comma = list.indexOf(u',', start);
+        const bool last = comma < 0;
+        if (last)
+            comma = list.size();
+        const QStringView t = list.mid(start, comma - start).trimmed();
+        start = comma + 1;
         if (t.isEmpty()) {
             // "hex:" without bytes, or a comma at the very end
-            if (i == tokens.size() - 1)
-                continue;
+            if (last)
+                break;
             Fail(line, QStringLiteral("empty byte in hexadecimal data"));
         }
         if (t.size() > 2 || HexDigitValue(t[0]) < 0 || (t.size() == 2 && HexDigitValue(t[1]) < 0))
@@ -133,34 +132,40 @@ QByteArray WidenAnsi(const QByteArray& data) {
     return out;
 }
 
-void SkipSpaces(const QString& text, qsizetype& pos) {
+void SkipSpaces(QStringView text, qsizetype& pos) {
     while (pos < text.size() && text[pos].isSpace())
         ++pos;
 }
 
 // The lines of the text without their CR; a line end at the very end does
 // not start another line.
-QStringList SplitLines(const QByteArray& bytes) {
-    bool unicode = false;
-    QStringList lines = Decode(bytes, unicode).split(u'\n');
-    for (QString& l : lines)
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
+std::vector<QStringView> SplitLines(const QString& text) {
+    std::vector<QStringView> lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        if (end < 0)
+            end = text.size();
+        QStringView line = QStringView(text).mid(start, end - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        lines.push_back(line);
+        start = next;
+    }
     return lines;
 }
 
-QString QuotedData(const QString& data, int line) {
+QString QuotedData(QStringView data, int line) {
     qsizetype p = 0;
     const QString text = ReadQuoted(data, p, line);
-    if (!OnlyTrailer(QStringView(data).mid(p)))
+    if (!OnlyTrailer(data.mid(p)))
         Fail(line, QStringLiteral("unexpected text after the closing quote"));
     return text;
 }
 
-QByteArray DwordData(const QString& data, int line) {
-    QString digits = data.mid(6);
+QByteArray DwordData(QStringView data, int line) {
+    QStringView digits = data.mid(6);
     const qsizetype cut = digits.indexOf(u';');
     if (cut >= 0)
         digits.truncate(cut);
@@ -177,12 +182,12 @@ QByteArray DwordData(const QString& data, int line) {
 
 // "hex:" is binary data, "hex(N):" data of type N (hexadecimal); p starts
 // after "hex" and ends at the ':'.
-quint32 HexType(const QString& data, qsizetype& p, int line) {
+quint32 HexType(QStringView data, qsizetype& p, int line) {
     if (p >= data.size() || data[p] != u'(')
         return REG_BINARY;
     const qsizetype close = data.indexOf(u')', p);
     bool ok = false;
-    const QString num = data.mid(p + 1, close - p - 1);
+    const QStringView num = close < 0 ? QStringView() : data.mid(p + 1, close - p - 1);
     const quint32 type = close < 0 || num.size() > 8 ? 0 : num.toUInt(&ok, 16);
     if (!ok)
         Fail(line, QStringLiteral("unknown value type \"%1\"").arg(data.left(p + 1)));
@@ -199,58 +204,96 @@ QByteArray TRegDocument::TextData(const QString& text) {
     return out;
 }
 
+QString TRegDocument::FoldName(QStringView name) {
+    // Code point by code point, so that a name's fold never changes its
+    // length in code points and an unpaired surrogate stays itself.
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, name[i + 1]));
+            if (QChar::requiresSurrogates(folded)) {
+                const QChar pair[2] = {QChar(QChar::highSurrogate(folded)),
+                                       QChar(QChar::lowSurrogate(folded))};
+                out.append(pair, 2);
+            } else {
+                out += QChar(char16_t(folded));
+            }
+            ++i;
+        } else {
+            out += c.toCaseFolded();
+        }
+    }
+    return out;
+}
+
 // Reads an export into a document one line at a time, with one step for
-// each kind of line and of value data.
+// each kind of line and of value data. Keys and values are found through
+// indexes, so reading takes time in proportion to the file's size.
 class TRegParser {
 public:
-    explicit TRegParser(const QByteArray& bytes) : Lines(SplitLines(bytes)) {}
+    explicit TRegParser(const QByteArray& bytes)
+        : Text(DecodeText(bytes)), Lines(SplitLines(Text)) {}
     TRegDocument Run();
 
 private:
+    static QString DecodeText(const QByteArray& bytes) {
+        bool unicode = false;
+        return Decode(bytes, unicode);
+    }
     int LineNo() const { return int(Index) + 1; }
     void ReadHeader();
     void ReadLine();
-    void ReadComment(const QString& line);
-    void ReadKey(const QString& line, const QString& t);
-    void RemoveKeys(const QStringList& levels);
-    void ReadValue(const QString& line, const QString& t);
-    QString ReadValueName(const QString& t, qsizetype& pos) const;
-    bool ReadData(const QString& data, TRegValue& value, QStringList& source);
-    void ReadHex(const QString& data, TRegValue& value, QStringList& source);
-    QString JoinContinuedLines(QString list, QStringList& source);
-    void Store(TRegValue value, bool deleted, const QStringList& source);
+    void ReadComment(QStringView line);
+    void ReadKey(QStringView line, QStringView t);
+    void RemoveKeys(const QString& folded);
+    void ReadValue(QStringView line, QStringView t);
+    QString ReadValueName(QStringView t, qsizetype& pos) const;
+    bool ReadData(QStringView data, TRegValue& value, QString& source);
+    void ReadHex(QStringView data, TRegValue& value, QString& source);
+    QString JoinContinuedLines(QStringView list, QString& source);
+    void Store(TRegValue value, bool deleted, QString source);
+    QString ValueSlot(const QString& name) const;
     void Finish();
 
     TRegDocument Doc;
-    const QStringList Lines;
+    const QString Text;
+    const std::vector<QStringView> Lines;
     qsizetype Index = 0;
     int Current = -1;      // key the following values belong to
     bool Skipping = false; // inside a deleted key: its values are dropped
+    // Where each value of a key is, by key and folded name.
+    QHash<QString, std::size_t> Values;
+    // Keys deleted by a later "[-KEY]", and values by "Name"=-, removed at
+    // the end so that the places in the indexes stay valid meanwhile.
+    std::vector<bool> RemovedKeys;
+    std::vector<std::vector<std::size_t>> RemovedValues;
 };
 
 TRegDocument TRegParser::Run() {
     if (std::all_of(Lines.begin(), Lines.end(),
-                    [](const QString& l) { return l.trimmed().isEmpty(); }))
+                    [](QStringView l) { return l.trimmed().isEmpty(); }))
         return Doc;
     ReadHeader();
-    for (Index = 1; Index < Lines.size(); ++Index)
+    for (Index = 1; Index < qsizetype(Lines.size()); ++Index)
         ReadLine();
     Finish();
     return Doc;
 }
 
 void TRegParser::ReadHeader() {
-    const QString header = Lines[0].trimmed();
+    const QStringView header = Lines[0].trimmed();
     if (header == Header4)
         Doc.Regedit4 = true;
     else if (header != RegHeader5)
         Fail(1, QStringLiteral("the first line is not \"%1\" or \"%2\"").arg(RegHeader5, Header4));
-    Doc.Prologue.push_back(Lines[0]);
+    Doc.Prologue.push_back(Lines[0].toString());
 }
 
 void TRegParser::ReadLine() {
-    const QString& line = Lines[Index];
-    const QString t = line.trimmed();
+    const QStringView line = Lines[std::size_t(Index)];
+    const QStringView t = line.trimmed();
     if (t.isEmpty() || t.startsWith(u';'))
         ReadComment(line);
     else if (t.startsWith(u'['))
@@ -259,60 +302,68 @@ void TRegParser::ReadLine() {
         ReadValue(line, t);
 }
 
-void TRegParser::ReadComment(const QString& line) {
+void TRegParser::ReadComment(QStringView line) {
     if (Current >= 0)
-        Doc.KeyList[std::size_t(Current)].Entries.push_back({false, {}, line});
+        Doc.KeyList[std::size_t(Current)].Entries.push_back({false, {}, line.toString()});
     else if (!Skipping)
-        Doc.Prologue.push_back(line);
+        Doc.Prologue.push_back(line.toString());
 }
 
-void TRegParser::ReadKey(const QString& line, const QString& t) {
+void TRegParser::ReadKey(QStringView line, QStringView t) {
     const qsizetype close = t.lastIndexOf(u']');
-    if (close < 0 || !OnlyTrailer(QStringView(t).mid(close + 1)))
+    if (close < 0 || !OnlyTrailer(t.mid(close + 1)))
         Fail(LineNo(), QStringLiteral("a key line must end with \"]\""));
-    QString path = t.mid(1, close - 1);
+    QStringView path = t.mid(1, close - 1);
     const bool remove = path.startsWith(u'-');
     if (remove)
-        path.remove(0, 1);
-    const QStringList levels = Levels(path);
-    if (!levels[0].startsWith(QStringLiteral("HKEY_"), Qt::CaseInsensitive) ||
-        levels.contains(QString()))
+        path = path.mid(1);
+    if (!path.startsWith(QStringLiteral("HKEY_"), Qt::CaseInsensitive) || path.startsWith(u'\\') ||
+        path.endsWith(u'\\') || path.contains(QStringLiteral("\\\\")))
         Fail(LineNo(), QStringLiteral("\"%1\" is not a registry key").arg(path));
+    const QString folded = TRegDocument::FoldName(path);
     if (remove) {
-        RemoveKeys(levels);
+        RemoveKeys(folded);
         return;
     }
     Skipping = false;
-    Current = Doc.FindKey(levels);
-    if (Current < 0) {
-        Doc.KeyList.push_back({path, line, {}});
-        Current = int(Doc.KeyList.size()) - 1;
+    const auto [it, added] = Doc.KeyIndex.try_emplace(folded, Doc.KeyList.size());
+    if (added) {
+        Doc.KeyList.push_back({path.toString(), line.toString(), {}});
+        RemovedKeys.push_back(false);
+        RemovedValues.emplace_back();
     }
+    Current = int(it->second);
 }
 
 // "[-KEY]" deletes the key with everything below it.
-void TRegParser::RemoveKeys(const QStringList& levels) {
-    std::erase_if(Doc.KeyList, [&](const TRegKey& k) { return Within(Levels(k.Path), levels); });
+void TRegParser::RemoveKeys(const QString& folded) {
+    std::vector<QString> gone;
+    Doc.ForEachWithin(folded, [&](const auto& entry) {
+        RemovedKeys[entry.second] = true;
+        gone.push_back(entry.first);
+    });
+    for (const QString& k : gone)
+        Doc.KeyIndex.erase(k);
     Current = -1;
     Skipping = true;
 }
 
-void TRegParser::ReadValue(const QString& line, const QString& t) {
+void TRegParser::ReadValue(QStringView line, QStringView t) {
     if (Current < 0 && !Skipping)
         Fail(LineNo(), QStringLiteral("a value before the first key"));
     qsizetype pos = 0;
     TRegValue value;
     value.Name = ReadValueName(t, pos);
-    QStringList source{line};
+    QString source = line.toString();
     const bool deleted = ReadData(t.mid(pos), value, source);
     // The data of a value in a deleted key is still read, so that its
     // continuation lines are passed over and its errors reported.
     if (!Skipping)
-        Store(value, deleted, source);
+        Store(std::move(value), deleted, std::move(source));
 }
 
 // The name before the "="; pos ends where the data after it starts.
-QString TRegParser::ReadValueName(const QString& t, qsizetype& pos) const {
+QString TRegParser::ReadValueName(QStringView t, qsizetype& pos) const {
     QString name;
     if (t.startsWith(u'@'))
         pos = 1;
@@ -328,7 +379,7 @@ QString TRegParser::ReadValueName(const QString& t, qsizetype& pos) const {
 }
 
 // True when the data deletes the value ("Name"=-).
-bool TRegParser::ReadData(const QString& data, TRegValue& value, QStringList& source) {
+bool TRegParser::ReadData(QStringView data, TRegValue& value, QString& source) {
     if (data.startsWith(u'"')) {
         value.Type = REG_SZ;
         value.Data = TRegDocument::TextData(QuotedData(data, LineNo()));
@@ -345,7 +396,7 @@ bool TRegParser::ReadData(const QString& data, TRegValue& value, QStringList& so
     return false;
 }
 
-void TRegParser::ReadHex(const QString& data, TRegValue& value, QStringList& source) {
+void TRegParser::ReadHex(QStringView data, TRegValue& value, QString& source) {
     // Errors in the bytes name the value's first line, also when the data
     // continued over several.
     const int lineNo = LineNo();
@@ -358,50 +409,86 @@ void TRegParser::ReadHex(const QString& data, TRegValue& value, QStringList& sou
         value.Data = WidenAnsi(value.Data);
 }
 
-// A backslash at the end of the bytes continues them on the next line.
-QString TRegParser::JoinContinuedLines(QString list, QStringList& source) {
+// A backslash at the end of the bytes continues them on the next line. Each
+// line is cut at its comment on its own, so long data is read in one pass.
+QString TRegParser::JoinContinuedLines(QStringView list, QString& source) {
+    QString joined;
+    bool first = true;
     for (;;) {
         const qsizetype cut = list.indexOf(u';');
         if (cut >= 0)
             list.truncate(cut);
-        list = list.trimmed();
-        if (!list.endsWith(u'\\'))
-            return list;
-        list.chop(1);
-        if (Index + 1 >= Lines.size())
+        // Blanks at the start of a continued line stay, as inside one line.
+        if (first)
+            list = list.trimmed();
+        else
+            while (!list.isEmpty() && list.back().isSpace())
+                list.chop(1);
+        first = false;
+        if (!list.endsWith(u'\\')) {
+            joined += list;
+            return joined;
+        }
+        joined += list.chopped(1);
+        if (Index + 1 >= qsizetype(Lines.size()))
             Fail(LineNo(), QStringLiteral("the data continues past the end of the file"));
         ++Index;
-        source.push_back(Lines[Index]);
-        list += Lines[Index];
+        source += QStringLiteral("\r\n");
+        source += Lines[std::size_t(Index)];
+        list = Lines[std::size_t(Index)];
     }
 }
 
-void TRegParser::Store(TRegValue value, bool deleted, const QStringList& source) {
+QString TRegParser::ValueSlot(const QString& name) const {
+    // The key's number ends at the first character that is not a digit.
+    return QString::number(Current) + u'/' + TRegDocument::FoldName(name);
+}
+
+void TRegParser::Store(TRegValue value, bool deleted, QString source) {
     auto& entries = Doc.KeyList[std::size_t(Current)].Entries;
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const TRegEntry& e) {
-        return e.IsValue && SameName(e.Value.Name, value.Name);
-    });
+    const QString slot = ValueSlot(value.Name);
+    const auto it = Values.constFind(slot);
     if (deleted) {
-        if (it != entries.end())
-            entries.erase(it);
+        if (it != Values.cend()) {
+            RemovedValues[std::size_t(Current)].push_back(it.value());
+            Values.erase(it);
+        }
         return;
     }
     // Lines of an old export describe its data in the code page: written
     // again from the data, not from them.
     if (!Doc.Regedit4)
-        value.Source = source.join(QStringLiteral("\r\n"));
-    if (it != entries.end()) {
-        value.Name = it->Value.Name;
+        value.Source = std::move(source);
+    if (it != Values.cend()) {
+        TRegValue& old = entries[it.value()].Value;
+        value.Name = old.Name;
         value.Source.clear();
-        it->Value = value;
+        old = std::move(value);
     } else {
-        entries.push_back({true, value, {}});
+        Values.insert(slot, entries.size());
+        entries.push_back({true, std::move(value), {}});
     }
 }
 
 void TRegParser::Finish() {
-    for (TRegKey& k : Doc.KeyList)
-        DropTrailingBlanks(k.Entries);
+    for (std::size_t k = 0; k < Doc.KeyList.size(); ++k) {
+        auto& entries = Doc.KeyList[k].Entries;
+        std::vector<std::size_t>& removed = RemovedValues[k];
+        std::sort(removed.begin(), removed.end());
+        for (auto r = removed.rbegin(); r != removed.rend(); ++r)
+            entries.erase(entries.begin() + std::ptrdiff_t(*r));
+        DropTrailingBlanks(entries);
+    }
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < Doc.KeyList.size(); ++k) {
+        if (RemovedKeys[k])
+            continue;
+        if (kept != k)
+            Doc.KeyList[kept] = std::move(Doc.KeyList[k]);
+        ++kept;
+    }
+    Doc.KeyList.resize(kept);
+    Doc.RebuildIndex();
     while (Doc.Prologue.size() > 1 && Doc.Prologue.back().trimmed().isEmpty())
         Doc.Prologue.removeLast();
 }
@@ -410,63 +497,83 @@ TRegDocument TRegDocument::Parse(const QByteArray& bytes) {
     return TRegParser(bytes).Run();
 }
 
+void TRegDocument::RebuildIndex() {
+    KeyIndex.clear();
+    for (std::size_t i = 0; i < KeyList.size(); ++i)
+        KeyIndex.emplace(FoldName(KeyList[i].Path), i);
+}
+
+template <typename Visit>
+void TRegDocument::ForEachWithin(const QString& folded, Visit visit) const {
+    const auto exact = KeyIndex.find(folded);
+    if (exact != KeyIndex.end())
+        visit(*exact);
+    const QString below = folded + u'\\';
+    for (auto it = KeyIndex.lower_bound(below); it != KeyIndex.end() && it->first.startsWith(below);
+         ++it)
+        visit(*it);
+}
+
 int TRegDocument::FindKey(const QStringList& levels) const {
-    for (std::size_t i = 0; i < KeyList.size(); ++i) {
-        const QStringList path = Levels(KeyList[i].Path);
-        if (path.size() == levels.size() && Within(path, levels))
-            return int(i);
-    }
-    return -1;
+    const auto it = KeyIndex.find(FoldedPath(levels));
+    return it == KeyIndex.end() ? -1 : int(it->second);
 }
 
 bool TRegDocument::KeyExists(const QStringList& levels) const {
-    return std::any_of(KeyList.begin(), KeyList.end(),
-                       [&](const TRegKey& k) { return Within(Levels(k.Path), levels); });
+    bool found = false;
+    ForEachWithin(FoldedPath(levels), [&](const auto&) { found = true; });
+    return found;
 }
 
 int TRegDocument::CreateKey(const QStringList& levels) {
     const int found = FindKey(levels);
     if (found >= 0)
         return found;
+    // Each level spelled as a key at or below it spells it, and the new key
+    // placed after the last key that shares the longest leading part.
     QStringList spelled = levels;
-    for (const TRegKey& k : KeyList) {
-        const QStringList path = Levels(k.Path);
-        for (qsizetype i = 0; i < std::min(path.size(), levels.size()); ++i) {
-            if (!SameName(path[i], levels[i]))
-                break;
-            if (spelled[i] == levels[i])
-                spelled[i] = path[i];
-        }
-    }
-    // After the last key that shares the longest leading part of the path.
     std::size_t insertAt = KeyList.size();
     for (qsizetype depth = levels.size() - 1; depth > 0; --depth) {
-        const QStringList parent = levels.mid(0, depth);
-        for (std::size_t i = KeyList.size(); i-- > 0;) {
-            if (Within(Levels(KeyList[i].Path), parent)) {
-                insertAt = i + 1;
-                break;
-            }
-        }
-        if (insertAt != KeyList.size() || KeyExists(parent))
-            break;
+        const QString parent = FoldedPath(levels.mid(0, depth));
+        std::size_t spelling = KeyList.size();
+        std::size_t lastWithin = 0;
+        bool any = false;
+        ForEachWithin(parent, [&](const auto& entry) {
+            spelling = std::min(spelling, entry.second);
+            lastWithin = std::max(lastWithin, entry.second);
+            any = true;
+        });
+        if (!any)
+            continue;
+        insertAt = lastWithin + 1;
+        const QStringList path = KeyList[spelling].Path.split(u'\\');
+        for (qsizetype i = 0; i < depth && i < path.size(); ++i)
+            if (spelled[i] == levels[i])
+                spelled[i] = path[i];
+        break;
     }
+    for (auto& entry : KeyIndex)
+        if (entry.second >= insertAt)
+            ++entry.second;
     KeyList.insert(KeyList.begin() + std::ptrdiff_t(insertAt),
-                   TRegKey{spelled.join(u'\\'), QString(), {}});
+                   TRegKey{JoinLevels(spelled), QString(), {}});
+    KeyIndex.emplace(FoldedPath(levels), insertAt);
     return int(insertAt);
 }
 
 const TRegValue* TRegDocument::FindValue(int key, const QString& name) const {
+    const QString folded = FoldName(name);
     for (const TRegEntry& e : KeyList[std::size_t(key)].Entries)
-        if (e.IsValue && SameName(e.Value.Name, name))
+        if (e.IsValue && FoldName(e.Value.Name) == folded)
             return &e.Value;
     return nullptr;
 }
 
 void TRegDocument::SetValue(int key, const QString& name, quint32 type, const QByteArray& data) {
     auto& entries = KeyList[std::size_t(key)].Entries;
+    const QString folded = FoldName(name);
     for (TRegEntry& e : entries) {
-        if (e.IsValue && SameName(e.Value.Name, name)) {
+        if (e.IsValue && FoldName(e.Value.Name) == folded) {
             e.Value.Type = type;
             e.Value.Data = data;
             e.Value.Source.clear();
@@ -474,6 +581,36 @@ void TRegDocument::SetValue(int key, const QString& name, quint32 type, const QB
         }
     }
     entries.push_back({true, TRegValue{name, type, data, QString()}, {}});
+}
+
+bool TRegDocument::SameContent(const TRegDocument& a, const TRegDocument& b) {
+    if (a.KeyList.size() != b.KeyList.size())
+        return false;
+    for (std::size_t k = 0; k < a.KeyList.size(); ++k) {
+        const TRegKey& ka = a.KeyList[k];
+        const TRegKey& kb = b.KeyList[k];
+        if (ka.Path != kb.Path)
+            return false;
+        auto ia = ka.Entries.begin();
+        auto ib = kb.Entries.begin();
+        for (;;) {
+            while (ia != ka.Entries.end() && !ia->IsValue)
+                ++ia;
+            while (ib != kb.Entries.end() && !ib->IsValue)
+                ++ib;
+            if (ia == ka.Entries.end() || ib == kb.Entries.end()) {
+                if (ia != ka.Entries.end() || ib != kb.Entries.end())
+                    return false;
+                break;
+            }
+            if (ia->Value.Name != ib->Value.Name || ia->Value.Type != ib->Value.Type ||
+                ia->Value.Data != ib->Value.Data)
+                return false;
+            ++ia;
+            ++ib;
+        }
+    }
+    return true;
 }
 
 } // namespace tamvolo

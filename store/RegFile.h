@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 namespace tamvolo {
@@ -80,12 +81,26 @@ public:
     static QString FormatValue(const TRegValue& value);
     static QByteArray TextData(const QString& text); // UTF-16LE with terminating zero
 
+    // The form in which key and value names are compared: equal exactly when
+    // the names are equal ignoring letter case.
+    static QString FoldName(QStringView name);
+    // Whether both hold the same keys, in the same order and spelling, with
+    // the same values (names, types and data); comments do not count.
+    static bool SameContent(const TRegDocument& a, const TRegDocument& b);
+
 private:
     friend class TRegParser;
+
+    void RebuildIndex();
+    // Keys at or below the folded path, as their entries in the index.
+    template <typename Visit> void ForEachWithin(const QString& folded, Visit visit) const;
 
     QStringList Prologue; // header line and the comments before the first key
     bool Regedit4 = false;
     std::vector<TRegKey> KeyList;
+    // Folded path of every key to its place in KeyList; sorted, so that the
+    // keys below one key follow each other.
+    std::map<QString, std::size_t> KeyIndex;
 };
 
 } // namespace tamvolo

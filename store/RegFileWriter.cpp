@@ -8,27 +8,59 @@ namespace tamvolo {
 
 namespace {
 
-QString Escape(const QString& s) {
-    QString out;
-    out.reserve(s.size() + 2);
+// The reader's escapes, and only those: a line break inside a quoted name
+// would end its line, and nothing else needs one.
+void AppendEscaped(QString& out, const QString& s) {
     for (QChar c : s) {
-        if (c == u'\\' || c == u'"')
+        if (c == u'\\' || c == u'"') {
             out += u'\\';
-        out += c;
+            out += c;
+        } else if (c == u'\n') {
+            out += QStringLiteral("\\n");
+        } else if (c == u'\r') {
+            out += QStringLiteral("\\r");
+        } else {
+            out += c;
+        }
     }
-    return out;
+}
+
+// The text of REG_SZ data when a quoted string gives back exactly the same
+// bytes; otherwise the data is written as bytes.
+bool QuotableText(const QByteArray& data, QString& text) {
+    if (data.size() % 2 != 0 || !data.endsWith(QByteArray(2, '\0')))
+        return false;
+    QStringDecoder dec(QStringDecoder::Utf16LE);
+    text = dec(data.left(data.size() - 2));
+    if (dec.hasError() || text.contains(QChar(0)) || text.contains(u'\n') || text.contains(u'\r'))
+        return false;
+    return TRegDocument::TextData(text) == data;
+}
+
+void AppendHexByte(QString& out, quint8 b) {
+    static constexpr char16_t Digits[] = u"0123456789abcdef";
+    out += QChar(Digits[b >> 4]);
+    out += QChar(Digits[b & 15]);
 }
 
 } // namespace
 
 QString TRegDocument::FormatValue(const TRegValue& v) {
-    QString out =
-        v.Name.isEmpty() ? QStringLiteral("@=") : QStringLiteral("\"%1\"=").arg(Escape(v.Name));
-    if (v.Type == REG_SZ && v.Data.size() % 2 == 0 && v.Data.endsWith(QByteArray(2, '\0'))) {
-        QStringDecoder dec(QStringDecoder::Utf16LE);
-        const QString text = dec(v.Data.left(v.Data.size() - 2));
-        if (!text.contains(QChar(0)) && !text.contains(u'\n') && !text.contains(u'\r'))
-            return out + u'"' + Escape(text) + u'"';
+    QString out;
+    if (v.Name.isEmpty()) {
+        out = QStringLiteral("@=");
+    } else {
+        out.reserve(v.Name.size() + 3);
+        out += u'"';
+        AppendEscaped(out, v.Name);
+        out += QStringLiteral("\"=");
+    }
+    QString text;
+    if (v.Type == REG_SZ && QuotableText(v.Data, text)) {
+        out += u'"';
+        AppendEscaped(out, text);
+        out += u'"';
+        return out;
     }
     if (v.Type == REG_DWORD && v.Data.size() == 4) {
         quint32 d = 0;
@@ -38,12 +70,12 @@ QString TRegDocument::FormatValue(const TRegValue& v) {
     }
     // Wrapped like regedit: a backslash once a line reaches 77 columns, the
     // next one indented by two blanks.
-    const QString type = v.Type == REG_BINARY ? QStringLiteral("hex:")
-                                              : QStringLiteral("hex(%1):").arg(v.Type, 0, 16);
-    out += type;
+    out += v.Type == REG_BINARY ? QStringLiteral("hex:")
+                                : QStringLiteral("hex(%1):").arg(v.Type, 0, 16);
+    out.reserve(out.size() + v.Data.size() * 4);
     qsizetype column = out.size();
     for (qsizetype i = 0; i < v.Data.size(); ++i) {
-        out += QStringLiteral("%1").arg(quint8(v.Data[i]), 2, 16, QChar(u'0'));
+        AppendHexByte(out, quint8(v.Data[i]));
         if (i == v.Data.size() - 1)
             break;
         out += u',';
@@ -57,25 +89,28 @@ QString TRegDocument::FormatValue(const TRegValue& v) {
 }
 
 QByteArray TRegDocument::Serialize() const {
-    QStringList lines = Prologue;
-    if (lines.isEmpty() || Regedit4) {
-        if (!lines.isEmpty())
-            lines.removeFirst();
-        lines.prepend(RegHeader5);
-    }
-    lines.push_back(QString());
+    static const QString Crlf = QStringLiteral("\r\n");
+    QString text;
+    auto line = [&](const QString& l) {
+        text += l;
+        text += Crlf;
+    };
+    const bool ownHeader = Prologue.isEmpty() || Regedit4;
+    if (ownHeader)
+        line(RegHeader5);
+    for (qsizetype i = ownHeader && !Prologue.isEmpty() ? 1 : 0; i < Prologue.size(); ++i)
+        line(Prologue[i]);
+    text += Crlf;
     for (const TRegKey& k : KeyList) {
-        lines.push_back(k.Source.isEmpty() ? QStringLiteral("[%1]").arg(k.Path) : k.Source);
+        line(k.Source.isEmpty() ? QStringLiteral("[%1]").arg(k.Path) : k.Source);
         for (const TRegEntry& e : k.Entries) {
             if (!e.IsValue)
-                lines.push_back(e.Line);
+                line(e.Line);
             else
-                lines.push_back(e.Value.Source.isEmpty() ? FormatValue(e.Value) : e.Value.Source);
+                line(e.Value.Source.isEmpty() ? FormatValue(e.Value) : e.Value.Source);
         }
-        lines.push_back(QString());
+        text += Crlf;
     }
-    QString text = lines.join(QStringLiteral("\r\n"));
-    text += QStringLiteral("\r\n");
     QStringEncoder enc(QStringEncoder::Utf16LE);
     QByteArray out("\xFF\xFE", 2);
     out += enc(text);

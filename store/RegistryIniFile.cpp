@@ -14,7 +14,10 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QThread>
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +98,21 @@ QString TextOf(const QByteArray& data) {
     throw Exception(QStringLiteral("Failed to set data for '%1'").arg(ident));
 }
 
+bool ReadAll(int fd, QByteArray& out) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        out.append(buffer, n);
+    }
+}
+
 bool SyncDirectory(const QString& filePath) {
     const QByteArray dir = QFile::encodeName(QFileInfo(filePath).absolutePath());
     const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -133,35 +151,56 @@ const TStoreIo& SystemStoreIo() {
     return io;
 }
 
+// A write kept until the file is next rewritten, so that it can be made
+// again over a file another program changed meanwhile.
+struct TPendingWrite {
+    QString Section; // as given, for the failure's message
+    QString Ident;
+    QStringList Levels;
+    bool KeyOnly = false;    // the store's own key, created on opening
+    bool CreatesKey = false; // the section was missing when it was written
+    quint32 Type = REG_NONE;
+    QByteArray Data;
+};
+
 struct TRegistryIniFile::TImpl {
+    QString Name;
     QString FilePath;
     QStringList StoreLevels; // from HKEY_CURRENT_USER down; empty: no usable key
     std::unique_ptr<QLockFile> Lock;
     bool Locked = false;
 
-    // The file as last read, valid while its signature holds.
+    // The file as last read, with the pending writes made over it; valid
+    // while its signature holds.
     bool Loaded = false;
     TSignature Signature;
     TRegDocument Doc;
     QByteArray DamagedBytes;
     QString Problem; // why the file cannot be used; empty when it can
     bool Damaged = false;
+    std::vector<TPendingWrite> Pending;
 
     bool AcquireLock();
+    bool LockCanNeverBeTaken() const;
     bool BreakUnreadableLock();
     void Load();
-    void LoadUnopened(const QFile& file);
+    void ReadFile();
+    void Unreadable(const QString& reason);
     void LoadBytes(const QByteArray& bytes);
-    void TakeDocument(const QByteArray& bytes);
-    bool Save(const TRegDocument& doc);
+    void StartAfresh();
+    void Apply(const TPendingWrite& w);
+    void Commit();
+    bool WriteDocument();
+    [[noreturn]] void FailPending();
     bool KeepDamagedCopy();
     QStringList SectionLevels(const QString& section) const;
     const TRegValue* FindForRead(const QString& section, const QString& ident);
-    int KeyForWrite(TRegDocument& doc, const QString& section);
     template <typename Make> void Write(const QString& section, const QString& ident, Make make);
 };
 
 bool TRegistryIniFile::TImpl::AcquireLock() {
+    if (LockCanNeverBeTaken())
+        return false;
     QDeadlineTimer deadline(StoreIo().LockWaitMs);
     // Short polls rather than QLockFile's growing sleeps, so a waiting
     // instance gets its turn between another's quick saves.
@@ -174,6 +213,16 @@ bool TRegistryIniFile::TImpl::AcquireLock() {
             continue;
         QThread::msleep(10);
     }
+}
+
+// Only a regular file is ever a lock; a directory or a pipe in its place
+// stays there, and reading a pipe as a lock would never return.
+bool TRegistryIniFile::TImpl::LockCanNeverBeTaken() const {
+    const QByteArray path = QFile::encodeName(FilePath + QStringLiteral(".lock"));
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return false;
+    return !S_ISLNK(st.st_mode) || ::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode);
 }
 
 // A holder killed between creating its lock file and writing its process
@@ -197,40 +246,74 @@ bool TRegistryIniFile::TImpl::BreakUnreadableLock() {
     return Lock->removeStaleLockFile();
 }
 
+// Reads the file again only when it changed since it was last read, and
+// then makes the pending writes over what it holds now.
 void TRegistryIniFile::TImpl::Load() {
-    QFile file(FilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LoadUnopened(file);
-        return;
-    }
     struct stat st {};
-    if (::fstat(file.handle(), &st) == 0 && Loaded && SignatureOf(st) == Signature)
+    const QByteArray path = QFile::encodeName(FilePath);
+    const bool exists = ::stat(path.constData(), &st) == 0;
+    const TSignature now = exists ? SignatureOf(st) : TSignature();
+    if (Loaded && now == Signature)
         return;
-    LoadBytes(file.readAll());
-    Signature = SignatureOf(st);
-    Loaded = true;
+    ReadFile();
+    if (!Pending.empty() && (Problem.isEmpty() || Damaged)) {
+        if (Damaged)
+            StartAfresh();
+        for (const TPendingWrite& w : Pending)
+            Apply(w);
+    }
 }
 
-// A missing file is an empty store; one that exists but cannot be opened
-// is a problem for every read and write.
-void TRegistryIniFile::TImpl::LoadUnopened(const QFile& file) {
-    if (!file.exists()) {
+// A missing file is an empty store; one that exists but cannot be read is
+// a problem for every read and write. The file is opened without waiting,
+// so that a pipe in its place cannot hold up the program.
+void TRegistryIniFile::TImpl::ReadFile() {
+    const QByteArray path = QFile::encodeName(FilePath);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            Unreadable(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
         Doc = TRegDocument();
         Problem.clear();
         Damaged = false;
+        DamagedBytes.clear();
         Loaded = true;
         Signature = TSignature();
         return;
     }
-    Problem =
-        QStringLiteral("The settings file %1 cannot be read: %2").arg(FilePath, file.errorString());
+    struct stat st {};
+    QByteArray bytes;
+    QString error;
+    if (::fstat(fd, &st) != 0)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!S_ISREG(st.st_mode))
+        error = QStringLiteral("it is not a regular file");
+    else if (bytes.reserve(qsizetype(st.st_size)), !ReadAll(fd, bytes))
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    if (!error.isEmpty()) {
+        Unreadable(error);
+        return;
+    }
+    LoadBytes(bytes);
+    Signature = SignatureOf(st);
+    Loaded = true;
+}
+
+void TRegistryIniFile::TImpl::Unreadable(const QString& reason) {
+    Problem = QStringLiteral("The settings file %1 cannot be read: %2").arg(FilePath, reason);
     Damaged = false;
     Loaded = false;
 }
 
 void TRegistryIniFile::TImpl::LoadBytes(const QByteArray& bytes) {
     try {
-        TakeDocument(bytes);
+        Doc = TRegDocument::Parse(bytes);
+        Problem.clear();
+        Damaged = false;
+        DamagedBytes.clear();
     } catch (const TRegParseError& e) {
         Doc = TRegDocument();
         Problem = QStringLiteral("The settings file %1 is damaged (line %2: %3)")
@@ -242,24 +325,69 @@ void TRegistryIniFile::TImpl::LoadBytes(const QByteArray& bytes) {
     }
 }
 
-void TRegistryIniFile::TImpl::TakeDocument(const QByteArray& bytes) {
-    Doc = TRegDocument::Parse(bytes);
+// Writes over a damaged file start from an empty store of this program's.
+void TRegistryIniFile::TImpl::StartAfresh() {
+    Doc = TRegDocument();
+    Doc.CreateKey(StoreLevels);
+}
+
+void TRegistryIniFile::TImpl::Apply(const TPendingWrite& w) {
+    const int key = Doc.CreateKey(w.Levels);
+    if (!w.KeyOnly)
+        Doc.SetValue(key, w.Ident, w.Type, w.Data);
+}
+
+// All pending writes reach the file in one atomic replacement, or none do.
+void TRegistryIniFile::TImpl::Commit() {
+    if (Pending.empty())
+        return;
+    bool written = false;
+    try {
+        written = WriteDocument();
+    } catch (...) {
+        // Whatever went wrong, the old file is still in place.
+    }
+    if (!written)
+        FailPending();
+    Pending.clear();
+}
+
+bool TRegistryIniFile::TImpl::WriteDocument() {
+    Load();
+    if (!Locked || (!Problem.isEmpty() && !Damaged))
+        return false;
+    if (Damaged && !KeepDamagedCopy())
+        return false;
+    const QByteArray bytes = Doc.Serialize();
+    // A file this program could not read back would lose every setting in
+    // it at the next start: it never replaces the old one.
+    TRegDocument check = TRegDocument::Parse(bytes);
+    if (!TRegDocument::SameContent(Doc, check) || !WriteAtomically(FilePath, bytes))
+        return false;
+    Doc = std::move(check);
     Problem.clear();
     Damaged = false;
     DamagedBytes.clear();
-}
-
-bool TRegistryIniFile::TImpl::Save(const TRegDocument& doc) {
-    const QByteArray bytes = doc.Serialize();
-    if (!WriteAtomically(FilePath, bytes)) {
-        Loaded = false;
-        return false;
-    }
     struct stat st {};
     Loaded = ::stat(QFile::encodeName(FilePath).constData(), &st) == 0;
     Signature = SignatureOf(st);
-    TakeDocument(bytes);
     return true;
+}
+
+// Reports a failed rewrite as the first write's failure, as when each value
+// was written on its own, and forgets the writes: what failed is not
+// pretended to be stored.
+void TRegistryIniFile::TImpl::FailPending() {
+    auto first = std::find_if(Pending.begin(), Pending.end(),
+                              [](const TPendingWrite& w) { return !w.KeyOnly; });
+    if (first == Pending.end())
+        first = Pending.begin();
+    const TPendingWrite w = *first;
+    Pending.clear();
+    Loaded = false;
+    if (w.CreatesKey)
+        FailedCreate(w.Section);
+    FailedSet(w.Ident);
 }
 
 // The damaged file is copied aside before anything replaces it, so what
@@ -282,27 +410,11 @@ const TRegValue* TRegistryIniFile::TImpl::FindForRead(const QString& section,
     if (StoreLevels.isEmpty())
         return nullptr;
     Load();
-    if (!Problem.isEmpty())
+    // Writes over a damaged file are read back before they are saved.
+    if (!Problem.isEmpty() && (!Damaged || Pending.empty()))
         throw Exception(Problem);
     const int key = Doc.FindKey(SectionLevels(section));
     return key < 0 ? nullptr : Doc.FindValue(key, ident);
-}
-
-// The section's key in doc. A missing one is created and saved on its own
-// first, so that a failure there is reported as the key's, not the value's.
-int TRegistryIniFile::TImpl::KeyForWrite(TRegDocument& doc, const QString& section) {
-    const QStringList levels = SectionLevels(section);
-    const int key = doc.FindKey(levels);
-    if (key >= 0)
-        return key;
-    if (!Locked || (Damaged && !KeepDamagedCopy()))
-        FailedCreate(section);
-    if (Damaged)
-        doc.CreateKey(StoreLevels);
-    doc.CreateKey(levels);
-    if (!Save(doc))
-        FailedCreate(section);
-    return doc.FindKey(levels);
 }
 
 template <typename Make>
@@ -313,14 +425,34 @@ void TRegistryIniFile::TImpl::Write(const QString& section, const QString& ident
     // A file that exists but cannot be read is never overwritten.
     if (!Problem.isEmpty() && !Damaged)
         FailedSet(ident);
-    TRegDocument doc = Damaged ? TRegDocument() : Doc;
-    const int key = KeyForWrite(doc, section);
-    if (!Locked)
+    const bool fresh = Damaged && Pending.empty();
+    const QStringList levels = SectionLevels(section);
+    int key = fresh ? -1 : Doc.FindKey(levels);
+    const bool createsKey = key < 0;
+    if (!Locked) {
+        if (createsKey)
+            FailedCreate(section);
         FailedSet(ident);
-    const auto [type, data] = make(doc.FindValue(key, ident));
-    doc.SetValue(key, ident, type, data);
-    if (!Save(doc))
-        FailedSet(ident);
+    }
+    if (fresh)
+        StartAfresh();
+    if (createsKey)
+        key = Doc.CreateKey(levels);
+    const auto [type, data] = make(Doc.FindValue(key, ident));
+    Doc.SetValue(key, ident, type, data);
+    Pending.push_back({section, ident, levels, false, createsKey, type, data});
+}
+
+// Any failure other than the store's own reaches the caller as the store's
+// message for the operation, never as another kind of exception.
+template <typename Call> auto Guarded(const QString& message, Call call) {
+    try {
+        return call();
+    } catch (const Exception&) {
+        throw;
+    } catch (...) {
+        throw Exception(message);
+    }
 }
 
 TRegistryIniFile::TRegistryIniFile(const QString& name)
@@ -328,6 +460,7 @@ TRegistryIniFile::TRegistryIniFile(const QString& name)
 
 TRegistryIniFile::TRegistryIniFile(const QString& name, const QString& storeFilePath)
     : D(std::make_unique<TImpl>()) {
+    D->Name = name;
     D->FilePath = storeFilePath;
     D->StoreLevels = SplitLevels(name, true);
     // Without a level of its own the store would sit at the root of
@@ -343,16 +476,26 @@ TRegistryIniFile::TRegistryIniFile(const QString& name, const QString& storeFile
             return;
         D->Load();
         if (D->Problem.isEmpty() && !D->Doc.KeyExists(D->StoreLevels)) {
-            TRegDocument doc = D->Doc;
-            doc.CreateKey(D->StoreLevels);
-            D->Save(doc);
+            TPendingWrite key{name, QString(), D->StoreLevels, true, true, REG_NONE, {}};
+            D->Apply(key);
+            D->Pending.push_back(std::move(key));
         }
     } catch (...) {
         // Opening the store reports nothing; its reads and writes will.
     }
 }
 
-TRegistryIniFile::~TRegistryIniFile() = default;
+TRegistryIniFile::~TRegistryIniFile() {
+    try {
+        D->Commit();
+    } catch (...) {
+        // Releasing reports nothing; UpdateFile does.
+    }
+}
+
+void TRegistryIniFile::UpdateFile() {
+    D->Commit();
+}
 
 QString TRegistryIniFile::DefaultStoreFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -360,19 +503,21 @@ QString TRegistryIniFile::DefaultStoreFilePath() {
 }
 
 int TRegistryIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) {
-    const TRegValue* v = D->FindForRead(section, ident);
-    if (!v)
-        return defaultValue;
-    if (v->Type == REG_SZ)
-        return StrToInt(TextOf(v->Data)).value_or(defaultValue);
-    if (v->Data.size() > 4)
-        FailedGet(ident);
-    if (v->Type != REG_DWORD)
-        InvalidType(ident);
-    quint32 bits = 0;
-    for (qsizetype b = 0; b < v->Data.size(); ++b)
-        bits |= quint32(quint8(v->Data[b])) << (8 * b);
-    return qint32(bits);
+    return Guarded(QStringLiteral("Failed to get data for '%1'").arg(ident), [&] {
+        const TRegValue* v = D->FindForRead(section, ident);
+        if (!v)
+            return defaultValue;
+        if (v->Type == REG_SZ)
+            return StrToInt(TextOf(v->Data)).value_or(defaultValue);
+        if (v->Data.size() > 4)
+            FailedGet(ident);
+        if (v->Type != REG_DWORD)
+            InvalidType(ident);
+        quint32 bits = 0;
+        for (qsizetype b = 0; b < v->Data.size(); ++b)
+            bits |= quint32(quint8(v->Data[b])) << (8 * b);
+        return int(qint32(bits));
+    });
 }
 
 bool TRegistryIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) {
@@ -381,26 +526,30 @@ bool TRegistryIniFile::ReadBool(const QString& section, const QString& ident, bo
 
 QString TRegistryIniFile::ReadString(const QString& section, const QString& ident,
                                      const QString& defaultValue) {
-    const TRegValue* v = D->FindForRead(section, ident);
-    if (!v)
-        return defaultValue;
-    if (v->Data.isEmpty())
-        return QString();
-    if (v->Type != REG_SZ && v->Type != REG_EXPAND_SZ)
-        InvalidType(ident);
-    return TextOf(v->Data);
+    return Guarded(QStringLiteral("Failed to get data for '%1'").arg(ident), [&] {
+        const TRegValue* v = D->FindForRead(section, ident);
+        if (!v)
+            return defaultValue;
+        if (v->Data.isEmpty())
+            return QString();
+        if (v->Type != REG_SZ && v->Type != REG_EXPAND_SZ)
+            InvalidType(ident);
+        return TextOf(v->Data);
+    });
 }
 
 void TRegistryIniFile::WriteInteger(const QString& section, const QString& ident, int value) {
-    D->Write(section, ident, [&](const TRegValue* existing) {
-        // A number the user keeps as text stays text.
-        if (existing && existing->Type == REG_SZ)
-            return std::pair(quint32(REG_SZ), TRegDocument::TextData(QString::number(value)));
-        QByteArray data(4, '\0');
-        const quint32 bits = quint32(value);
-        for (int b = 0; b < 4; ++b)
-            data[b] = char((bits >> (8 * b)) & 0xFF);
-        return std::pair(quint32(REG_DWORD), data);
+    Guarded(QStringLiteral("Failed to set data for '%1'").arg(ident), [&] {
+        D->Write(section, ident, [&](const TRegValue* existing) {
+            // A number the user keeps as text stays text.
+            if (existing && existing->Type == REG_SZ)
+                return std::pair(quint32(REG_SZ), TRegDocument::TextData(QString::number(value)));
+            QByteArray data(4, '\0');
+            const quint32 bits = quint32(value);
+            for (int b = 0; b < 4; ++b)
+                data[b] = char((bits >> (8 * b)) & 0xFF);
+            return std::pair(quint32(REG_DWORD), data);
+        });
     });
 }
 
@@ -410,8 +559,10 @@ void TRegistryIniFile::WriteBool(const QString& section, const QString& ident, b
 
 void TRegistryIniFile::WriteString(const QString& section, const QString& ident,
                                    const QString& value) {
-    D->Write(section, ident, [&](const TRegValue*) {
-        return std::pair(quint32(REG_SZ), TRegDocument::TextData(value));
+    Guarded(QStringLiteral("Failed to set data for '%1'").arg(ident), [&] {
+        D->Write(section, ident, [&](const TRegValue*) {
+            return std::pair(quint32(REG_SZ), TRegDocument::TextData(value));
+        });
     });
 }
 

@@ -2,7 +2,8 @@
 //   tamvolo_store_writer <store file> share <prefix> <count>
 //     writes Shared\<prefix><i> = i for i in 0..count-1, one store per value
 //   tamvolo_store_writer <store file> count
-//     raises Kill\Counter and then Kill\Text to the next number until killed
+//     raises Kill\Counter and Kill\Text to the next number, in one save,
+//     until killed
 
 #include "Exception.h"
 #include "RegistryIniFile.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
             for (int i = 0; i < count; ++i) {
                 TRegistryIniFile store(name, file);
                 store.WriteInteger("Shared", prefix + QString::number(i), i);
+                store.UpdateFile();
             }
             return 0;
         }
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
                 const int next = store.ReadInteger("Kill", "Counter", 0) + 1;
                 store.WriteInteger("Kill", "Counter", next);
                 store.WriteString("Kill", "Text", QString::number(next));
+                store.UpdateFile();
             }
         }
     } catch (const tamvolo::Exception& e) {

@@ -184,6 +184,7 @@ TEST_F(RegistryIniFileTest, TheStoresEdgeCases) {
     store.WriteInteger("Position", "Left", 5);
     EXPECT_EQ(store.ReadString("Font", "Name", ""), "Sans");
     EXPECT_EQ(store.ReadInteger("Position", "Left", 0), 5);
+    store.UpdateFile();
     EXPECT_TRUE(StoredText().contains("\"Left\"=dword:00000005\r\n"));
 }
 
@@ -348,13 +349,22 @@ TEST_F(RegistryIniFileTest, FailedSavesLeaveTheOldFileWhole) {
         Install(original);
         TRegistryIniFile store(Ini, StorePath());
         StoreIo() = fault.Io;
-        EXPECT_EQ(ThrownMessage([&] { store.WriteInteger("Position", "Left", 1); }),
+        EXPECT_EQ(ThrownMessage([&] {
+                      store.WriteInteger("Position", "Left", 1);
+                      store.UpdateFile();
+                  }),
                   "Failed to set data for 'Left'")
             << fault.Name;
-        EXPECT_EQ(ThrownMessage([&] { store.WriteBool("Options", "Hints", true); }),
+        EXPECT_EQ(ThrownMessage([&] {
+                      store.WriteBool("Options", "Hints", true);
+                      store.UpdateFile();
+                  }),
                   "Failed to set data for 'Hints'")
             << fault.Name;
-        EXPECT_EQ(ThrownMessage([&] { store.WriteString("Font", "Name", "Sans"); }),
+        EXPECT_EQ(ThrownMessage([&] {
+                      store.WriteString("Font", "Name", "Sans");
+                      store.UpdateFile();
+                  }),
                   "Failed to create key Font")
             << fault.Name;
         EXPECT_EQ(Stored(), original) << fault.Name;
@@ -408,10 +418,15 @@ TEST_F(RegistryIniFileTest, RealFullAndReadOnlyFileSystems) {
         test::WriteBytes(path, original);
         TRegistryIniFile store(Ini, path);
         fs.Fill();
-        EXPECT_EQ(
-            ThrownMessage([&] { store.WriteString("Position", "Left", QString(20000, 'x')); }),
-            "Failed to set data for 'Left'");
-        EXPECT_EQ(ThrownMessage([&] { store.WriteString("Font", "Name", QString(20000, 'x')); }),
+        EXPECT_EQ(ThrownMessage([&] {
+                      store.WriteString("Position", "Left", QString(20000, 'x'));
+                      store.UpdateFile();
+                  }),
+                  "Failed to set data for 'Left'");
+        EXPECT_EQ(ThrownMessage([&] {
+                      store.WriteString("Font", "Name", QString(20000, 'x'));
+                      store.UpdateFile();
+                  }),
                   "Failed to create key Font");
         EXPECT_EQ(test::ReadBytes(path), original);
         EXPECT_EQ(store.ReadInteger("Position", "Left", 0), 120);
@@ -424,9 +439,15 @@ TEST_F(RegistryIniFileTest, RealFullAndReadOnlyFileSystems) {
         ASSERT_TRUE(fs.MakeReadOnly());
         TRegistryIniFile store(Ini, path);
         EXPECT_EQ(store.ReadInteger("Position", "Left", 0), 120);
-        EXPECT_EQ(ThrownMessage([&] { store.WriteInteger("Position", "Left", 1); }),
+        EXPECT_EQ(ThrownMessage([&] {
+                      store.WriteInteger("Position", "Left", 1);
+                      store.UpdateFile();
+                  }),
                   "Failed to set data for 'Left'");
-        EXPECT_EQ(ThrownMessage([&] { store.WriteInteger("Font", "Size", 1); }),
+        EXPECT_EQ(ThrownMessage([&] {
+                      store.WriteInteger("Font", "Size", 1);
+                      store.UpdateFile();
+                  }),
                   "Failed to create key Font");
         EXPECT_EQ(test::ReadBytes(path), original);
     }
@@ -437,7 +458,10 @@ TEST_F(RegistryIniFileTest, ADamagedFileStaysWhenItsCopyCannotBeMade) {
     Install(damaged);
     TRegistryIniFile store(Ini, StorePath());
     StoreIo().Open = [](QSaveFile&) { return false; };
-    EXPECT_EQ(ThrownMessage([&] { store.WriteInteger("Position", "Left", 1); }),
+    EXPECT_EQ(ThrownMessage([&] {
+                  store.WriteInteger("Position", "Left", 1);
+                  store.UpdateFile();
+              }),
               "Failed to create key Position");
     EXPECT_EQ(Stored(), damaged);
     EXPECT_EQ(Dir.names(), (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));

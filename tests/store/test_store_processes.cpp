@@ -74,9 +74,10 @@ TEST_F(StoreProcessTest, AProcessKilledWhileSavingLeavesOldOrNewValues) {
         const int counter = store.ReadInteger("Kill", "Counter", 0);
         const int text = store.ReadInteger("Kill", "Text", 0);
         EXPECT_GE(counter, last) << "round " << round;
-        EXPECT_TRUE(text == counter || text == counter - 1)
-            << "round " << round << ": " << counter << " / " << text;
+        // Both were saved together: the file holds both or neither.
+        EXPECT_EQ(text, counter) << "round " << round;
         store.WriteInteger("Kill", "Check", round);
+        store.UpdateFile();
         EXPECT_EQ(store.ReadInteger("Kill", "Check", -1), round);
         rounds += counter > last;
         last = counter;
