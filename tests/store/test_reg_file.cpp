@@ -2,6 +2,7 @@
 #include "StoreTestUtil.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tamvolo {
 namespace {
@@ -180,6 +181,162 @@ TEST(RegFile, AcceptsEncodingsAndLineEndsOtherToolsWrite) {
                                        "Windows Registry Editor Version 5.00\r\n\r\n"
                                        "[HKEY_CURRENT_USER\\A]\r\n\"N\"=\"é ✓\"\r\n\r\n")));
     }
+}
+
+// What a document holds for its reader: keys in order and spelling, and
+// each key's values with names, types and data.
+std::string Contents(const TRegDocument& doc) {
+    std::string out;
+    for (const TRegKey& key : doc.Keys()) {
+        out += "[" + key.Path.toStdString() + "]\n";
+        for (const TRegEntry& e : key.Entries)
+            if (e.IsValue)
+                out += "  " + QByteArray(e.Value.Name.toUtf8()).toHex().toStdString() + " " +
+                       std::to_string(e.Value.Type) + " " + e.Value.Data.toHex().toStdString() +
+                       "\n";
+    }
+    return out;
+}
+
+// Names and texts drawn from characters that need care in an export:
+// quotes, backslashes, line breaks, other control characters, brackets,
+// non-ASCII letters, a character outside the BMP, the replacement character.
+class TNameMaker {
+public:
+    explicit TNameMaker(unsigned seed) : Random(seed) {}
+    QString Make(int maxLength, bool forKey) {
+        static const QString Pool = QString::fromUtf8("aZ09 _-.;=@[]\\\"\n\r\t\x01\x1f\x7f"
+                                                      "é✓ßÄ\u2028\uFFFD😀") +
+                                    QChar(0);
+        QString out;
+        const int length = Pick(forKey ? 1 : 0, maxLength);
+        while (out.size() < length) {
+            const qsizetype i = Pick(0, int(Pool.size()) - 1);
+            QString c = Pool.mid(i, Pool[i].isHighSurrogate() ? 2 : 1);
+            if (c[0].isLowSurrogate())
+                continue;
+            // A key's level cannot hold its separator or break its line.
+            if (forKey && (c == "\\" || c == "\n" || c == "\r"))
+                continue;
+            out += c;
+        }
+        return out;
+    }
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(Random); }
+    QByteArray Bytes(int maxLength) {
+        QByteArray out(Pick(0, maxLength), '\0');
+        for (char& c : out)
+            c = char(Pick(0, 255));
+        return out;
+    }
+
+private:
+    std::mt19937 Random;
+};
+
+TEST(RegFile, EveryDocumentIsReadBackAsItWasWritten) {
+    TNameMaker make(20261217);
+    for (int round = 0; round < 60; ++round) {
+        TRegDocument doc;
+        for (int k = 0; k < 6; ++k) {
+            QStringList levels{"HKEY_CURRENT_USER"};
+            for (int depth = make.Pick(1, 3); depth > 0; --depth)
+                levels << make.Make(6, true);
+            const int key = doc.CreateKey(levels);
+            for (int v = make.Pick(0, 6); v > 0; --v) {
+                const QString name = make.Make(8, false);
+                switch (make.Pick(0, 5)) {
+                case 0:
+                    doc.SetValue(key, name, REG_SZ, TRegDocument::TextData(make.Make(20, false)));
+                    break;
+                case 1: // not always whole UTF-16 text
+                    doc.SetValue(key, name, REG_SZ, make.Bytes(9));
+                    break;
+                case 2:
+                    doc.SetValue(key, name, REG_DWORD, make.Bytes(5));
+                    break;
+                case 3:
+                    doc.SetValue(key, name, REG_BINARY, make.Bytes(200));
+                    break;
+                case 4:
+                    doc.SetValue(key, name, REG_EXPAND_SZ,
+                                 TRegDocument::TextData(make.Make(10, false)));
+                    break;
+                default:
+                    doc.SetValue(key, name, quint32(make.Pick(0, 1 << 30)), make.Bytes(12));
+                }
+            }
+        }
+        const QByteArray bytes = doc.Serialize();
+        try {
+            EXPECT_EQ(Contents(TRegDocument::Parse(bytes)), Contents(doc)) << "round " << round;
+        } catch (const TRegParseError& e) {
+            ADD_FAILURE() << "round " << round << ": line " << e.Line << ": "
+                          << e.Reason.toStdString();
+        }
+    }
+}
+
+// Files as other programs write them, with every escape the reader knows in
+// names and texts, read, written and read again.
+TEST(RegFile, EveryFileTheReaderAcceptsIsWrittenSoThatItReadsTheSame) {
+    TNameMaker make(4711);
+    const QString escapes[] = {"\\n", "\\r", "\\\\", "\\\"", "\\t", "\\q", "é", "\t", ";", "="};
+    auto quoted = [&](int parts) {
+        QString out = "\"";
+        for (int i = 0; i < parts; ++i)
+            out += make.Pick(0, 1) ? escapes[make.Pick(0, 9)] : QString(QChar(u'a' + i));
+        return out + "\"";
+    };
+    for (int round = 0; round < 80; ++round) {
+        QString text = round % 2 ? "REGEDIT4\r\n\r\n" : "Windows Registry Editor Version 5.00\r\n";
+        for (int k = 0; k < 4; ++k) {
+            text += QString("[HKEY_CURRENT_USER\\Software\\K%1]\r\n").arg(make.Pick(0, 3));
+            for (int v = make.Pick(0, 5); v > 0; --v) {
+                text += make.Pick(0, 4) ? quoted(make.Pick(0, 5)) : QString("@");
+                text += make.Pick(0, 1) ? "=" + quoted(make.Pick(0, 5))
+                                        : QString("=hex(2):41,00,0a,00,00,00");
+                text += "\r\n";
+            }
+        }
+        const TRegDocument doc = TRegDocument::Parse(test::Utf16Reg(text));
+        try {
+            EXPECT_EQ(Contents(TRegDocument::Parse(doc.Serialize())), Contents(doc))
+                << text.toStdString();
+        } catch (const TRegParseError& e) {
+            ADD_FAILURE() << text.toStdString() << "line " << e.Line << ": "
+                          << e.Reason.toStdString();
+        }
+    }
+}
+
+TEST(RegFile, ANameWithALineBreakIsWrittenEscaped) {
+    const TRegDocument doc = TRegDocument::Parse(
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"two\\nlines\\r\"=\"x\"\r\n");
+    const QByteArray out = doc.Serialize();
+    EXPECT_TRUE(out.contains(test::Utf16Reg("\"two\\nlines\\r\"=\"x\"\r\n").mid(2)));
+    const TRegDocument again = TRegDocument::Parse(out);
+    EXPECT_NE(again.FindValue(0, "two\nlines\r"), nullptr);
+}
+
+TEST(RegFile, DeletingAKeyTakesOnlyTheKeysBelowIt) {
+    const TRegDocument doc = TRegDocument::Parse(test::Utf16Reg(
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\A]\r\n[HKEY_CURRENT_USER\\A B]\r\n[HKEY_CURRENT_USER\\A\\B]\r\n"
+        "[HKEY_CURRENT_USER\\AB]\r\n[HKEY_CURRENT_USER\\A!]\r\n[HKEY_CURRENT_USER\\a\\b\\C]\r\n"
+        "\"v\"=\"1\"\r\n\"V\"=-\r\n\"v\"=\"2\"\r\n"
+        "[-hkey_current_user\\a]\r\n\"gone\"=\"x\"\r\n"
+        "[HKEY_CURRENT_USER\\AB]\r\n\"w\"=\"3\"\r\n\"x\"=\"4\"\r\n\"W\"=-\r\n"));
+    std::vector<std::string> paths;
+    for (const TRegKey& k : doc.Keys())
+        paths.push_back(k.Path.toStdString());
+    EXPECT_EQ(paths, (std::vector<std::string>{"HKEY_CURRENT_USER\\A B", "HKEY_CURRENT_USER\\AB",
+                                               "HKEY_CURRENT_USER\\A!"}));
+    const int ab = doc.FindKey({"HKEY_CURRENT_USER", "ab"});
+    ASSERT_EQ(ab, 1);
+    EXPECT_EQ(doc.FindValue(ab, "w"), nullptr);
+    EXPECT_NE(doc.FindValue(ab, "X"), nullptr);
+    EXPECT_FALSE(doc.KeyExists({"HKEY_CURRENT_USER", "A"}));
 }
 
 } // namespace

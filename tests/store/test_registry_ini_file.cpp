@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QLockFile>
 #include <QSaveFile>
+#include <future>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <sys/mount.h>
 #include <variant>
 
@@ -528,6 +530,208 @@ TEST_F(RegistryIniFileTest, ReadsSeeWhatAnotherStoreSavedMeanwhile) {
         writer.WriteInteger("Position", "Left", 2);
     }
     EXPECT_EQ(reader.ReadInteger("Position", "Left", 0), 2);
+}
+
+// Another program's key with a name that holds a line break, in an old
+// export that is written again from its data, and no key of this program's.
+TEST_F(RegistryIniFileTest, ASaveKeepsAnotherProgramsNameWithALineBreak) {
+    Install("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+            "\"two\\nlines\"=\"kept\"\r\n\r\n");
+    {
+        TRegistryIniFile store(Ini, StorePath());
+        store.WriteInteger("Position", "Left", 7);
+        store.WriteString("Font", "Name", "Sans");
+        EXPECT_EQ(ThrownMessage([&] { store.UpdateFile(); }), "<no exception>");
+    }
+    {
+        TRegistryIniFile other("Software/Other", StorePath());
+        EXPECT_EQ(other.ReadString("", "two\nlines", ""), "kept");
+    }
+    TRegistryIniFile again(Ini, StorePath());
+    EXPECT_EQ(again.ReadInteger("Position", "Left", 0), 7);
+    EXPECT_EQ(Dir.names(), (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
+}
+
+// A key whose name the export format cannot hold: the save is refused and
+// the old file stays, rather than replaced by one that cannot be read.
+TEST_F(RegistryIniFileTest, ASaveThatWouldNotReadBackLeavesTheOldFile) {
+    const QByteArray original = DataFile("export.reg");
+    Install(original);
+    {
+        TRegistryIniFile store("/opt/two\nlines/tamvolo.ini", StorePath());
+        store.WriteInteger("Position", "Left", 1);
+        store.WriteInteger("Position", "Top", 2);
+        EXPECT_EQ(ThrownMessage([&] { store.UpdateFile(); }), "Failed to create key Position");
+        EXPECT_EQ(store.ReadInteger("Position", "Left", -1), -1);
+    }
+    EXPECT_EQ(Stored(), original);
+}
+
+TEST_F(RegistryIniFileTest, NoOtherKindOfFailureLeavesTheStore) {
+    Install(DataFile("export.reg"));
+    TRegistryIniFile store(Ini, StorePath());
+    StoreIo().Write = [](QSaveFile&, const QByteArray&) -> qint64 {
+        throw std::runtime_error("out of memory");
+    };
+    store.WriteInteger("Position", "Left", 1);
+    EXPECT_EQ(ThrownMessage([&] { store.UpdateFile(); }), "Failed to set data for 'Left'");
+    EXPECT_EQ(Stored(), DataFile("export.reg"));
+}
+
+// All writes reach the file in one rewrite, or none; the failure is the
+// one the first write would have had on its own.
+TEST_F(RegistryIniFileTest, WritesAreSavedTogetherOrNotAtAll) {
+    const QByteArray original = DataFile("export.reg");
+    Install(original);
+    static int opens = 0;
+    opens = 0;
+    StoreIo().Open = [](QSaveFile& f) {
+        ++opens;
+        return SystemStoreIo().Open(f);
+    };
+    {
+        TRegistryIniFile store(Ini, StorePath());
+        store.WriteInteger("Position", "Left", 1);
+        store.WriteString("Font", "Name", "Mono");
+        store.WriteBool("Options", "Hints", false);
+        EXPECT_EQ(Stored(), original) << "nothing is written before UpdateFile";
+        store.UpdateFile();
+        EXPECT_EQ(opens, 1);
+        store.UpdateFile(); // nothing new to write
+        EXPECT_EQ(opens, 1);
+    }
+    {
+        TRegistryIniFile saved(Ini, StorePath());
+        EXPECT_EQ(saved.ReadString("Font", "Name", ""), "Mono");
+        EXPECT_EQ(saved.ReadString("Options", "Hints", ""), "0");
+    }
+    const QByteArray afterSave = Stored();
+
+    StoreIo().Sync = [](QSaveFile&) { return false; };
+    struct TCase {
+        std::function<void(TRegistryIniFile&)> Writes;
+        const char* Message;
+    } cases[] = {
+        {[](TRegistryIniFile& s) {
+             s.WriteInteger("Position", "Top", 5);
+             s.WriteString("Extra", "New", "x");
+         },
+         "Failed to set data for 'Top'"},
+        {[](TRegistryIniFile& s) {
+             s.WriteString("Extra", "New", "x");
+             s.WriteInteger("Position", "Top", 5);
+         },
+         "Failed to create key Extra"},
+    };
+    for (const TCase& c : cases) {
+        TRegistryIniFile store(Ini, StorePath());
+        c.Writes(store);
+        EXPECT_EQ(ThrownMessage([&] { store.UpdateFile(); }), c.Message);
+        EXPECT_EQ(store.ReadInteger("Position", "Top", 0), 100);
+        EXPECT_EQ(Stored(), afterSave);
+    }
+}
+
+// Another program may change the file while this one holds its lock; its
+// changes stay, with this program's writes made over them.
+TEST_F(RegistryIniFileTest, ChangesMadeMeanwhileByAnotherProgramAreKept) {
+    const QByteArray damaged = Utf16Reg("Windows Registry Editor Version 5.00\r\nrubbish\r\n");
+    for (const QByteArray& before : {DataFile("export.reg"), damaged}) {
+        Install(before);
+        TRegistryIniFile store(Ini, StorePath());
+        store.WriteInteger("Position", "Width", 640);
+        EXPECT_EQ(store.ReadInteger("Position", "Width", 0), 640);
+        const QByteArray changed = Utf16Reg("Windows Registry Editor Version 5.00\r\n\r\n"
+                                            "[HKEY_CURRENT_USER\\Software\\Editor]\r\n"
+                                            "\"Added\"=dword:00000001\r\n\r\n");
+        test::WriteBytes(StorePath() + ".new", changed);
+        ASSERT_TRUE(QFile::remove(StorePath()));
+        ASSERT_TRUE(QFile::rename(StorePath() + ".new", StorePath()));
+        store.UpdateFile();
+        EXPECT_EQ(store.ReadInteger("Position", "Width", 0), 640);
+        const QString text = StoredText();
+        EXPECT_TRUE(text.contains("[HKEY_CURRENT_USER\\Software\\Editor]\r\n"
+                                  "\"Added\"=dword:00000001\r\n"));
+        EXPECT_TRUE(text.contains("\"Width\"=dword:00000280\r\n"));
+        for (const std::string& n : Dir.names())
+            EXPECT_EQ(n.find("damaged"), std::string::npos) << n;
+    }
+}
+
+// Runs call on a thread of its own; false when it has not returned in time,
+// after unblock has been asked to let it go on.
+bool ReturnsSoon(const std::function<void()>& call, const std::function<void()>& unblock) {
+    auto done = std::async(std::launch::async, call);
+    if (done.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
+        return true;
+    unblock();
+    done.wait();
+    return false;
+}
+
+TEST_F(RegistryIniFileTest, APipeInPlaceOfTheFileIsRefusedAtOnce) {
+    const QByteArray path = QFile::encodeName(StorePath());
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    std::string read, written;
+    EXPECT_TRUE(ReturnsSoon(
+        [&] {
+            TRegistryIniFile store(Ini, StorePath());
+            read = ThrownMessage([&] { store.ReadInteger("Position", "Left", 0); });
+            written = ThrownMessage([&] { store.WriteInteger("Position", "Left", 1); });
+        },
+        [&] { ::close(::open(path.constData(), O_WRONLY | O_NONBLOCK)); }));
+    EXPECT_EQ(read, "The settings file " + StorePath().toStdString() +
+                        " cannot be read: it is not a regular file");
+    EXPECT_EQ(written, "Failed to set data for 'Left'");
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(RegistryIniFileTest, ALinkToTheFileIsFollowedAndKept) {
+    Dir.mkdir("real");
+    const QString real = QString::fromStdString(Dir / "real/settings.reg");
+    test::WriteBytes(real, DataFile("export.reg"));
+    ASSERT_TRUE(QFile::link(real, StorePath()));
+    {
+        TRegistryIniFile store(Ini, StorePath());
+        EXPECT_EQ(store.ReadInteger("Position", "Left", 0), 120);
+        store.WriteInteger("Position", "Left", 90);
+        store.UpdateFile();
+    }
+    EXPECT_TRUE(QFileInfo(StorePath()).isSymLink());
+    EXPECT_TRUE(test::ReadBytes(real).contains(Utf16Reg("\"Left\"=\"90\"").mid(2)));
+}
+
+// A lock that is not a file can never be taken: the store gives up at once
+// instead of waiting for it.
+TEST_F(RegistryIniFileTest, ALockThatIsNotAFileFailsWithoutWaiting) {
+    const QByteArray lock = QFile::encodeName(StorePath() + ".lock");
+    const std::function<bool()> makers[] = {
+        [&] { return ::mkdir(lock.constData(), 0700) == 0; },
+        [&] { return ::mkfifo(lock.constData(), 0600) == 0; },
+        [&] { return ::symlink("nowhere", lock.constData()) == 0; },
+    };
+    const QByteArray original = DataFile("export.reg");
+    for (const auto& make : makers) {
+        Install(original);
+        ::rmdir(lock.constData());
+        ::unlink(lock.constData());
+        ASSERT_TRUE(make());
+        StoreIo().LockWaitMs = 30000;
+        std::string failure;
+        int left = 0;
+        EXPECT_TRUE(ReturnsSoon(
+            [&] {
+                TRegistryIniFile store(Ini, StorePath());
+                left = store.ReadInteger("Position", "Left", 0);
+                failure = ThrownMessage([&] { store.WriteInteger("Position", "Left", 1); });
+            },
+            [&] { ::close(::open(lock.constData(), O_WRONLY | O_NONBLOCK)); }));
+        EXPECT_EQ(left, 120);
+        EXPECT_EQ(failure, "Failed to set data for 'Left'");
+        EXPECT_EQ(Stored(), original);
+    }
 }
 
 TEST(RegistryIniFilePath, DefaultsToTheUsersConfigDirectory) {
