@@ -274,12 +274,12 @@ private:
 TRegDocument TRegParser::Run() {
     if (std::all_of(Lines.begin(), Lines.end(),
                     [](QStringView l) { return l.trimmed().isEmpty(); }))
-        return Doc;
+        return std::move(Doc);
     ReadHeader();
     for (Index = 1; Index < qsizetype(Lines.size()); ++Index)
         ReadLine();
     Finish();
-    return Doc;
+    return std::move(Doc);
 }
 
 void TRegParser::ReadHeader() {

@@ -246,3 +246,58 @@ TEST_F(SettingsTest, AFailedSaveAsksOkOrCancelAndWritesAgainFromTheStart) {
     ASSERT_TRUE(SaveSettings(window));
     EXPECT_EQ(TRegistryIniFile(IniFileName).ReadInteger("Position", "Left", 0), 77);
 }
+
+namespace {
+int saveOpens = 0;
+bool CountingOpen(QSaveFile& f) {
+    ++saveOpens;
+    return SystemStoreIo().Open(f);
+}
+} // namespace
+
+TEST_F(SettingsTest, OneSaveWritesTheFileOnce) {
+    ASSERT_TRUE(SaveSettings(window));
+    const TStoreIo saved = StoreIo();
+    StoreIo().Open = CountingOpen;
+    saveOpens = 0;
+    window.left = 12;
+    EXPECT_TRUE(SaveSettings(window));
+    StoreIo() = saved;
+    EXPECT_EQ(saveOpens, 1);
+    EXPECT_EQ(TRegistryIniFile(IniFileName).ReadInteger("Position", "Left", 0), 12);
+}
+
+// An old export of another program's, with a name holding a line break
+// that is written again from its data, and no key of this program's yet.
+TEST_F(SettingsTest, ASaveKeepsAnotherProgramsOldExportReadable) {
+    QFile f(StorePath());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(f).absolutePath()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"a\\nb\"=\"kept\"\r\n");
+    f.close();
+    EXPECT_EQ(Load(), QString());
+    window.left = 55;
+    EXPECT_TRUE(SaveSettings(window));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("; ").toStdString();
+    FakeWindow next;
+    LoadSettings(next);
+    EXPECT_EQ(next.left, 55);
+    EXPECT_EQ(TRegistryIniFile("Software/Other").ReadString("", "a\nb", ""), "kept");
+    EXPECT_EQ(QDir(QFileInfo(StorePath()).absolutePath()).entryList(QDir::Files),
+              QStringList{"registry.reg"});
+}
+
+TEST_F(SettingsTest, AStoreNameTheFileCannotHoldIsReportedNotSaved) {
+    ASSERT_TRUE(SaveSettings(window));
+    const QByteArray before = [&] {
+        QFile f(StorePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    IniFileName = QStringLiteral("/opt/two\nlines/tamvolo.ini");
+    dialogs.answer = mrCancel;
+    EXPECT_FALSE(SaveSettings(window));
+    EXPECT_EQ(dialogs.shown, QStringList{"Failed to create key Position"});
+    QFile f(StorePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
