@@ -4,7 +4,10 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 namespace tamvolo {
 
@@ -198,10 +201,38 @@ quint32 HexType(QStringView data, qsizetype& p, int line) {
 } // namespace
 
 QByteArray TRegDocument::TextData(const QString& text) {
-    QStringEncoder enc(QStringEncoder::Utf16LE);
-    QByteArray out = enc(text);
+    QByteArray out;
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        // The text's own code units are already the bytes wanted.
+        out = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    } else {
+        QStringEncoder enc(QStringEncoder::Utf16LE);
+        out = enc(text);
+    }
     out.append(2, '\0');
     return out;
+}
+
+namespace {
+
+// The next code point of s from i on, folded; i moves past it.
+char32_t NextFolded(QStringView s, qsizetype& i) {
+    const QChar c = s[i++];
+    if (c.isHighSurrogate() && i < s.size() && s[i].isLowSurrogate())
+        return QChar::toCaseFolded(QChar::surrogateToUcs4(c, s[i++]));
+    return c.toCaseFolded().unicode();
+}
+
+} // namespace
+
+bool TRegDocument::SameName(QStringView a, QStringView b) {
+    if (a == b)
+        return true;
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size())
+        if (NextFolded(a, i) != NextFolded(b, j))
+            return false;
+    return i == a.size() && j == b.size();
 }
 
 QString TRegDocument::FoldName(QStringView name) {
@@ -233,8 +264,8 @@ QString TRegDocument::FoldName(QStringView name) {
 // indexes, so reading takes time in proportion to the file's size.
 class TRegParser {
 public:
-    explicit TRegParser(const QByteArray& bytes)
-        : Text(DecodeText(bytes)), Lines(SplitLines(Text)) {}
+    TRegParser(const QByteArray& bytes, bool keepLines)
+        : KeepLines(keepLines), Text(DecodeText(bytes)), Lines(SplitLines(Text)) {}
     TRegDocument Run();
 
 private:
@@ -254,17 +285,19 @@ private:
     void ReadHex(QStringView data, TRegValue& value, QString& source);
     QString JoinContinuedLines(QStringView list, QString& source);
     void Store(TRegValue value, bool deleted, QString source);
-    QString ValueSlot(const QString& name) const;
+    std::optional<std::size_t> FindStored(const QString& name);
     void Finish();
 
     TRegDocument Doc;
+    const bool KeepLines; // false: only keys and values, no lines to write back
     const QString Text;
     const std::vector<QStringView> Lines;
     qsizetype Index = 0;
     int Current = -1;      // key the following values belong to
     bool Skipping = false; // inside a deleted key: its values are dropped
-    // Where each value of a key is, by key and folded name.
-    QHash<QString, std::size_t> Values;
+    // Where each value of a key with many values is, by folded name; keys
+    // with a few are searched.
+    std::unordered_map<std::size_t, QHash<QString, std::size_t>> BigKeys;
     // Keys deleted by a later "[-KEY]", and values by "Name"=-, removed at
     // the end so that the places in the indexes stay valid meanwhile.
     std::vector<bool> RemovedKeys;
@@ -303,6 +336,8 @@ void TRegParser::ReadLine() {
 }
 
 void TRegParser::ReadComment(QStringView line) {
+    if (!KeepLines)
+        return;
     if (Current >= 0)
         Doc.KeyList[std::size_t(Current)].Entries.push_back({false, {}, line.toString()});
     else if (!Skipping)
@@ -328,7 +363,7 @@ void TRegParser::ReadKey(QStringView line, QStringView t) {
     Skipping = false;
     const auto [it, added] = Doc.KeyIndex.try_emplace(folded, Doc.KeyList.size());
     if (added) {
-        Doc.KeyList.push_back({path.toString(), line.toString(), {}});
+        Doc.KeyList.push_back({path.toString(), KeepLines ? line.toString() : QString(), {}});
         RemovedKeys.push_back(false);
         RemovedValues.emplace_back();
     }
@@ -354,7 +389,7 @@ void TRegParser::ReadValue(QStringView line, QStringView t) {
     qsizetype pos = 0;
     TRegValue value;
     value.Name = ReadValueName(t, pos);
-    QString source = line.toString();
+    QString source = KeepLines ? line.toString() : QString();
     const bool deleted = ReadData(t.mid(pos), value, source);
     // The data of a value in a deleted key is still read, so that its
     // continuation lines are passed over and its errors reported.
@@ -433,25 +468,46 @@ QString TRegParser::JoinContinuedLines(QStringView list, QString& source) {
         if (Index + 1 >= qsizetype(Lines.size()))
             Fail(LineNo(), QStringLiteral("the data continues past the end of the file"));
         ++Index;
-        source += QStringLiteral("\r\n");
-        source += Lines[std::size_t(Index)];
+        if (KeepLines) {
+            source += QStringLiteral("\r\n");
+            source += Lines[std::size_t(Index)];
+        }
         list = Lines[std::size_t(Index)];
     }
 }
 
-QString TRegParser::ValueSlot(const QString& name) const {
-    // The key's number ends at the first character that is not a digit.
-    return QString::number(Current) + u'/' + TRegDocument::FoldName(name);
+std::optional<std::size_t> TRegParser::FindStored(const QString& name) {
+    constexpr std::size_t FewValues = 16;
+    const auto& entries = Doc.KeyList[std::size_t(Current)].Entries;
+    const auto& removed = RemovedValues[std::size_t(Current)];
+    const auto big = BigKeys.find(std::size_t(Current));
+    if (big == BigKeys.end() && entries.size() < FewValues) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].IsValue && TRegDocument::SameName(entries[i].Value.Name, name) &&
+                std::find(removed.begin(), removed.end(), i) == removed.end())
+                return i;
+        return std::nullopt;
+    }
+    if (big == BigKeys.end()) {
+        QHash<QString, std::size_t>& index = BigKeys[std::size_t(Current)];
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].IsValue && std::find(removed.begin(), removed.end(), i) == removed.end())
+                index.insert(TRegDocument::FoldName(entries[i].Value.Name), i);
+        return FindStored(name);
+    }
+    const auto it = big->second.constFind(TRegDocument::FoldName(name));
+    return it == big->second.cend() ? std::nullopt : std::optional(it.value());
 }
 
 void TRegParser::Store(TRegValue value, bool deleted, QString source) {
     auto& entries = Doc.KeyList[std::size_t(Current)].Entries;
-    const QString slot = ValueSlot(value.Name);
-    const auto it = Values.constFind(slot);
+    const std::optional<std::size_t> found = FindStored(value.Name);
+    const auto big = BigKeys.find(std::size_t(Current));
     if (deleted) {
-        if (it != Values.cend()) {
-            RemovedValues[std::size_t(Current)].push_back(it.value());
-            Values.erase(it);
+        if (found) {
+            RemovedValues[std::size_t(Current)].push_back(*found);
+            if (big != BigKeys.end())
+                big->second.remove(TRegDocument::FoldName(value.Name));
         }
         return;
     }
@@ -459,13 +515,14 @@ void TRegParser::Store(TRegValue value, bool deleted, QString source) {
     // again from the data, not from them.
     if (!Doc.Regedit4)
         value.Source = std::move(source);
-    if (it != Values.cend()) {
-        TRegValue& old = entries[it.value()].Value;
+    if (found) {
+        TRegValue& old = entries[*found].Value;
         value.Name = old.Name;
         value.Source.clear();
         old = std::move(value);
     } else {
-        Values.insert(slot, entries.size());
+        if (big != BigKeys.end())
+            big->second.insert(TRegDocument::FoldName(value.Name), entries.size());
         entries.push_back({true, std::move(value), {}});
     }
 }
@@ -493,8 +550,8 @@ void TRegParser::Finish() {
         Doc.Prologue.removeLast();
 }
 
-TRegDocument TRegDocument::Parse(const QByteArray& bytes) {
-    return TRegParser(bytes).Run();
+TRegDocument TRegDocument::Parse(const QByteArray& bytes, bool keepLines) {
+    return TRegParser(bytes, keepLines).Run();
 }
 
 void TRegDocument::RebuildIndex() {
@@ -562,18 +619,16 @@ int TRegDocument::CreateKey(const QStringList& levels) {
 }
 
 const TRegValue* TRegDocument::FindValue(int key, const QString& name) const {
-    const QString folded = FoldName(name);
     for (const TRegEntry& e : KeyList[std::size_t(key)].Entries)
-        if (e.IsValue && FoldName(e.Value.Name) == folded)
+        if (e.IsValue && SameName(e.Value.Name, name))
             return &e.Value;
     return nullptr;
 }
 
 void TRegDocument::SetValue(int key, const QString& name, quint32 type, const QByteArray& data) {
     auto& entries = KeyList[std::size_t(key)].Entries;
-    const QString folded = FoldName(name);
     for (TRegEntry& e : entries) {
-        if (e.IsValue && FoldName(e.Value.Name) == folded) {
+        if (e.IsValue && SameName(e.Value.Name, name)) {
             e.Value.Type = type;
             e.Value.Data = data;
             e.Value.Source.clear();

@@ -57,8 +57,9 @@ class TRegDocument {
 public:
     // Reads UTF-16LE (with or without BOM), UTF-8 (with or without BOM) and
     // REGEDIT4 files; empty input gives an empty document. Deletions ("[-KEY]",
-    // "Name"=-) are applied. Throws TRegParseError.
-    static TRegDocument Parse(const QByteArray& bytes);
+    // "Name"=-) are applied. Throws TRegParseError. Without keepLines only
+    // the keys and values are kept, enough to compare what files hold.
+    static TRegDocument Parse(const QByteArray& bytes, bool keepLines = true);
     // Always the version 5.00 format: UTF-16LE with BOM, CRLF line ends.
     QByteArray Serialize() const;
 
@@ -84,6 +85,7 @@ public:
     // The form in which key and value names are compared: equal exactly when
     // the names are equal ignoring letter case.
     static QString FoldName(QStringView name);
+    static bool SameName(QStringView a, QStringView b);
     // Whether both hold the same keys, in the same order and spelling, with
     // the same values (names, types and data); comments do not count.
     static bool SameContent(const TRegDocument& a, const TRegDocument& b);

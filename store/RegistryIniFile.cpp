@@ -271,7 +271,8 @@ void TRegistryIniFile::TImpl::ReadFile() {
     const QByteArray path = QFile::encodeName(FilePath);
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) {
+        // A folder missing on the way counts as the file missing.
+        if (errno != ENOENT && errno != ENOTDIR) {
             Unreadable(QString::fromLocal8Bit(std::strerror(errno)));
             return;
         }
@@ -361,10 +362,9 @@ bool TRegistryIniFile::TImpl::WriteDocument() {
     const QByteArray bytes = Doc.Serialize();
     // A file this program could not read back would lose every setting in
     // it at the next start: it never replaces the old one.
-    TRegDocument check = TRegDocument::Parse(bytes);
-    if (!TRegDocument::SameContent(Doc, check) || !WriteAtomically(FilePath, bytes))
+    if (!TRegDocument::SameContent(Doc, TRegDocument::Parse(bytes, false)) ||
+        !WriteAtomically(FilePath, bytes))
         return false;
-    Doc = std::move(check);
     Problem.clear();
     Damaged = false;
     DamagedBytes.clear();
