@@ -8,19 +8,22 @@
 namespace tamvolo {
 namespace {
 
-// Keeps the listed directory open for the batch: each file's existence check
-// and rename then start from it instead of walking the whole path again.
+// The directory both names of every rename are taken against, held for the
+// whole batch: the process's current directory, which the file browser keeps
+// on the folder the list was read from. Holding it means that the folder
+// being moved or replaced by another program meanwhile cannot send one name
+// of a rename into one folder and the other into another.
 class TDirHandle {
 public:
-    explicit TDirHandle(const std::string& dir)
-        : Fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    TDirHandle() : Fd(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
     ~TDirHandle() {
         if (Fd >= 0)
             ::close(Fd);
     }
     TDirHandle(const TDirHandle&) = delete;
     TDirHandle& operator=(const TDirHandle&) = delete;
-    int Get() const { return Fd; }
+    // Out of descriptors, the current directory itself stands in.
+    int Get() const { return Fd >= 0 ? Fd : AT_FDCWD; }
 
 private:
     int Fd;
@@ -36,7 +39,7 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
         return;
     }
     const bool noneSelected = NoneSelected(inputs);
-    TDirHandle dir(inputs.Directory);
+    TDirHandle dir;
     Inputs = &inputs;
     DirFd = dir.Get();
     bool goOn = true;
@@ -55,20 +58,22 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
 }
 
 bool TRenameBatch::RenameOneFile(const std::string& name) {
-    // The directory is used as it stands: at the root "/" this gives "//name".
+    // The directory is shown as it stands: at the root "/" this gives "//name".
     const std::string fullName = Inputs->Directory + "/" + name;
-    const bool haveDir = DirFd >= 0;
-    if (haveDir ? !FileExistsAt(DirFd, name) : !FileExists(fullName))
+    if (!FileExistsAt(DirFd, name))
         return true;
     const std::string newName = NewNameFor(*Inputs, name);
-    // The new name carries no directory: it lands in the process's current
-    // directory, which the file browser keeps on the listed one.
-    const bool renamed =
-        haveDir ? RenameFileAt(DirFd, name, AT_FDCWD, newName) : RenameFile(fullName, newName);
-    if (renamed || IgnoreRenameErrors)
+    std::string leftAs;
+    if (RenameFileAt(DirFd, name, DirFd, newName, &leftAs))
         return true;
-    const std::string message =
-        "Cannot rename \r" + fullName + "\r" + "to " + newName + "\r" + "Proceed?";
+    // A file left under a temporary name is not where the list shows it, so
+    // the user hears of it even after All.
+    if (IgnoreRenameErrors && leftAs.empty())
+        return true;
+    std::string message = "Cannot rename \r" + fullName + "\r" + "to " + newName + "\r";
+    if (!leftAs.empty())
+        message += "A file is left as " + Inputs->Directory + "/" + leftAs + "\r";
+    message += "Proceed?";
     switch (Ui.AskProceed(message)) {
     case mrYes:
         return true;

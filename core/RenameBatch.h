@@ -35,7 +35,7 @@ private:
 
     TRenameBatchUi& Ui;
     const TRenameInputs* Inputs = nullptr;
-    int DirFd = -1;
+    int DirFd = -1; // the running batch's directory
 };
 
 } // namespace tamvolo

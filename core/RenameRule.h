@@ -11,7 +11,10 @@ namespace tamvolo {
 struct TRenameInputs {
     std::vector<std::string> Items; // bare names, in list order
     std::vector<bool> Selected;     // parallel to Items; empty means none selected
-    std::string Directory;          // the listed directory
+    // The listed directory. The rename batch shows it in its messages and
+    // takes the names against the process's current directory, which the
+    // caller keeps on the listed directory (the file browser does).
+    std::string Directory;
     std::string FindPrefix;
     std::string ReplacePrefix;
     int CaseChoice = 2; // 0 lower, 1 upper, anything else as is

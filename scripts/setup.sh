@@ -8,7 +8,7 @@ packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb openbox xdotool x11-utils xclip imagemagick
+    xvfb openbox xdotool x11-utils xclip imagemagick bindfs
     desktop-file-utils appstream dpkg-dev
 )
 missing=()

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace tamvolo {
@@ -19,28 +20,6 @@ int SysRenameat2(int olddirfd, const char* oldpath, int newdirfd, const char* ne
 const TRenameSyscalls systemCalls{SysRenameat2, ::linkat, ::unlinkat};
 TRenameSyscalls currentCalls = systemCalls;
 
-// Renames without ever replacing newName. Where the file system does not know
-// RENAME_NOREPLACE (NFS, some FUSE), a hard link gives the same guarantee:
-// link() fails on an existing name. Where links are refused too, the rename
-// fails: a plain rename() could overwrite.
-bool RenameNoReplace(int oldFd, const char* oldName, int newFd, const char* newName) {
-    const TRenameSyscalls& sys = RenameSyscalls();
-    if (sys.renameat2(oldFd, oldName, newFd, newName, RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL)
-        return false;
-    if (sys.linkat(oldFd, oldName, newFd, newName, 0) != 0)
-        return false;
-    if (sys.unlinkat(oldFd, oldName, 0) == 0)
-        return true;
-    // Could not drop the old name: take the new link away again so the file
-    // is left as it was, under its old name only.
-    const int saved = errno;
-    sys.unlinkat(newFd, newName, 0);
-    errno = saved;
-    return false;
-}
-
 struct TSplitName {
     std::string parent; // "." when the name has no directory part
     std::string base;
@@ -51,6 +30,121 @@ TSplitName SplitName(const std::string& name) {
     if (slash == std::string::npos)
         return {".", name};
     return {slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1)};
+}
+
+std::string TemporarySibling(const std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    char tag[64];
+    std::snprintf(tag, sizeof tag, ".tamvolo-%ld-%u.tmp", static_cast<long>(::getpid()),
+                  counter.fetch_add(1));
+    const TSplitName split = SplitName(name);
+    return split.parent == "." ? std::string(tag) : split.parent + "/" + tag;
+}
+
+bool SameFile(int fdA, const char* a, int fdB, const char* b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::fstatat(fdA, a, &sa, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(fdB, b, &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// A name of our own beside `name` that nothing holds at the moment.
+bool FreeTemporarySibling(int fd, const std::string& name, std::string& temp) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temp = TemporarySibling(name);
+        struct stat st {};
+        if (::fstatat(fd, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+enum class TDrop {
+    Gone,    // the name no longer exists
+    Changed, // it held another file, which keeps it (or is in leftAs)
+    Failed,  // it could not be moved aside; nothing changed
+};
+
+// Takes `name` away only while it still names the same file as `other`, so a
+// file that another program saved under it meanwhile stays. The name is moved
+// aside in one step (a rename takes whatever is there at that instant), and
+// the file moved is compared with `other`. Another program's file goes back
+// under its name without replacing anything; when even that is impossible it
+// stays under the temporary name, given in leftAs.
+TDrop DropNameIfSame(int fd, const char* name, int otherFd, const char* other,
+                     std::string* leftAs) {
+    const TRenameSyscalls& sys = RenameSyscalls();
+    std::string temp;
+    if (!FreeTemporarySibling(fd, name, temp))
+        return TDrop::Failed;
+    if (sys.renameat2(fd, name, fd, temp.c_str(), 0) != 0)
+        return errno == ENOENT ? TDrop::Gone : TDrop::Failed;
+    const bool same = SameFile(fd, temp.c_str(), otherFd, other);
+    if (same && sys.unlinkat(fd, temp.c_str(), 0) == 0)
+        return TDrop::Gone;
+    if (sys.linkat(fd, temp.c_str(), fd, name, 0) == 0) {
+        sys.unlinkat(fd, temp.c_str(), 0);
+    } else if (leftAs) {
+        *leftAs = temp;
+    }
+    return same ? TDrop::Failed : TDrop::Changed;
+}
+
+// Renames without ever replacing newName. Where the file system does not know
+// RENAME_NOREPLACE (FUSE, NFS), a hard link gives the same guarantee: link()
+// fails on an existing name. The old name is then dropped only while it still
+// names the linked file, as editors and sync clients save by renaming a new
+// copy over a name, and such a save must survive. Where links are refused
+// too, the rename fails: a plain rename() could overwrite.
+bool RenameNoReplace(int oldFd, const char* oldName, int newFd, const char* newName,
+                     std::string* leftAs) {
+    const TRenameSyscalls& sys = RenameSyscalls();
+    if (sys.renameat2(oldFd, oldName, newFd, newName, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    if (sys.linkat(oldFd, oldName, newFd, newName, 0) != 0)
+        return false;
+    switch (DropNameIfSame(oldFd, oldName, newFd, newName, leftAs)) {
+    case TDrop::Gone:
+        return true;
+    case TDrop::Changed:
+        // The old name holds a newer file now; the file we linked keeps the
+        // new name, so both survive, and the rename counts as failed.
+        errno = EBUSY;
+        return false;
+    case TDrop::Failed:
+        break;
+    }
+    // The old name stays: take the new link away again, on the same terms.
+    const int saved = errno;
+    DropNameIfSame(newFd, newName, oldFd, oldName, leftAs);
+    errno = saved;
+    return false;
+}
+
+// Whether two names with different inode numbers are surely two files. Some
+// network and FUSE file systems make inode numbers up per name.
+bool InodesIdentifyFiles(int dirFd, const std::string& dir) {
+    const int fd = ::openat(dirFd, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct statfs fs {};
+    const bool known = ::fstatfs(fd, &fs) == 0;
+    ::close(fd);
+    if (!known)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x65735546: // FUSE
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x517B:     // SMB
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool SameDirectory(int fdA, const std::string& dirA, int fdB, const std::string& dirB) {
@@ -75,30 +169,23 @@ bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-std::string TemporarySibling(const TSplitName& old) {
-    static std::atomic<unsigned> counter{0};
-    char tag[64];
-    std::snprintf(tag, sizeof tag, ".tamvolo-%ld-%u.tmp", static_cast<long>(::getpid()),
-                  counter.fetch_add(1));
-    return old.parent == "." ? std::string(tag) : old.parent + "/" + tag;
-}
-
 // A case-only rename on a file system that ignores case: the no-replace rename
 // sees the file itself as the taken target. Go through a temporary name, and
 // put the file back under its old name when the second step fails.
 bool RenameThroughTemporary(int oldFd, const std::string& oldName, int newFd,
-                            const std::string& newName, const TSplitName& old) {
+                            const std::string& newName, std::string* leftAs) {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string temp = TemporarySibling(old);
-        if (!RenameNoReplace(oldFd, oldName.c_str(), oldFd, temp.c_str())) {
+        const std::string temp = TemporarySibling(oldName);
+        if (!RenameNoReplace(oldFd, oldName.c_str(), oldFd, temp.c_str(), leftAs)) {
             if (errno == EEXIST)
                 continue;
             return false;
         }
-        if (RenameNoReplace(oldFd, temp.c_str(), newFd, newName.c_str()))
+        if (RenameNoReplace(oldFd, temp.c_str(), newFd, newName.c_str(), leftAs))
             return true;
         const int saved = errno;
-        RenameNoReplace(oldFd, temp.c_str(), oldFd, oldName.c_str());
+        if (!RenameNoReplace(oldFd, temp.c_str(), oldFd, oldName.c_str(), nullptr) && leftAs)
+            *leftAs = temp; // another file took the old name meanwhile
         errno = saved;
         return false;
     }
@@ -194,15 +281,18 @@ bool FileExists(const std::string& name) {
 }
 
 bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
-                  const std::string& newName) {
-    // A NUL byte would cut the name short at the system call and rename the
-    // file to a name the user never asked for.
-    if (oldName.empty() || newName.empty() || oldName.find('\0') != std::string::npos ||
-        newName.find('\0') != std::string::npos) {
+                  const std::string& newName, std::string* leftAs) {
+    if (leftAs)
+        leftAs->clear();
+    if (oldName.empty() || newName.empty())
+        return false;
+    // The system reads a name up to its first NUL: a name holding one would
+    // be renamed to its truncated front.
+    if (oldName.find('\0') != std::string::npos || newName.find('\0') != std::string::npos) {
         errno = EINVAL;
         return false;
     }
-    if (RenameNoReplace(oldDirFd, oldName.c_str(), newDirFd, newName.c_str()))
+    if (RenameNoReplace(oldDirFd, oldName.c_str(), newDirFd, newName.c_str(), leftAs))
         return true;
     if (errno != EEXIST)
         return false;
@@ -215,11 +305,18 @@ bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
     }
     if (from.base == to.base)
         return FileExistsAt(oldDirFd, oldName); // the very same name: nothing to do
-    return RenameThroughTemporary(oldDirFd, oldName, newDirFd, newName, from);
+    // Another file under the new name is plainly taken: going through a
+    // temporary name would only risk leaving the file there.
+    if (!SameFile(oldDirFd, oldName.c_str(), newDirFd, newName.c_str()) &&
+        FileExistsAt(newDirFd, newName) && InodesIdentifyFiles(oldDirFd, from.parent)) {
+        errno = EEXIST;
+        return false;
+    }
+    return RenameThroughTemporary(oldDirFd, oldName, newDirFd, newName, leftAs);
 }
 
-bool RenameFile(const std::string& oldName, const std::string& newName) {
-    return RenameFileAt(AT_FDCWD, oldName, AT_FDCWD, newName);
+bool RenameFile(const std::string& oldName, const std::string& newName, std::string* leftAs) {
+    return RenameFileAt(AT_FDCWD, oldName, AT_FDCWD, newName, leftAs);
 }
 
 std::string AnsiLowerCaseFileName(const std::string& name) {

@@ -18,10 +18,15 @@ bool FileExistsAt(int dirFd, const std::string& name);
 // oldName is taken against oldDirFd, a relative newName against newDirFd
 // (AT_FDCWD: the process's current directory). Renaming a name to itself
 // succeeds and changes nothing; a change of letter case only also succeeds on
-// a file system that ignores letter case.
-bool RenameFile(const std::string& oldName, const std::string& newName);
+// a file system that ignores letter case. A name holding a NUL byte fails.
+// When a failure leaves a file under a temporary name of ours (it could not
+// be put back, as another file took its name meanwhile), leftAs receives that
+// name, taken against the same directory as the name it stood for; otherwise
+// it is emptied.
+bool RenameFile(const std::string& oldName, const std::string& newName,
+                std::string* leftAs = nullptr);
 bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
-                  const std::string& newName);
+                  const std::string& newName, std::string* leftAs = nullptr);
 
 // The whole name in small or capital letters: valid UTF-8 runs take the
 // user's locale mapping, bytes outside valid UTF-8 stay as they are.

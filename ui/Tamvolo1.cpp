@@ -8,6 +8,7 @@
 #include "FileListBox.h"
 #include "FilterComboBox.h"
 #include "FontDialog.h"
+#include "NulFreeValidator.h"
 #include "PaneSplitter.h"
 #include "Settings.h"
 #include "Tamvolo0.h"
@@ -214,6 +215,8 @@ void TMainWindow::CreateLowerPanel(QWidget* client) {
     TxtFindMask->setGeometry(8, 48, 220, 24);
     TxtReplaceMask = new QLineEdit(PnlDialog);
     TxtReplaceMask->setGeometry(8, 91, 220, 24);
+    for (QLineEdit* prefix : {TxtFindMask, TxtReplaceMask})
+        prefix->setValidator(new TNulFreeValidator(prefix));
     LblFindMask =
         Label(PnlDialog, QRect(8, 30, 220, 18), QStringLiteral("&Find Prefix"), TxtFindMask);
     LblReplaceMask =

@@ -133,6 +133,9 @@ void TFileListBox::SetDirectory(const std::string& directory) {
     if (directory == State->directory)
         return;
     State->directory = directory;
+    // The old folder's entries never stand for the new one, not even when
+    // the new one cannot be entered: a rename would work on them.
+    ClearEntries();
     RereadFileList();
 }
 
@@ -143,15 +146,25 @@ void TFileListBox::RereadFileList() {
     ReadDirectory();
 }
 
+void TFileListBox::ClearEntries() {
+    State->model->Replace({});
+    // A model reset clears the selection without telling anyone.
+    State->selected.clear();
+    State->selCount = 0;
+}
+
 void TFileListBox::ReadDirectory() {
-    std::vector<TDirEntry> entries;
-    {
+    // Every entry goes before the search, so a folder that can be entered
+    // but not listed shows an empty list, never the files of another.
+    ClearEntries();
+    try {
         TBusyCursor busy;
-        entries = ReadFileEntries(".", State->mask.toStdString());
+        std::vector<TDirEntry> entries = ReadFileEntries(".", State->mask.toStdString());
         State->model->Replace(std::move(entries));
-        // A model reset clears the selection without telling anyone.
         State->selected.assign(State->model->Entries.size(), 0);
-        State->selCount = 0;
+    } catch (...) {
+        WriteFileEdit();
+        throw;
     }
     WriteFileEdit();
 }

@@ -28,11 +28,14 @@ public:
 
     // The directory whose files are listed (bytes, POSIX form).
     std::string Directory() const;
-    // Takes a directory; reads it when it differs from the one shown.
+    // Takes a directory; reads it when it differs from the one shown. The
+    // list is empty when the directory cannot be entered or read.
     void SetDirectory(const std::string& directory);
 
     // Makes the list's directory current and reads it again; nothing
-    // selected afterwards. Throws Exception when the directory cannot be entered.
+    // selected afterwards. Throws Exception when the directory cannot be
+    // entered (the list keeps its entries) or cannot be listed (the list is
+    // left empty).
     void RereadFileList();
 
     int Count() const;
@@ -73,6 +76,7 @@ protected:
 
 private:
     void ReadDirectory();
+    void ClearEntries();
     void WriteFileEdit();
     void UserMovedSelection();
     void MoveToDirectory(const std::string& dir);

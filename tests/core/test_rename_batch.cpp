@@ -1,6 +1,10 @@
+#include "FileRoutines.h"
 #include "RenameBatch.h"
 #include "TempDir.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -269,6 +273,95 @@ TEST_F(RenameBatchTest, ASlashInTheReplacePrefixMovesTheFileWhereItCan) {
     batch.RenameFiles(in);
     EXPECT_EQ(dir.names(), (Names{"b.txt", "sub"}));
     EXPECT_EQ(dir.read("sub/a.txt"), "content of a.txt");
+}
+
+TEST(RenameBatchFolder, BothNamesStayInTheFolderTheListWasReadFrom) {
+    // The list was read from A; then another program moves A away and puts a
+    // new folder with the same file names in its place.
+    TempDir root;
+    root.mkdir("A");
+    root.write("A/IMG_1", "listed 1");
+    root.write("A/IMG_2", "listed 2");
+    ScopedChdir here(root / "A");
+    ASSERT_EQ(::rename((root / "A").c_str(), (root / "A-moved").c_str()), 0);
+    root.mkdir("A");
+    root.write("A/IMG_1", "other 1");
+    root.write("A/IMG_2", "other 2");
+
+    ScriptedUi ui;
+    TRenameBatch batch(ui);
+    TRenameInputs in;
+    in.Items = {"IMG_1", "IMG_2"};
+    in.Directory = root / "A";
+    in.FindPrefix = "IMG_";
+    in.ReplacePrefix = "R_";
+    batch.RenameFiles(in);
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_EQ(root.read("A-moved/R_1"), "listed 1");
+    EXPECT_EQ(root.read("A-moved/R_2"), "listed 2");
+    EXPECT_EQ(root.read("A/IMG_1"), "other 1") << "a folder the list never showed is left alone";
+    EXPECT_EQ(root.read("A/IMG_2"), "other 2");
+}
+
+TEST_F(RenameBatchTest, AReplacePrefixHoldingNulFailsForEachFile) {
+    TRenameInputs in = List({"IMG_1.jpg", "IMG_2.jpg"});
+    in.FindPrefix = "IMG_";
+    in.ReplacePrefix = std::string("Rome\0_", 6);
+    ui.answers = {mrYes, mrYes};
+    batch.RenameFiles(in);
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(ui.questions[0].rfind("Cannot rename \r" + dir.path() + "/IMG_1.jpg\r", 0), 0u)
+        << "the first file's own failure, not a later one's";
+    EXPECT_EQ(dir.names(), (Names{"IMG_1.jpg", "IMG_2.jpg"}));
+}
+
+namespace {
+
+// A case-blind file system on which another program takes the name just as
+// our file comes back from its temporary name.
+std::string intruderDir;
+int CaseBlindWithIntruder(int ofd, const char* op, int nfd, const char* np, unsigned flags) {
+    const bool fromTemporary = std::strncmp(op, ".tamvolo-", 9) == 0;
+    if (fromTemporary && std::strcmp(np, "A.TXT") == 0) {
+        if (std::FILE* f = std::fopen((intruderDir + "/a.txt").c_str(), "wx"))
+            std::fclose(f);
+        errno = EEXIST;
+        return -1;
+    }
+    if (::strcasecmp(op, np) == 0 && std::strcmp(op, np) != 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat2(ofd, op, nfd, np, flags);
+}
+
+} // namespace
+
+TEST_F(RenameBatchTest, AFileLeftUnderATemporaryNameIsNamedEvenAfterAll) {
+    // c.txt meets C.TXT, another file (answered All); a.txt then cannot come
+    // back from its temporary name.
+    TRenameInputs in = List({"c.txt", "a.txt", "b.txt"});
+    dir.write("C.TXT", "other file");
+    in.CaseChoice = 1;
+    intruderDir = dir.path();
+    RenameSyscalls() = {CaseBlindWithIntruder, ::linkat, ::unlinkat};
+    ui.answers = {mrAll, mrAll};
+    batch.RenameFiles(in);
+    RenameSyscalls() = SystemRenameSyscalls();
+    std::string temp;
+    for (const std::string& n : dir.names()) {
+        if (n.rfind(".tamvolo-", 0) == 0)
+            temp = n;
+    }
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(dir.read(temp), "content of a.txt");
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(ui.questions[0], "Cannot rename \r" + dir.path() + "/c.txt\rto C.TXT\rProceed?");
+    EXPECT_EQ(ui.questions[1], "Cannot rename \r" + dir.path() +
+                                   "/a.txt\rto A.TXT\rA file is left as " + dir.path() + "/" +
+                                   temp + "\rProceed?");
+    EXPECT_EQ(dir.read("B.TXT"), "content of b.txt");
+    EXPECT_EQ(dir.read("C.TXT"), "other file");
 }
 
 } // namespace

@@ -19,22 +19,26 @@ public:
     ~ScopedSyscalls() { RenameSyscalls() = SystemRenameSyscalls(); }
 };
 
-int Einval(int, const char*, int, const char*, unsigned) {
-    errno = EINVAL;
-    return -1;
+// A file system without RENAME_NOREPLACE, as FUSE and NFS are.
+int NoReplaceUnknown(int ofd, const char* op, int nfd, const char* np, unsigned flags) {
+    if (flags & RENAME_NOREPLACE) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat2(ofd, op, nfd, np, flags);
 }
 int Eperm(int, const char*, int, const char*, int) {
     errno = EPERM;
     return -1;
 }
-// Refuses to drop the old name only.
-int UnlinkOldRefused(int fd, const char* p, int flags) {
-    const std::string path = p;
-    if (path.size() >= 4 && path.compare(path.size() - 4, 4, "/old") == 0) {
-        errno = EROFS;
+// Moving the old name aside fails; everything else works.
+int OldNameStuck(int ofd, const char* op, int nfd, const char* np, unsigned flags) {
+    const std::string path = op;
+    if (flags == 0 && path.size() >= 4 && path.compare(path.size() - 4, 4, "/old") == 0) {
+        errno = EBUSY;
         return -1;
     }
-    return ::unlinkat(fd, p, flags);
+    return NoReplaceUnknown(ofd, op, nfd, np, flags);
 }
 int UnlinkOnly(int fd, const char* p, int flags) {
     return ::unlinkat(fd, p, flags);
@@ -120,7 +124,7 @@ TEST(RenameFile, WithoutNoReplaceFallsBackToLinkAndUnlink) {
     TempDir dir;
     dir.write("old", "O");
     dir.write("taken", "T");
-    ScopedSyscalls calls({Einval, ::linkat, UnlinkOnly});
+    ScopedSyscalls calls({NoReplaceUnknown, ::linkat, UnlinkOnly});
     EXPECT_TRUE(RenameFile(dir / "old", dir / "new"));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"new", "taken"}));
     EXPECT_FALSE(RenameFile(dir / "new", dir / "taken"));
@@ -132,17 +136,179 @@ TEST(RenameFile, FailsRatherThanRiskAnOverwriteWhenLinksAreRefused) {
     TempDir dir;
     dir.write("old", "O");
     {
-        ScopedSyscalls calls({Einval, Eperm, ::unlinkat});
+        ScopedSyscalls calls({NoReplaceUnknown, Eperm, ::unlinkat});
         EXPECT_FALSE(RenameFile(dir / "old", dir / "new"));
     }
     EXPECT_EQ(dir.names(), std::vector<std::string>{"old"});
     {
         // The link was made but the old name could not go: the link is taken back.
-        ScopedSyscalls calls({Einval, ::linkat, UnlinkOldRefused});
+        ScopedSyscalls calls({OldNameStuck, ::linkat, ::unlinkat});
         EXPECT_FALSE(RenameFile(dir / "old", dir / "new"));
     }
     EXPECT_EQ(dir.names(), std::vector<std::string>{"old"});
     EXPECT_EQ(dir.read("old"), "O");
+}
+
+namespace {
+
+// Another program saving a file the way editors and sync clients do: a new
+// copy written beside it, then renamed over the name.
+void SaveOver(const std::string& path, const std::string& content) {
+    const std::string temp = path + ".saving";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, content.data(), content.size()), ssize_t(content.size()));
+    ::close(fd);
+    ASSERT_EQ(::rename(temp.c_str(), path.c_str()), 0);
+}
+
+bool IsOurTemporary(const char* path) {
+    return std::strstr(path, "/.tamvolo-") != nullptr;
+}
+
+// Where the saver strikes while the rename of <dir>/old to <dir>/new falls
+// back to link and drop.
+struct TSaverScript {
+    std::string dir;
+    bool afterLink = false;      // once new is linked
+    bool afterMoveAside = false; // once old is moved to our temporary name
+    bool beforePutBack = false;  // again, just before a save is put back
+};
+TSaverScript saver;
+
+int LinkWithSaver(int ofd, const char* op, int nfd, const char* np, int flags) {
+    if (IsOurTemporary(op) && saver.beforePutBack)
+        SaveOver(saver.dir + "/old", "third save");
+    const int r = ::linkat(ofd, op, nfd, np, flags);
+    if (r == 0 && !IsOurTemporary(op) && saver.afterLink) {
+        saver.afterLink = false;
+        SaveOver(saver.dir + "/old", "save");
+    }
+    return r;
+}
+
+int RenameWithSaver(int ofd, const char* op, int nfd, const char* np, unsigned flags) {
+    const int r = NoReplaceUnknown(ofd, op, nfd, np, flags);
+    if (r == 0 && IsOurTemporary(np) && saver.afterMoveAside) {
+        saver.afterMoveAside = false;
+        SaveOver(saver.dir + "/old", "save");
+    }
+    return r;
+}
+
+std::vector<std::string> OurTemporaries(const TempDir& dir) {
+    std::vector<std::string> out;
+    for (const std::string& n : dir.names()) {
+        if (n.rfind(".tamvolo-", 0) == 0)
+            out.push_back(n);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RenameFile, FallbackNeverDeletesASaveMadeBetweenItsSteps) {
+    struct Case {
+        const char* when;
+        TSaverScript script;
+        bool renamed;
+        const char* oldHolds;
+        bool stranded; // the save left under our temporary name
+    } cases[] = {
+        {"no saver", {}, true, "<missing>", false},
+        {"after the link", {"", true, false, false}, false, "save", false},
+        {"after the old name moved aside", {"", false, true, false}, true, "save", false},
+        {"after the link and before the put-back",
+         {"", true, false, true},
+         false,
+         "third save",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        TempDir dir;
+        dir.write("old", "original");
+        saver = c.script;
+        saver.dir = dir.path();
+        std::string leftAs = "stale";
+        {
+            ScopedSyscalls calls({RenameWithSaver, LinkWithSaver, ::unlinkat});
+            EXPECT_EQ(RenameFile(dir / "old", dir / "new", &leftAs), c.renamed);
+        }
+        EXPECT_EQ(dir.read("new"), "original") << "the original keeps the new name";
+        EXPECT_EQ(dir.read("old"), c.oldHolds);
+        const std::vector<std::string> temps = OurTemporaries(dir);
+        if (c.stranded) {
+            ASSERT_EQ(temps.size(), 1u);
+            EXPECT_EQ(leftAs, dir / temps[0]);
+            EXPECT_EQ(dir.read(temps[0]), "save");
+        } else {
+            EXPECT_TRUE(temps.empty());
+            EXPECT_EQ(leftAs, "");
+        }
+    }
+}
+
+TEST(RenameFile, ANameHoldingNulFailsInsteadOfBeingCut) {
+    TempDir dir;
+    dir.write("IMG_1.jpg", "photo");
+    const std::string withNul("Rome\0_1.jpg", 11);
+    EXPECT_FALSE(RenameFile(dir / "IMG_1.jpg", dir / withNul));
+    EXPECT_FALSE(RenameFile(dir / std::string("IMG_1.jpg\0x", 11), dir / "R"));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"IMG_1.jpg"});
+}
+
+namespace {
+
+// Another program creates the old name the moment our file has left it for a
+// temporary name.
+std::string intruderDir;
+int RenameWithIntruder(int ofd, const char* op, int nfd, const char* np, unsigned flags) {
+    const int r = ::renameat2(ofd, op, nfd, np, flags);
+    if (r == 0 && IsOurTemporary(np))
+        SaveOver(intruderDir + "/a.txt", "intruder");
+    return r;
+}
+
+// A case-blind file system where the new name is taken by another program's
+// file just as our file comes back from its temporary name.
+int CaseBlindWithIntruder(int ofd, const char* op, int nfd, const char* np, unsigned flags) {
+    if (IsOurTemporary(op) && !IsOurTemporary(np) && std::strstr(np, "A.TXT")) {
+        SaveOver(intruderDir + "/a.txt", "intruder");
+        errno = EEXIST;
+        return -1;
+    }
+    return CaseBlindRename(ofd, op, nfd, np, flags);
+}
+
+} // namespace
+
+TEST(RenameFile, CaseOnlyRenameOntoAnotherFileNeverLeavesItsTemporaryName) {
+    TempDir dir;
+    dir.write("a.txt", "small");
+    dir.write("A.TXT", "capital");
+    intruderDir = dir.path();
+    ScopedSyscalls calls({RenameWithIntruder, ::linkat, ::unlinkat});
+    std::string leftAs;
+    EXPECT_FALSE(RenameFile(dir / "a.txt", dir / "A.TXT", &leftAs));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"A.TXT", "a.txt"}));
+    EXPECT_EQ(dir.read("a.txt"), "small");
+    EXPECT_EQ(dir.read("A.TXT"), "capital");
+    EXPECT_EQ(leftAs, "");
+}
+
+TEST(RenameFile, CaseOnlyRenameThatCannotPutTheFileBackNamesWhereItIs) {
+    TempDir dir;
+    dir.write("a.txt", "mine");
+    intruderDir = dir.path();
+    ScopedSyscalls calls({CaseBlindWithIntruder, ::linkat, ::unlinkat});
+    std::string leftAs;
+    EXPECT_FALSE(RenameFile(dir / "a.txt", dir / "A.TXT", &leftAs));
+    const std::vector<std::string> temps = OurTemporaries(dir);
+    ASSERT_EQ(temps.size(), 1u);
+    EXPECT_EQ(leftAs, dir / temps[0]);
+    EXPECT_EQ(dir.read(temps[0]), "mine");
+    EXPECT_EQ(dir.read("a.txt"), "intruder");
 }
 
 TEST(CaseConversion, WholeNameMappedBadBytesKept) {

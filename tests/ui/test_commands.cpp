@@ -799,6 +799,25 @@ private slots:
         QVERIFY(W->isVisible());
     }
 
+    // A NUL pasted into a prefix would cut every new name short.
+    void pastedNulNeverReachesTheNewName() {
+        TempDir dir;
+        dir.write("IMG_1.jpg");
+        dir.write("IMG_2.jpg");
+        ShowActive();
+        ListDirectory(dir);
+        W->TxtFindMask->setText(QStringLiteral("IMG_"));
+        W->TxtReplaceMask->clear();
+        QApplication::clipboard()->setText(QStringLiteral("Rome") + QChar(u'\0') +
+                                           QStringLiteral("_"));
+        W->TxtReplaceMask->setFocus();
+        QTest::keyClick(W->TxtReplaceMask, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(W->TxtReplaceMask->text(), QStringLiteral("Rome_"));
+        QTest::mouseClick(W->BtnRename, Qt::LeftButton);
+        QVERIFY(Dlg.Questions.empty());
+        QCOMPARE(dir.names(), (std::vector<std::string>{"Rome_1.jpg", "Rome_2.jpg"}));
+    }
+
     // --- dragging a name into the prefix fields ---------------------------------------
 
     // What the prefix fields answer to drag events, with the source Qt reports.

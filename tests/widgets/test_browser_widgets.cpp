@@ -3,22 +3,31 @@
 #include "ChangeDirectory.h"
 #include "Dialogs.h"
 #include "DirectoryListBox.h"
+#include "DirectoryReader.h"
 #include "DriveComboBox.h"
 #include "Exception.h"
 #include "FileListBox.h"
 #include "FileRoutines.h"
 #include "FilterComboBox.h"
+#include "NulFreeValidator.h"
+#include "RenameBatch.h"
 #include "TempDir.h"
 #include "ThrownMessage.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tamvolo;
 using tamvolo::test::TempDir;
@@ -100,7 +109,38 @@ struct TPanes {
         QCOMPARE(CurrentDirectory(), dir);
         QCOMPARE(label->text(), QString::fromStdString(dir));
     }
+    // The file list holds what the folder the label shows holds now.
+    void ExpectListOf(const std::string& dir) const {
+        ExpectOn(dir);
+        QStringList onDisk;
+        for (const TDirEntry& e : ReadFileEntries(dir, files->Mask().toStdString()))
+            onDisk << e.text;
+        QCOMPARE(Texts(), onDisk);
+    }
 };
+
+// Records what a rename batch over the list shows.
+class TBatchMessages final : public TRenameBatchUi {
+public:
+    TModalResult AskProceed(const std::string& message) override {
+        Shown.push_back(message);
+        return mrNo;
+    }
+    void ShowMessage(const std::string& message) override { Shown.push_back(message); }
+    void RereadFileList() override {}
+    std::vector<std::string> Shown;
+};
+
+void RenameListed(const TPanes& p, const std::string& find, const std::string& replace,
+                  TRenameBatchUi& ui) {
+    TRenameInputs in;
+    for (int i = 0; i < p.files->Count(); ++i)
+        in.Items.push_back(p.files->Item(i));
+    in.Directory = p.dirs->Directory();
+    in.FindPrefix = find;
+    in.ReplacePrefix = replace;
+    TRenameBatch(ui).RenameFiles(in);
+}
 
 } // namespace
 
@@ -258,7 +298,7 @@ private slots:
 
         QCOMPARE(ThrownMessage([&] { p.dirs->SetDirectory(dir / "file.txt"); }),
                  QStringLiteral("File not found"));
-        p.ExpectOn(dir.path());
+        p.ExpectListOf(dir.path());
 
         // An entry removed behind the list's back, opened by double click.
         ::rmdir((dir / "gone").c_str());
@@ -267,7 +307,7 @@ private slots:
         QTest::mouseClick(p.dirs->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
         QTest::mouseDClick(p.dirs->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
         QCOMPARE(dialogs.Shown, QStringList{"File not found"});
-        p.ExpectOn(dir.path());
+        p.ExpectListOf(dir.path());
         QCOMPARE(p.Texts(), before);
         QCOMPARE(p.DirTexts(), dirsBefore);
 
@@ -282,6 +322,103 @@ private slots:
         ChdirCall() = saved;
         QCOMPARE(p.Texts(), before);
         QCOMPARE(p.files->SelCount(), 1);
+        p.ExpectListOf(dir.path());
+    }
+
+    // Run as an unprivileged user: as root every folder can be listed, so
+    // root runs this test again in a child process as nobody.
+    void folderThatCanBeEnteredButNotListedShowsNoFiles() {
+        if (::geteuid() == 0) {
+            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            if (setpriv.isEmpty())
+                QSKIP("setpriv is needed to run this as an unprivileged user");
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                  QCoreApplication::applicationFilePath(),
+                                  "folderThatCanBeEnteredButNotListedShowsNoFiles"});
+            QVERIFY(child.waitForFinished(60000));
+            const QByteArray out = child.readAll();
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                     out.constData());
+            QVERIFY2(out.contains("PASS   : TestBrowser::folderThatCanBeEnteredButNotListed"),
+                     out.constData());
+            return;
+        }
+        TempDir dir;
+        dir.mkdir("A");
+        dir.write("A/IMG_1");
+        dir.write("A/IMG_2");
+        dir.mkdir("A/B");
+        dir.write("A/B/IMG_1", "hidden");
+        dir.write("A/B/IMG_9", "hidden");
+        const std::string b = dir / "A/B";
+        QCOMPARE(::chmod(b.c_str(), 0333), 0); // enter and write, but not list
+        struct TGiveBack {
+            std::string path;
+            ~TGiveBack() { ::chmod(path.c_str(), 0755); }
+        } giveBack{b};
+
+        TPanes p(dir / "A");
+        p.ExpectListOf(dir / "A");
+        QCOMPARE(ThrownMessage([&] { p.dirs->SetDirectory(b); }),
+                 QStringLiteral("File access denied"));
+        p.ExpectOn(b);
+        QCOMPARE(p.files->Count(), 0);
+        QCOMPARE(p.edit->text(), QStringLiteral("*.*"));
+
+        TBatchMessages ui;
+        RenameListed(p, "IMG_", "R_", ui);
+        QCOMPARE(ui.Shown, std::vector<std::string>{"There are no files to rename"});
+        ::chmod(b.c_str(), 0755);
+        QCOMPARE(dir.read("A/B/IMG_1"), std::string("hidden"));
+        QCOMPARE(dir.read("A/IMG_1"), std::string("x"));
+
+        // Back to A, the list is A's again and a rename works there.
+        ::chmod(b.c_str(), 0333);
+        p.dirs->SetDirectory(dir / "A");
+        p.ExpectListOf(dir / "A");
+        RenameListed(p, "IMG_", "R_", ui);
+        QCOMPARE(dir.read("A/R_1"), std::string("x"));
+    }
+
+    // The list of a folder that cannot be entered is no other folder's list.
+    void fileListTakingAFolderItCannotEnterShowsNoFiles() {
+        TempDir dir;
+        dir.mkdir("A");
+        dir.write("A/IMG_1");
+        dir.write("IMG_2");
+        TPanes p(dir.path());
+        TChdirCall saved = ChdirCall();
+        ChdirCall() = [](const char*) {
+            errno = EACCES;
+            return -1;
+        };
+        const QString thrown = ThrownMessage([&] { p.files->SetDirectory(dir / "A"); });
+        ChdirCall() = saved;
+        QCOMPARE(thrown, QStringLiteral("File access denied"));
+        QCOMPARE(p.files->Directory(), dir / "A");
+        QCOMPARE(p.files->Count(), 0);
+    }
+
+    void nulFreeFieldDropsNulFromPasteAndTyping() {
+        QLineEdit edit;
+        edit.setValidator(new TNulFreeValidator(&edit));
+        edit.setText(QStringLiteral("IMG"));
+        edit.setCursorPosition(3);
+        QApplication::clipboard()->setText(QStringLiteral("_R") + QChar(u'\0') +
+                                           QStringLiteral("x"));
+        edit.paste();
+        QCOMPARE(edit.text(), QStringLiteral("IMG_Rx"));
+        QCOMPARE(edit.cursorPosition(), 6);
+        edit.setCursorPosition(0);
+        edit.insert(QChar(u'\0') + QStringLiteral("a") + QChar(u'\0'));
+        QCOMPARE(edit.text(), QStringLiteral("aIMG_Rx"));
+        QCOMPARE(edit.cursorPosition(), 1);
+        edit.end(false);
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(u'\0')));
+        QApplication::sendEvent(&edit, &typed);
+        QCOMPARE(edit.text(), QStringLiteral("aIMG_Rx"));
     }
 
     void driveBoxFollowsAndReturnsToTheLastDirectory() {
@@ -297,7 +434,7 @@ private slots:
         // Moving elsewhere on the volume, then choosing it again, returns there.
         p.dirs->SetDirectory(dir.path());
         p.drives->ChooseVolume(volume);
-        p.ExpectOn(dir.path());
+        p.ExpectListOf(dir.path());
 
         // A volume that cannot be entered: error shown, lists stay, box shows it.
         TChdirCall saved = ChdirCall();
@@ -310,7 +447,7 @@ private slots:
         ChdirCall() = saved;
         QCOMPARE(dialogs.Shown, QStringList{"I/O error 5"});
         QCOMPARE(p.drives->currentIndex(), other);
-        p.ExpectOn(dir.path());
+        p.ExpectListOf(dir.path());
     }
 
     void labelShortensToItsWidth() {

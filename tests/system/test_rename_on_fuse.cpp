@@ -1,0 +1,149 @@
+// Renames on a FUSE file system, which has no RENAME_NOREPLACE, with another
+// program saving files in the folder at the same time.
+#include "FileRoutines.h"
+#include "TempDir.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace tamvolo;
+using tamvolo::test::TempDir;
+
+namespace {
+
+int Run(const std::vector<std::string>& argv) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A bindfs view of a folder, taken away again however the test ends.
+class BindfsMount {
+public:
+    BindfsMount(const std::string& source, const std::string& mountPoint) : Point(mountPoint) {
+        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+            Why = "/dev/fuse is missing or not usable here";
+            return;
+        }
+        const int rc = Run({"bindfs", source, mountPoint});
+        if (rc == 127)
+            Why = "bindfs is not installed (scripts/setup.sh installs it)";
+        else if (rc != 0)
+            Why = "bindfs could not mount here (exit " + std::to_string(rc) + ")";
+        Mounted = rc == 0;
+    }
+    ~BindfsMount() {
+        if (Mounted && Run({"fusermount", "-u", "-z", Point}) != 0)
+            ::umount2(Point.c_str(), MNT_DETACH);
+    }
+    BindfsMount(const BindfsMount&) = delete;
+    BindfsMount& operator=(const BindfsMount&) = delete;
+
+    bool Mounted = false;
+    std::string Why;
+
+private:
+    std::string Point;
+};
+
+void WriteFile(const std::string& path, const std::string& content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        ::_exit(3);
+    if (::write(fd, content.data(), content.size()) != ssize_t(content.size()))
+        ::_exit(3);
+    ::close(fd);
+}
+
+// The other program: as soon as Rome_i shows up, it saves IMG_i the way
+// editors and sync clients do, a new copy renamed over the name.
+[[noreturn]] void SaveEachAsItIsRenamed(const std::string& dir, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        struct stat st {};
+        for (long spins = 0; ::stat((dir + "/Rome_" + n).c_str(), &st) != 0; ++spins) {
+            if (spins > 20'000'000)
+                ::_exit(2);
+        }
+        WriteFile(dir + "/IMG_" + n + ".saving", "save " + n);
+        if (::rename((dir + "/IMG_" + n + ".saving").c_str(), (dir + "/IMG_" + n).c_str()) != 0)
+            ::_exit(4);
+    }
+    ::_exit(0);
+}
+
+int CountTemporaries(const std::string& dir) {
+    int count = 0;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            count += std::string(e->d_name).rfind(".tamvolo-", 0) == 0;
+        ::closedir(d);
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(RenameOnFuse, EveryOriginalAndEverySaveSurviveARacingSaver) {
+    TempDir base;
+    base.mkdir("src");
+    base.mkdir("mnt");
+    BindfsMount mount(base / "src", base / "mnt");
+    if (!mount.Mounted) {
+        if (mount.Why.rfind("bindfs is not installed", 0) == 0)
+            FAIL() << mount.Why;
+        GTEST_SKIP() << mount.Why;
+    }
+    const int count = 2000;
+    for (int i = 0; i < count; ++i)
+        base.write("src/IMG_" + std::to_string(i), "original " + std::to_string(i));
+
+    const std::string dir = base / "mnt";
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0)
+        SaveEachAsItIsRenamed(dir, count);
+
+    const int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        std::string leftAs;
+        if (!RenameFileAt(fd, "IMG_" + n, fd, "Rome_" + n, &leftAs))
+            ++failed; // the save came between the steps: both files kept
+        EXPECT_EQ(leftAs, "");
+    }
+    ::close(fd);
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "saver status " << status;
+
+    int lostOriginals = 0, lostSaves = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        lostOriginals += base.read("src/Rome_" + n) != "original " + n;
+        lostSaves += base.read("src/IMG_" + n) != "save " + n;
+    }
+    EXPECT_EQ(lostOriginals, 0);
+    EXPECT_EQ(lostSaves, 0);
+    EXPECT_EQ(CountTemporaries(base / "src"), 0);
+    RecordProperty("RenamesMetBySave", failed);
+}
