@@ -4,9 +4,11 @@
 #include "TempDir.h"
 
 #include <cerrno>
+#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <string>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -73,17 +75,22 @@ void WriteFile(const std::string& path, const std::string& content) {
 }
 
 // The other program: as soon as Rome_i shows up, it saves IMG_i the way
-// editors and sync clients do, a new copy renamed over the name.
+// editors and sync clients do, a new copy renamed over the name. It works on
+// the folder under the mount, and has each copy ready beforehand, so that it
+// is as quick as it can be.
 [[noreturn]] void SaveEachAsItIsRenamed(const std::string& dir, int count) {
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
+        const std::string copy = dir + "/IMG_" + n + ".saving";
+        WriteFile(copy, "save " + n);
+        const std::string renamed = dir + "/Rome_" + n;
         struct stat st {};
-        for (long spins = 0; ::stat((dir + "/Rome_" + n).c_str(), &st) != 0; ++spins) {
-            if (spins > 20'000'000)
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (::stat(renamed.c_str(), &st) != 0) {
+            if (std::chrono::steady_clock::now() > giveUp)
                 ::_exit(2);
         }
-        WriteFile(dir + "/IMG_" + n + ".saving", "save " + n);
-        if (::rename((dir + "/IMG_" + n + ".saving").c_str(), (dir + "/IMG_" + n).c_str()) != 0)
+        if (::rename(copy.c_str(), (dir + "/IMG_" + n).c_str()) != 0)
             ::_exit(4);
     }
     ::_exit(0);
@@ -115,12 +122,12 @@ TEST(RenameOnFuse, EveryOriginalAndEverySaveSurviveARacingSaver) {
     for (int i = 0; i < count; ++i)
         base.write("src/IMG_" + std::to_string(i), "original " + std::to_string(i));
 
-    const std::string dir = base / "mnt";
     const pid_t saver = ::fork();
     ASSERT_GE(saver, 0);
     if (saver == 0)
-        SaveEachAsItIsRenamed(dir, count);
+        SaveEachAsItIsRenamed(base / "src", count);
 
+    const std::string dir = base / "mnt";
     const int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     int failed = 0;
@@ -145,5 +152,6 @@ TEST(RenameOnFuse, EveryOriginalAndEverySaveSurviveARacingSaver) {
     EXPECT_EQ(lostOriginals, 0);
     EXPECT_EQ(lostSaves, 0);
     EXPECT_EQ(CountTemporaries(base / "src"), 0);
-    RecordProperty("RenamesMetBySave", failed);
+    // How often the save came between the steps varies from run to run.
+    std::cout << "renames met by a save between their steps: " << failed << " of " << count << "\n";
 }
