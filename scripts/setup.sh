@@ -1,26 +1,70 @@
 #!/usr/bin/env bash
-# Installs what Tamvolo needs on Debian 12 (only what is missing), then
-# configures and builds it in build/.
+# Installs what Tamvolo needs on Debian 12 (only what is missing), configures
+# it in build/ and builds the targets named on the command line: the program
+# alone when none is named, `all` for the program, its tests and benchmarks.
+# Each step prints one line; its whole output is kept in build/setup-*.log.
+# Usage: scripts/setup.sh [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# What the build, the tests and the packaging checks use. xvfb only recommends
+# xauth, which xvfb-run needs, and recommends are not installed below.
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb openbox xdotool x11-utils xclip imagemagick bindfs
-    desktop-file-utils appstream dpkg-dev
+    python3
+    xvfb xauth openbox xdotool x11-utils xclip imagemagick bindfs
+    desktop-file-utils appstream dpkg-dev file
 )
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    sudo_cmd=()
-    if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+targets=("$@")
+((${#targets[@]})) || targets=(tamvolo)
+mkdir -p build
+
+# step <what> <log file> <command...>: runs the command with its output in the
+# log; on failure shows the log's end and stops.
+step() {
+    local what=$1 log=$2 start=$SECONDS
+    shift 2
+    printf '%s ... ' "$what"
+    if "$@" >"$log" 2>&1; then
+        echo "done ($((SECONDS - start)) s)"
+    else
+        echo "failed"
+        tail -n 25 "$log" >&2
+        echo "The whole output is in $log." >&2
+        exit 1
+    fi
+}
+
+install_missing() {
+    local missing=() p
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$p")
+    done
+    ((${#missing[@]})) || return 0
+    local as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        # sudo -v asks for the password here, on the terminal, not into the log.
+        if command -v sudo >/dev/null && sudo -v; then
+            as_root=(sudo)
+        else
+            echo "Tamvolo needs these Debian packages, which are not installed:" >&2
+            echo "  ${missing[*]}" >&2
+            echo "Install them as root, then run this again:" >&2
+            echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+            exit 1
+        fi
+    fi
+    step "Installing ${#missing[@]} packages (${missing[*]})" build/setup-packages.log \
+        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        bash -c 'apt-get update && apt-get install -y --no-install-recommends "$@"' apt "${missing[@]}"
+}
+
+install_missing
+step "Configuring in build/" build/setup-configure.log \
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+step "Building ${targets[*]}" build/setup-build.log \
+    cmake --build build -j"$(nproc)" --target "${targets[@]}"

@@ -119,8 +119,12 @@ class XSession:
         read_end, write_end = os.pipe()
         w, h = self.SCREEN
         xvfb_log = open(os.path.join(self.root, "xvfb.log"), "wb")
+        # -noreset: by default the server resets when its last client leaves, and
+        # a client that connects meanwhile (openbox after the readiness probe)
+        # is refused.
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", f"{w}x{h}x24",
+             "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=xvfb_log, stderr=subprocess.STDOUT)
         os.close(write_end)
         display = b""

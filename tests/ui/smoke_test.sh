@@ -29,10 +29,12 @@ for tool in Xvfb openbox xdotool xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
-# A free display: the server picks it and reports it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+# A free display: the server picks it and reports it. Without -noreset the
+# server resets each time its last client leaves, and refuses the clients that
+# connect meanwhile.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
 XVFB_PID=$!
-for _ in $(seq 50); do
+for _ in $(seq 150); do
     [ -s "$WORK/display" ] && break
     kill -0 "$XVFB_PID" 2>/dev/null || break
     sleep 0.1
@@ -46,10 +48,13 @@ mkdir -p "$XDG_CONFIG_HOME"
 
 openbox >"$WORK/openbox.log" 2>&1 &
 WM_PID=$!
-for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in $(seq 200); do
+    wm_ready && break
+    kill -0 "$WM_PID" 2>/dev/null || fail "the window manager ended: $(cat "$WORK/openbox.log")"
     sleep 0.1
 done
+wm_ready || fail "the window manager did not start: $(cat "$WORK/openbox.log")"
 
 # The frame's geometry as "x y width height".
 frame_of() {
@@ -59,13 +64,31 @@ frame_of() {
         /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
 }
 
+# Waits until the window's frame holds still (the window manager frames the
+# window a moment after it maps, and the program then places it once more),
+# and sets FRAME to it.
+settled_frame_of() {
+    local last= same=0
+    for _ in $(seq 60); do
+        sleep 0.25
+        FRAME=$(frame_of "$1")
+        if [ "$FRAME" = "$last" ]; then
+            same=$((same + 1))
+            [ "$same" -ge 4 ] && return
+        else
+            same=0
+            last=$FRAME
+        fi
+    done
+    fail "the frame did not hold still; last $FRAME"
+}
+
 run_once() {
     "$APP" >"$WORK/app.log" 2>&1 &
     APP_PID=$!
     WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tamvolo$' | head -1)
     [ -n "$WIN" ] || fail "no visible window titled Tamvolo: $(cat "$WORK/app.log")"
-    sleep 2 # the window settles on its frame
-    FRAME=$(frame_of "$WIN")
+    settled_frame_of "$WIN"
     if [ "${1:-}" = shrink ]; then
         # The window manager is asked for less than the minimum outer size.
         xdotool windowsize "$WIN" 200 150

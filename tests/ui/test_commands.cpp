@@ -909,7 +909,11 @@ private slots:
         TempDir dir;
         dir.write("one.jpg");
         dir.write("two.jpg");
-        ShowActive();
+        // Mapped is enough: every event below goes to a widget directly, and
+        // without a window manager nothing promises that the window becomes
+        // active or that its frame settles within a wait.
+        W->show();
+        QVERIFY(QTest::qWaitForWindowExposed(W));
         ListDirectory(dir);
         W->TxtFindMask->setText(QStringLiteral("find"));
         W->TxtReplaceMask->setText(QStringLiteral("replace"));
