@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,13 @@ private:
     QTemporaryDir Dir;
     QByteArray OldPath;
 };
+
+// Waits until every opener started has ended and been cleaned up: openers
+// are owned by the application, as they may outlive their dialog.
+[[nodiscard]] inline bool OpenersDone() {
+    return QTest::qWaitFor(
+        [] { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); }, 10000);
+}
 
 // Message boxes answered in place of a user; the texts shown are kept.
 class ScriptedDialogs : public TDialogs {

@@ -370,12 +370,11 @@ void TMainWindow::showEvent(QShowEvent* event) {
         return;
     if (!FirstShowDone) {
         FirstShowDone = true;
-        const QRect outer = WantedOuter.value_or(frameGeometry());
+        const QRect outer = RequestedOuter();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const int left = std::max(0, (screen.width() - outer.width()) / 2);
         const int top = std::max(0, (screen.height() - outer.height()) / 2);
         SetOuterBounds(QRect(screen.x() + left, screen.y() + top, outer.width(), outer.height()));
-        WatchFrameUntilSettled();
     }
     FormShow();
 }

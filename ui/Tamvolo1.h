@@ -5,8 +5,10 @@
 #include "SettingsWindow.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <optional>
 #include <string>
 
@@ -188,6 +190,7 @@ private:
     void SetDesignFonts();
     void LinkBrowserControls();
     void SetTabOrder();
+    void FitFieldHeights();
 
     void BindKeys();
     // Runs a context menu command as the menu would, enabled only where it applies.
@@ -203,18 +206,32 @@ private:
     bool FilterDrop(const QObject* watched, QDropEvent& drop);
     bool InThisWindow(const QObject* object) const;
     QMargins FrameMargins() const;
+    // The wanted outer bounds made safe for the screens; the frame itself
+    // once nothing is waiting.
+    QRect FittedOuter() const;
+    QRect RequestedOuter() const;
     void SetOuterBounds(const QRect& outer);
     void ApplyOuterBounds();
     void CheckFrameMargins();
     void WatchFrameUntilSettled();
     void ReassertGeometry();
+    void WindowExposed();
+    void BoundsInPlace();
 
     TDockLayout* ClientDock = nullptr;
     bool HintsShown = true;
     bool FirstShowDone = false;
+    // Set at the first exposure: from then on the frame is watched.
+    bool FrameWatchStarted = false;
+    QPointer<QTimer> FrameWatch;
+    // A size event came while the bounds were on their way; the layout
+    // rules run once they are in place.
+    bool LayoutDeferred = false;
     // The outer geometry asked for while the frame's size is not yet known.
     std::optional<QRect> WantedOuter;
     QMargins KnownMargins;
+    // The frame of the window in its normal state, neither maximised nor full screen.
+    QMargins NormalMargins;
     TRenameBatch Batch;
     TKeyTable Keys;
     TDroppedName DroppedFind;

@@ -11,15 +11,18 @@
 #include "FontDialog.h"
 #include "PaneSplitter.h"
 #include "Tamvolo0.h"
+#include "WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -32,33 +35,54 @@ namespace tamvolo {
 
 // Window managers report the frame some time after mapping, and no event
 // tells when, as the client area need not move. Some also place the window
-// after it was mapped, over the bounds asked for: the wanted bounds are asked
-// for again until the frame holds them for a few checks in a row.
+// after it was mapped, over the bounds asked for: once the window is mapped,
+// the wanted bounds are asked for again until the frame holds them for a few
+// checks in a row. The watch starts at the first exposure, never before: the
+// window may wait unmapped behind a start-up message for as long as the user
+// takes to read it.
 void TMainWindow::WatchFrameUntilSettled() {
     constexpr int IntervalMs = 50;
     constexpr int MaxTicks = 100;
     constexpr int SteadyTicks = 4;
+    if (!WantedOuter || !FrameWatchStarted || FrameWatch)
+        return;
+    // Only X11 window managers report the frame late; elsewhere the geometry
+    // is exact at once.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        BoundsInPlace();
+        return;
+    }
     auto* poll = new QTimer(this);
+    FrameWatch = poll;
     poll->setInterval(IntervalMs);
     connect(poll, &QTimer::timeout, this, [this, poll, ticks = 0, steady = 0]() mutable {
         CheckFrameMargins();
         if (WantedOuter && !FrameMargins().isNull()) {
-            if (frameGeometry() != *WantedOuter) {
+            if (frameGeometry() != FittedOuter()) {
                 steady = 0;
                 ApplyOuterBounds();
             } else if (steady++ == 0) {
                 ReassertGeometry();
             } else if (steady >= SteadyTicks) {
-                WantedOuter.reset();
+                BoundsInPlace();
             }
         }
         // A frame that never reports its size is taken as none at all.
         if (!WantedOuter || ++ticks >= MaxTicks) {
-            WantedOuter.reset();
+            BoundsInPlace();
+            poll->stop();
+            FrameWatch = nullptr;
             poll->deleteLater();
         }
     });
     poll->start();
+}
+
+void TMainWindow::WindowExposed() {
+    if (FrameWatchStarted || !FirstShowDone || !windowHandle() || !windowHandle()->isExposed())
+        return;
+    FrameWatchStarted = true;
+    WatchFrameUntilSettled();
 }
 
 // Qt keeps the geometry last asked for until the window manager answers; a
@@ -68,6 +92,17 @@ void TMainWindow::ReassertGeometry() {
     const QRect client = geometry();
     setGeometry(client.adjusted(0, 0, 0, 1));
     setGeometry(client);
+}
+
+void TMainWindow::BoundsInPlace() {
+    if (!WantedOuter)
+        return;
+    WantedOuter.reset();
+    // The size events put off while the bounds were on their way now count.
+    if (LayoutDeferred) {
+        LayoutDeferred = false;
+        ArrangePanes();
+    }
 }
 
 // --- bounds ------------------------------------------------------------------
@@ -82,26 +117,28 @@ QMargins TMainWindow::FrameMargins() const {
     return m;
 }
 
+QRect TMainWindow::FittedOuter() const {
+    if (!WantedOuter)
+        return frameGeometry();
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return FitOuterBounds(*WantedOuter, areas, QSize(MinOuterWidth, MinOuterHeight),
+                          NormalMargins.top());
+}
+
 void TMainWindow::SetOuterBounds(const QRect& outer) {
     WantedOuter = outer;
     ApplyOuterBounds();
+    WatchFrameUntilSettled();
 }
 
 void TMainWindow::ApplyOuterBounds() {
     if (!WantedOuter)
         return;
-    // The window is never smaller than its minimum, so neither is what it waits for.
-    WantedOuter->setWidth(std::max(WantedOuter->width(), MinOuterWidth));
-    WantedOuter->setHeight(std::max(WantedOuter->height(), MinOuterHeight));
-    const QRect outer = *WantedOuter;
-    const QMargins m = FrameMargins();
     // Placing the client area, not the frame, leaves the window manager no
     // gravity to interpret.
-    setGeometry(outer.marginsRemoved(m));
-    // Only X11 window managers report the frame late; elsewhere the geometry
-    // is exact at once. On X11 the frame watch lets go once the frame holds.
-    if (isVisible() && QGuiApplication::platformName() != QLatin1String("xcb"))
-        WantedOuter.reset();
+    setGeometry(FittedOuter().marginsRemoved(FrameMargins()));
 }
 
 void TMainWindow::CheckFrameMargins() {
@@ -111,6 +148,10 @@ void TMainWindow::CheckFrameMargins() {
     if (m == KnownMargins)
         return;
     KnownMargins = m;
+    // A maximised or full-screen window loses its borders: the smallest size
+    // and the title bar are those of the frame it gets back on restoring.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        NormalMargins = m;
     FormMinMaxInfo();
     ApplyOuterBounds();
 }
@@ -127,33 +168,55 @@ void TMainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 int TMainWindow::Left() const {
-    return WantedOuter ? WantedOuter->x() : frameGeometry().x();
+    return FittedOuter().x();
 }
 int TMainWindow::Top() const {
-    return WantedOuter ? WantedOuter->y() : frameGeometry().y();
+    return FittedOuter().y();
 }
 int TMainWindow::Width() const {
-    return WantedOuter ? WantedOuter->width() : frameGeometry().width();
+    return FittedOuter().width();
 }
 int TMainWindow::Height() const {
-    return WantedOuter ? WantedOuter->height() : frameGeometry().height();
+    return FittedOuter().height();
 }
 
+// Each edge is set over the bounds asked for so far, not over their fitted
+// form: the fit is for the bounds as a whole, whatever order they come in.
+QRect TMainWindow::RequestedOuter() const {
+    return WantedOuter.value_or(frameGeometry());
+}
+
+namespace {
+// Stored values may hold any 32-bit number; beyond these no window goes, and
+// within them the arithmetic of a rectangle cannot overflow.
+constexpr int FarEdge = 1 << 24;
+int SaneEdge(int v) {
+    return std::clamp(v, -FarEdge, FarEdge);
+}
+int SaneSize(int v) {
+    return std::clamp(v, 0, FarEdge);
+}
+} // namespace
+
 void TMainWindow::SetLeft(int value) {
-    QRect r(Left(), Top(), Width(), Height());
-    r.moveLeft(value);
+    QRect r = RequestedOuter();
+    r.moveLeft(SaneEdge(value));
     SetOuterBounds(r);
 }
 void TMainWindow::SetTop(int value) {
-    QRect r(Left(), Top(), Width(), Height());
-    r.moveTop(value);
+    QRect r = RequestedOuter();
+    r.moveTop(SaneEdge(value));
     SetOuterBounds(r);
 }
 void TMainWindow::SetWidth(int value) {
-    SetOuterBounds(QRect(Left(), Top(), value, Height()));
+    QRect r = RequestedOuter();
+    r.setWidth(SaneSize(value));
+    SetOuterBounds(r);
 }
 void TMainWindow::SetHeight(int value) {
-    SetOuterBounds(QRect(Left(), Top(), Width(), value));
+    QRect r = RequestedOuter();
+    r.setHeight(SaneSize(value));
+    SetOuterBounds(r);
 }
 
 int TMainWindow::DirWidth() const {
@@ -193,7 +256,7 @@ void TMainWindow::SetIgnoreCase(bool checked) {
 
 void TMainWindow::FormMinMaxInfo() {
     // The smallest size is that of the whole frame; Qt limits the client area.
-    const QMargins m = FrameMargins();
+    const QMargins m = NormalMargins;
     setMinimumSize(std::max(0, MinOuterWidth - m.left() - m.right()),
                    std::max(0, MinOuterHeight - m.top() - m.bottom()));
     ArrangePanes();
@@ -202,6 +265,13 @@ void TMainWindow::FormMinMaxInfo() {
 void TMainWindow::ArrangePanes() {
     if (!FormShown)
         return;
+    // Until the window has the bounds it was given, its size events can carry
+    // a size it never has for the user (the design size, a frame not yet
+    // known): the rules wait for the real one.
+    if (WantedOuter) {
+        LayoutDeferred = true;
+        return;
+    }
     if (GrpDir->width() < MinPaneWidth)
         SetDirWidth(MinPaneWidth);
     // The outer width, frame included: the file pane ends up narrower than
@@ -235,6 +305,31 @@ void TMainWindow::ApplyFont() {
             p.setColor(role, color);
         w->setPalette(p);
     }
+    FitFieldHeights();
+}
+
+// Edit fields and combo boxes take the height their font needs, as the
+// platform's own edit controls do: the room the design leaves around the text
+// of the design font stays around the text of any font, and the panels that
+// hold them grow to match. At the design font nothing moves.
+void TMainWindow::FitFieldHeights() {
+    QFont designFont(QStringLiteral("Arial"));
+    designFont.setPixelSize(13);
+    const int designText = QFontMetrics(designFont).height();
+    const auto fit = [designText](QWidget* field, int designHeight) {
+        const int text = field->fontMetrics().height();
+        const int height = std::max(designHeight, designHeight - designText + text);
+        field->resize(field->width(), height);
+        return height;
+    };
+    const int find = fit(TxtFindMask, 24);
+    LblReplaceMask->move(LblReplaceMask->x(), TxtFindMask->y() + find + 2);
+    TxtReplaceMask->move(TxtReplaceMask->x(), LblReplaceMask->y() + 17);
+    const int replace = fit(TxtReplaceMask, 24);
+    PnlDialog->resize(PnlDialog->width(), std::max(133, TxtReplaceMask->y() + replace + 18));
+    PnlDrive->resize(PnlDrive->width(), std::max(55, 23 + fit(DriveComboBox, 22) + 10));
+    PnlFileMask->resize(PnlFileMask->width(), std::max(41, 6 + fit(TxtFileMask, 24) + 11));
+    PnlFileFilter->resize(PnlFileFilter->width(), std::max(41, 9 + fit(FilterComboBox, 24) + 8));
 }
 
 void TMainWindow::SyncHintButton() {

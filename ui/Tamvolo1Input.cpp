@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -147,6 +148,10 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop:
         if (FilterDrop(watched, *static_cast<QDropEvent*>(event)))
             return true;
+        break;
+    case QEvent::Expose:
+        if (watched == windowHandle())
+            WindowExposed();
         break;
     default:
         break;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <functional>
 #include <qdrawutil.h>
 
@@ -129,19 +130,26 @@ void TAboutBox::FormCreate(QObject*) {
     ProgIdn->setText(QStringLiteral("Tamvolo v1.5 - Oct 01, 2003"));
     ProgTitle->setText(QStringLiteral("Tamvolo"));
     ProgTarget->setText(QStringLiteral("Windows 95/../XP"));
-    Copyright->setText(QStringLiteral("Copyright (C) 2003-2026 the Tamvolo authors"));
+    Copyright->setText(QStringLiteral("\u00a9 2003-2026 the Tamvolo authors"));
     Email->setText(ContactEmail);
     URL->setText(HomePage);
 }
 
 void TAboutBox::EmailClick(QObject*) {
-    if (!OpenLink(EmailLink()))
-        ShowMessage(QStringLiteral("failed to create e-mail"));
+    OpenLink(EmailLink(), this,
+             [this] { ReportLinkFailure(QStringLiteral("failed to create e-mail")); });
 }
 
 void TAboutBox::URLClick(QObject*) {
-    if (!OpenLink(HomePage))
-        ShowMessage(QStringLiteral("failed to launch web browser"));
+    OpenLink(HomePage, this,
+             [this] { ReportLinkFailure(QStringLiteral("failed to launch web browser")); });
+}
+
+// An opener can end long after its click; once the box is closed its
+// failure is no longer news to the user.
+void TAboutBox::ReportLinkFailure(const QString& message) {
+    if (isVisible())
+        ShowMessage(message);
 }
 
 void TAboutBox::setVisible(bool visible) {
@@ -149,9 +157,14 @@ void TAboutBox::setVisible(bool visible) {
         if (!ShownBefore) {
             QScreen* screen = QGuiApplication::primaryScreen();
             if (screen) {
+                // Centred by its outer size. Its own frame is not known
+                // before it is mapped; the main window's, drawn by the same
+                // window manager, stands in for it.
+                const QMargins frame = ExpectedFrame();
+                const QSize outer = size().grownBy(frame);
                 const QRect area = screen->geometry();
-                LastPosition = area.topLeft() +
-                               QPoint((area.width() - width()) / 2, (area.height() - height()) / 2);
+                LastPosition = area.topLeft() + QPoint((area.width() - outer.width()) / 2,
+                                                       (area.height() - outer.height()) / 2);
             }
             ShownBefore = true;
         }
@@ -162,6 +175,13 @@ void TAboutBox::setVisible(bool visible) {
         LastPosition = pos();
     }
     QDialog::setVisible(visible);
+}
+
+QMargins TAboutBox::ExpectedFrame() const {
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (owner && owner->windowHandle() && owner->isVisible())
+        return owner->windowHandle()->frameMargins();
+    return {};
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 #include <QPoint>
 #include <QString>
 
@@ -48,6 +49,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void ReportLinkFailure(const QString& message);
+    // The frame the window manager is expected to give the box.
+    QMargins ExpectedFrame() const;
+
     bool ShownBefore = false;
     QPoint LastPosition;
 };

@@ -9,12 +9,15 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 namespace tamvolo {
 namespace {
@@ -64,6 +67,38 @@ QStringList FamilyNames(const QFont& font) {
     return families;
 }
 
+// The colour list. Its last entry opens the colour picker, but only when
+// asked for with Enter or a click: moving through the list with the keys or
+// the wheel just passes over it.
+class TColorBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    // Set while keys or the wheel move the selection.
+    bool MovingOnly() const { return Moving; }
+    std::function<void()> OnCustomRequested;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && event->modifiers() == Qt::NoModifier && currentIndex() == count() - 1 &&
+            OnCustomRequested) {
+            event->accept();
+            OnCustomRequested();
+            return;
+        }
+        const QScopedValueRollback<bool> moving(Moving, true);
+        QComboBox::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        const QScopedValueRollback<bool> moving(Moving, true);
+        QComboBox::wheelEvent(event);
+    }
+
+private:
+    bool Moving = false;
+};
+
 // The controls of one showing of the dialog.
 class TFontChooser : public QDialog {
 public:
@@ -91,6 +126,7 @@ private:
     void SelectColor(TColor color);
     void ColorChanged(int index);
     void ColorActivated(int index);
+    void PickCustomColor();
     void ShowSample();
 
     const QFont StartFont;
@@ -101,7 +137,7 @@ private:
     QComboBox* SizeBox = nullptr;
     QCheckBox* UnderlineBox = nullptr;
     QCheckBox* StrikeOutBox = nullptr;
-    QComboBox* ColorBox = nullptr;
+    TColorBox* ColorBox = nullptr;
     QLabel* Sample = nullptr;
     QDialogButtonBox* Buttons = nullptr;
 };
@@ -141,7 +177,9 @@ void TFontChooser::BuildEffects(const QFont& font, TColor color) {
                                 font.underline());
     StrikeOutBox = NewEffectBox(QStringLiteral("Stri&keout"), QStringLiteral("StrikeOutBox"),
                                 font.strikeOut());
-    ColorBox = NewComboBox(QStringLiteral("ColorBox"));
+    ColorBox = new TColorBox(this);
+    ColorBox->setObjectName(QStringLiteral("ColorBox"));
+    ColorBox->OnCustomRequested = [this] { PickCustomColor(); };
     for (const NamedColor& c : ClassicColors) {
         const TColor value = QColorToColor(QColor(c.red, c.green, c.blue));
         ColorBox->addItem(Swatch(value), QString::fromLatin1(c.name), value);
@@ -158,6 +196,8 @@ void TFontChooser::BuildSampleAndButtons() {
 
     Buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+    // A letter no other caption of the dialog claims.
+    ApplyButton()->setText(QStringLiteral("&Apply"));
 }
 
 void TFontChooser::LayOut() {
@@ -268,8 +308,11 @@ void TFontChooser::ColorChanged(int index) {
 }
 
 void TFontChooser::ColorActivated(int index) {
-    if (index != CustomIndex())
-        return;
+    if (index == CustomIndex() && !ColorBox->MovingOnly())
+        PickCustomColor();
+}
+
+void TFontChooser::PickCustomColor() {
     const QColor picked =
         QColorDialog::getColor(ColorToQColor(ChosenColor()), this, QStringLiteral("Color"));
     if (picked.isValid())

@@ -10,6 +10,7 @@ on disk, on the clipboard and in the settings store.
 
 import os
 import signal
+import subprocess
 import sys
 import time
 
@@ -20,7 +21,8 @@ from xsession import (JourneyFailure, XSession, dword, fail, parse_store,  # noq
 
 
 # Below the test runner's limit, so a stuck journey still cleans up after itself.
-JOURNEY_TIME_LIMIT = 75
+# A longer run by hand (more rounds of repeated_starts) may raise it.
+JOURNEY_TIME_LIMIT = int(os.environ.get("TAMVOLO_E2E_TIME_LIMIT", "75"))
 
 
 def expect(condition, message):
@@ -90,6 +92,37 @@ def close_and_wait(s):
 def start(s):
     s.start_app()
     s.wait_main_window()
+
+
+def write_store(s, sections):
+    """A store as a previous run (or a hand edit) left it: {section: {name: raw value}},
+    raw values as in the file ('dword:00000320', '"text"')."""
+    base = os.path.splitext(os.path.realpath(s.app))[0] + ".ini"
+    key = "HKEY_CURRENT_USER" + base.replace("/", "\\")
+    text = "Windows Registry Editor Version 5.00\r\n\r\n"
+    for section, values in sections.items():
+        text += f"[{key}\\{section}]\r\n"
+        text += "".join(f'"{name}"={raw}\r\n' for name, raw in values.items())
+        text += "\r\n"
+    os.makedirs(os.path.dirname(s.store_path()), exist_ok=True)
+    with open(s.store_path(), "wb") as f:
+        f.write(b"\xff\xfe" + text.encode("utf-16-le"))
+
+
+def stored_position(s):
+    pos = store_section(parse_store(s.store_path()), "Position")
+    return tuple(dword(pos[k]) for k in ("Left", "Top", "Width", "Height", "DirWidth"))
+
+
+def busy_loops(count):
+    """Processes that keep the CPUs busy, as other programs would."""
+    return [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(count)]
+
+
+def stop_all(processes):
+    for p in processes:
+        p.kill()
+        p.wait()
 
 
 # --- journeys ------------------------------------------------------------------------
@@ -447,9 +480,79 @@ def keyboard_commands(s):
            "the options were not saved on the way out")
 
 
+def slow_answer(s):
+    # The stored font name has the wrong type: loading stops with an error
+    # box after the five position values are applied.
+    stored = (200, 150, 800, 600, 375)
+    write_store(s, {"Position": {k: f"dword:{v:08x}" for k, v in
+                                 zip(("Left", "Top", "Width", "Height", "DirWidth"), stored)},
+                    "Font": {"Name": "dword:00000001"}})
+    s.start_app()
+    box = s.dialog("^Tamvolo$", timeout=20)
+    # The user reads the message for longer than any start-up wait; the main
+    # window is not mapped meanwhile.
+    time.sleep(7)
+    expect(not [w for w in s.windows("^Tamvolo$") if w != box], "the window showed behind the box")
+    s.answer(box, "Return")
+    w = s.wait_main_window()
+    try:
+        wait_until(lambda: s.frame(w) == stored[:4], 10, "the window at its stored bounds")
+    except JourneyFailure:
+        fail(f"frame {s.frame(w)}, stored {stored[:4]}")
+    # Moving the window keeps its size.
+    fx, fy, fw, fh = s.frame(w)
+    s.drag((fx + 150, fy + 10), (fx + 150 + 40, fy + 10 + 30), steps=6)
+    wait_until(lambda: s.frame(w)[:2] == (fx + 40, fy + 30), 10, "the window to move")
+    close_and_wait(s)
+    got = stored_position(s)
+    expect(got == (240, 180) + stored[2:], f"stored {got} after the move")
+
+
+def repeated_starts(s):
+    """The stored layout comes back exactly at every start, with the CPUs busy."""
+    rounds = int(os.environ.get("TAMVOLO_E2E_ROUNDS", "4"))
+    stored = (240, 200, 800, 600, 375)
+    write_store(s, {"Position": {k: f"dword:{v:08x}" for k, v in
+                                 zip(("Left", "Top", "Width", "Height", "DirWidth"), stored)}})
+    loops = busy_loops(2)
+    try:
+        lost = []
+        for i in range(rounds):
+            start(s)
+            close_and_wait(s)
+            got = stored_position(s)
+            if got != stored:
+                lost.append((i + 1, got))
+        print(f"{rounds - len(lost)} of {rounds} starts kept {stored}")
+        expect(not lost, f"starts that lost the stored layout: {lost}")
+    finally:
+        stop_all(loops)
+
+
+def maximise_restore(s):
+    start(s)
+    w = s.main_window
+    before = s.frame(w)
+    expect(before[2:] == (565, 420), f"the first frame is {before}")
+    # A double click on the title bar maximises, a second one restores.
+    for want in ("maximised", "restored"):
+        fx, fy, fw, fh = s.frame(w)
+        s.move(fx + 150, fy + 8)
+        s.x(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"])
+        if want == "maximised":
+            wait_until(lambda: s.frame(w)[2] >= s.SCREEN[0] - 2, 10, "the window to maximise")
+        else:
+            wait_until(lambda: s.frame(w)[2] < s.SCREEN[0] - 2, 10, "the window to restore")
+    time.sleep(0.5)
+    expect(s.frame(w) == before, f"restored to {s.frame(w)}, was {before}")
+    close_and_wait(s)
+    expect(stored_position(s)[:4] == before, f"stored {stored_position(s)}, frame {before}")
+
+
 JOURNEYS = {f.__name__: f for f in (case_choices, open_at_folder, taken_names, notices, invalid_utf8, drag_to_find,
                                     clipboard_copy, settings_restore, damaged_store,
-                                    store_refuses_writes, keyboard_commands)}
+                                    store_refuses_writes, keyboard_commands, slow_answer,
+                                    repeated_starts, maximise_restore)}
 
 
 def give_up(signum, _frame):

@@ -1,6 +1,7 @@
 #include "ModalHelpers.h"
 #include "Tamvolo2.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,8 @@
 
 using namespace tamvolo;
 using tamvolo::test::FakeOpener;
+using tamvolo::test::OpenersDone;
+
 using tamvolo::test::ScriptedDialogs;
 using tamvolo::test::WhenModal;
 
@@ -67,7 +70,7 @@ private slots:
             << "ProgTarget"
             << "Windows 95/../XP" << QRect(10, 59, 260, 20) << 16 << false << false;
         QTest::newRow("Copyright") << "Copyright"
-                                   << "Copyright (C) 2003-2026 the Tamvolo authors"
+                                   << "\u00a9 2003-2026 the Tamvolo authors"
                                    << QRect(10, 135, 260, 20) << 13 << false << false;
         QTest::newRow("Email") << "Email"
                                << "tamvolo@example.org" << QRect(10, 158, 260, 20) << 13 << false
@@ -100,6 +103,9 @@ private slots:
         QCOMPARE(label->font().pixelSize(), pixels);
         QCOMPARE(label->font().bold(), bold);
         QCOMPARE(label->font().underline(), link);
+        // Centred in a label of fixed size: a longer text would lose both ends.
+        QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= bounds.width(),
+                 qPrintable(QString::number(label->fontMetrics().horizontalAdvance(text))));
         if (link) {
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
             QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
@@ -195,19 +201,69 @@ private slots:
         ScriptedDialogs dialogs;
         TAboutBox box;
         bool openAfterClick = false;
+        bool openersDone = false;
+        QStringList shownWhileOpen;
         WhenModal([&](QDialog* d) {
             auto* about = static_cast<TAboutBox*>(d);
             QTest::mouseClick(email ? about->Email : about->URL, Qt::LeftButton);
             openAfterClick = d->isVisible();
+            // The opener's end is reported while the dialog is still open.
+            openersDone = OpenersDone();
+            shownWhileOpen = dialogs.Shown;
             PressKey(d, Qt::Key_Return);
         });
         box.exec();
         QVERIFY(openAfterClick);
+        QVERIFY(openersDone);
         QCOMPARE(opener.Arguments(), QStringList{handedOver});
+        QCOMPARE(shownWhileOpen, messages);
         QCOMPARE(dialogs.Shown, messages);
         if (email)
             QCOMPARE(QUrl(opener.Arguments().value(0)).query(QUrl::FullyDecoded),
                      QStringLiteral("subject=Tamvolo v1.5"));
+    }
+
+    // A browser that stays in the foreground: the dialog takes input at once,
+    // without waiting for the opener, and its later failure is still told.
+    void AnOpenerThatStaysDoesNotHoldTheDialog() {
+        FakeOpener opener(4, 2);
+        ScriptedDialogs dialogs;
+        TAboutBox box;
+        qint64 clickTook = -1;
+        bool openersDone = false;
+        QStringList shownAtOnce;
+        QStringList shownLater;
+        WhenModal([&](QDialog* d) {
+            auto* about = static_cast<TAboutBox*>(d);
+            QElapsedTimer clock;
+            clock.start();
+            QTest::mouseClick(about->URL, Qt::LeftButton);
+            clickTook = clock.elapsed();
+            shownAtOnce = dialogs.Shown;
+            openersDone = OpenersDone();
+            shownLater = dialogs.Shown;
+            PressKey(d, Qt::Key_Return);
+        });
+        box.exec();
+        QVERIFY2(clickTook >= 0 && clickTook < 1000, QByteArray::number(clickTook).constData());
+        QVERIFY(shownAtOnce.isEmpty());
+        QVERIFY(openersDone);
+        QCOMPARE(shownLater, QStringList{QStringLiteral("failed to launch web browser")});
+    }
+
+    // Closed before the opener failed: nothing pops up over the main window.
+    void AFailureAfterTheDialogClosedIsNotShown() {
+        FakeOpener opener(4, 1);
+        ScriptedDialogs dialogs;
+        TAboutBox box;
+        WhenModal([&](QDialog* d) {
+            QTest::mouseClick(static_cast<TAboutBox*>(d)->URL, Qt::LeftButton);
+            PressKey(d, Qt::Key_Return);
+        });
+        box.exec();
+        QVERIFY(OpenersDone());
+        QVERIFY(opener.WasCalled());
+        QVERIFY(dialogs.Shown.isEmpty());
     }
 
     void AClickBesideTheLinksOpensNothing() {

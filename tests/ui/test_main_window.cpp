@@ -58,6 +58,21 @@ class TestMainWindow : public QObject {
     void ShowActive() { QVERIFY(test::ShowActive(W)); }
     void ListDirectory(const TempDir& dir) { QVERIFY(test::ListDirectory(W, dir)); }
 
+    // A store holding the given lines of the "Position" section.
+    void WritePosition(const QString& lines) {
+        QString key = IniFileNameFor(QCoreApplication::applicationFilePath());
+        key =
+            QStringLiteral("HKEY_CURRENT_USER") + key.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[") + key +
+                             QStringLiteral("\\Position]\r\n") + lines + QStringLiteral("\r\n\r\n");
+        QDir().mkpath(Config->path() + QStringLiteral("/tamvolo"));
+        QFile store(Config->path() + QStringLiteral("/tamvolo/registry.reg"));
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        QByteArray bytes("\xff\xfe", 2);
+        bytes += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        QCOMPARE(store.write(bytes), bytes.size());
+    }
+
 private slots:
     void initTestCase() {
         char buf[4096];
@@ -687,19 +702,7 @@ private slots:
     // A stored value of the wrong type: the failure is shown, the window
     // comes up, and the layout rules act all the same.
     void failedLoadIsShownAndTheLayoutStillActs() {
-        QString key = IniFileNameFor(QCoreApplication::applicationFilePath());
-        key =
-            QStringLiteral("HKEY_CURRENT_USER") + key.replace(QLatin1Char('/'), QLatin1Char('\\'));
-        const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[") + key +
-                             QStringLiteral("\\Position]\r\n\"Left\"=hex:01,02\r\n\r\n");
-        QDir().mkpath(Config->path() + QStringLiteral("/tamvolo"));
-        QFile store(Config->path() + QStringLiteral("/tamvolo/registry.reg"));
-        QVERIFY(store.open(QIODevice::WriteOnly));
-        QByteArray bytes("\xff\xfe", 2);
-        bytes += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        store.write(bytes);
-        store.close();
-
+        WritePosition(QStringLiteral("\"Left\"=hex:01,02"));
         W->SetDirWidth(100);
         W->show();
         QCOMPARE(Dlg.Errors, QStringList{QStringLiteral("Invalid data type for 'Left'")});
@@ -708,6 +711,119 @@ private slots:
         ShowActive();
         W->resize(900, 500);
         QCOMPARE(W->DirWidth(), 275);
+    }
+
+    // Stored bounds that no screen can hold, or that leave the title bar out
+    // of reach, are brought back; ordinary ones, partly off-screen ones
+    // included, come back exactly.
+    void storedBoundsFitTheScreen_data() {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<bool>("asStored");
+        QTest::newRow("huge size") << QStringLiteral("\"Width\"=dword:7fffffff\r\n"
+                                                     "\"Height\"=dword:7fffffff")
+                                   << false;
+        QTest::newRow("huge size, then a load error")
+            << QStringLiteral("\"Width\"=dword:7fffffff\r\n\"Height\"=hex:01") << false;
+        QTest::newRow("far out at the lowest numbers")
+            << QStringLiteral("\"Left\"=dword:80000000\r\n\"Top\"=dword:80000000") << false;
+        QTest::newRow("title bar above the screen")
+            << QStringLiteral("\"Left\"=dword:ffffff00\r\n\"Top\"=dword:ffffff00") << false;
+        QTest::newRow("far below and right")
+            << QStringLiteral("\"Left\"=dword:00001388\r\n\"Top\"=dword:00001388") << false;
+        QTest::newRow("partly off the right and bottom")
+            << QStringLiteral("\"Left\"=dword:000001f4\r\n\"Top\"=dword:00000190\r\n"
+                              "\"Width\"=dword:00000258\r\n\"Height\"=dword:000001c2")
+            << true;
+    }
+    void storedBoundsFitTheScreen() {
+        QFETCH(QString, lines);
+        QFETCH(bool, asStored);
+        WritePosition(lines);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        W->show();
+        // Checked before the window is painted: a window of the stored size
+        // would take gigabytes to draw.
+        QVERIFY2(W->Width() <= area.width() && W->Height() <= area.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(W->Width()).arg(W->Height())));
+        QVERIFY(W->width() <= area.width() && W->height() <= area.height());
+        ShowActive();
+        const QRect frame = W->frameGeometry();
+        QVERIFY(frame.width() <= area.width() && frame.height() <= area.height());
+        const QRect title(frame.x(), frame.y(), frame.width(),
+                          std::max(W->geometry().y() - frame.y(), 20));
+        const QRect reachable = title.intersected(area);
+        QVERIFY2(reachable.height() == title.height() && reachable.width() >= 100,
+                 qPrintable(QStringLiteral("frame at %1,%2").arg(frame.x()).arg(frame.y())));
+        if (asStored)
+            QCOMPARE(frame, QRect(500, 400, 600, 450));
+        // What was brought back is what is stored at the next close.
+        QCOMPARE(QRect(W->Left(), W->Top(), W->Width(), W->Height()), frame);
+    }
+
+    // Fields take the height their font needs and the panels make room, so
+    // large fonts clip nothing; the design font keeps the design layout.
+    void fieldsTakeTheHeightTheirFontNeeds() {
+        QCOMPARE(W->TxtFindMask->geometry(), QRect(8, 48, 220, 24));
+        QCOMPARE(W->LblReplaceMask->geometry(), QRect(8, 74, 220, 18));
+        QCOMPARE(W->TxtReplaceMask->geometry(), QRect(8, 91, 220, 24));
+        QCOMPARE(W->DriveComboBox->height(), 22);
+        QCOMPARE(W->TxtFileMask->height(), 24);
+        QCOMPARE(W->FilterComboBox->height(), 24);
+        QCOMPARE(W->PnlDialog->height(), 133);
+        QCOMPARE(W->PnlDrive->height(), 55);
+        QCOMPARE(W->PnlFileMask->height(), 41);
+        QCOMPARE(W->PnlFileFilter->height(), 41);
+
+        // The room around the text at the design font.
+        QFont designFont(QStringLiteral("Arial"));
+        designFont.setPixelSize(13);
+        const int designRoom = 24 - QFontMetrics(designFont).height();
+        for (int points : {14, 20, 28}) {
+            QFont font = W->FontDialog->Font();
+            font.setPointSize(points);
+            W->FontDialog->SetFont(font);
+            W->ApplyFont();
+            const std::pair<QWidget*, int> fields[] = {{W->TxtFindMask, 0},
+                                                       {W->TxtReplaceMask, 0},
+                                                       {W->TxtFileMask, 0},
+                                                       {W->DriveComboBox, -2},
+                                                       {W->FilterComboBox, 0}};
+            for (const auto& [field, designLess] : fields) {
+                const int room = field->height() - field->fontMetrics().height();
+                QVERIFY2(room >= designRoom + designLess,
+                         qPrintable(QStringLiteral("%1 pt: %2 is %3 high for text %4 high")
+                                        .arg(points)
+                                        .arg(field->metaObject()->className())
+                                        .arg(field->height())
+                                        .arg(field->fontMetrics().height())));
+                // Its panel is tall enough to hold it.
+                QVERIFY2(field->y() >= 0 &&
+                             field->geometry().bottom() < field->parentWidget()->height(),
+                         field->metaObject()->className());
+            }
+            QVERIFY(W->TxtFindMask->geometry().bottom() < W->LblReplaceMask->y());
+            QVERIFY(W->LblReplaceMask->geometry().bottom() <= W->TxtReplaceMask->y());
+        }
+    }
+
+    // Under a window manager the stored bounds take a moment to arrive; a
+    // size the window reports meanwhile (here the design size, as a late
+    // configure event carries it) is not one the user ever has, and the pane
+    // rules leave the stored pane width alone.
+    void aSizeBeforeTheStoredBoundsArriveLeavesThePaneAlone() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("the bounds arrive at once without a window manager");
+        WritePosition(QStringLiteral("\"Width\"=dword:00000320\r\n\"Height\"=dword:00000258\r\n"
+                                     "\"DirWidth\"=dword:00000177"));
+        W->show();
+        QVERIFY(FormShown);
+        QVERIFY(!W->BoundsSettled());
+        W->resize(557, 380);
+        QCOMPARE(W->DirWidth(), 375);
+        QVERIFY(QTest::qWaitForWindowExposed(W));
+        QTRY_VERIFY_WITH_TIMEOUT(W->BoundsSettled(), 10000);
+        QCOMPARE(W->frameGeometry().size(), QSize(800, 600));
+        QCOMPARE(W->DirWidth(), 375);
     }
 
     void closeQuestionDecides() {

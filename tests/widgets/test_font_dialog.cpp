@@ -6,7 +6,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -212,19 +215,37 @@ private slots:
         QCOMPARE(fonts.Color(), Red);
     }
 
+    // Keys only move through the colour list; Enter on "Custom..." opens the
+    // colour chooser.
     void CustomColourFromTheColourChooser() {
         TFontDialog fonts;
         QVERIFY(Run(fonts, [](QDialog* d) {
             auto* colors = Find<QComboBox>(d, "ColorBox");
             colors->setFocus();
-            // First a chooser that is cancelled: the colour stays as it was.
-            QTimer::singleShot(0, [] {
-                auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-                QVERIFY(chooser);
-                chooser->reject();
-            });
+            int choosersSeen = 0;
+            // Whatever chooser comes up is counted and cancelled.
+            auto cancelChooser = [&choosersSeen] {
+                if (auto* chooser =
+                        qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+                    ++choosersSeen;
+                    chooser->reject();
+                }
+            };
+            QTimer::singleShot(0, cancelChooser);
             QTest::keyClick(colors, Qt::Key_End);
+            QTest::keyClick(colors, Qt::Key_Up);
+            QTest::keyClick(colors, Qt::Key_Down);
+            QCOMPARE(colors->currentText(), QStringLiteral("Custom..."));
+            QTest::qWait(50);
+            QCOMPARE(choosersSeen, 0);
+            QCOMPARE(QApplication::activeModalWidget(), d);
+
+            // A chooser that is cancelled: the colour stays as it was.
+            QTimer::singleShot(0, cancelChooser);
+            QTest::keyClick(colors, Qt::Key_Return);
+            QCOMPARE(choosersSeen, 1);
             QCOMPARE(colors->currentText(), QStringLiteral("Window Text"));
+            QVERIFY(d->isVisible());
 
             QTimer::singleShot(0, [] {
                 auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
@@ -233,10 +254,35 @@ private slots:
                 chooser->accept();
             });
             QTest::keyClick(colors, Qt::Key_End);
+            QTest::keyClick(colors, Qt::Key_Enter);
             QCOMPARE(colors->currentText(), QStringLiteral("Custom"));
             Click(d, QDialogButtonBox::Ok);
         }));
         QCOMPARE(fonts.Color(), TColor(10 + 256 * 20 + 65536 * 30));
+    }
+
+    // Every caption's accelerator letter is claimed once, Apply's included.
+    void AcceleratorsDoNotClash() {
+        TFontDialog fonts;
+        QStringList captions;
+        QVERIFY(!Run(fonts, [&captions](QDialog* d) {
+            for (const QLabel* l : d->findChildren<QLabel*>())
+                captions << l->text();
+            for (const QAbstractButton* b : d->findChildren<QAbstractButton*>())
+                captions << b->text();
+            for (const QGroupBox* g : d->findChildren<QGroupBox*>())
+                captions << g->title();
+            Click(d, QDialogButtonBox::Cancel);
+        }));
+        QMap<QChar, QStringList> claims;
+        for (const QString& caption : captions) {
+            const int amp = caption.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < caption.size())
+                claims[caption.at(amp + 1).toLower()] << caption;
+        }
+        for (auto it = claims.cbegin(); it != claims.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(QStringLiteral(", "))));
+        QVERIFY(captions.contains(QStringLiteral("&Apply")));
     }
 };
 

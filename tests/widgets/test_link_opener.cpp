@@ -3,64 +3,83 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <memory>
 
 using namespace tamvolo;
 using tamvolo::test::FakeOpener;
+using tamvolo::test::OpenersDone;
 
 class TestLinkOpener : public QObject {
     Q_OBJECT
 private slots:
-    void HandsTheLinkOverAndReportsTheExitCode_data() {
+    void HandsTheLinkOverAndReportsItsFailure_data() {
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("handedOver");
-        QTest::addColumn<bool>("expected");
+        QTest::addColumn<bool>("fails");
         const QString web = QStringLiteral("https://tamvolo.example.org/");
-        QTest::newRow("web link, opener succeeds") << 0 << web << web << true;
-        QTest::newRow("web link, opener fails") << 4 << web << web << false;
+        QTest::newRow("web link, opener succeeds") << 0 << web << web << false;
+        QTest::newRow("web link, opener fails") << 4 << web << web << true;
         QTest::newRow("no handler for mailto")
             << 3 << QStringLiteral("mailto:a@example.org?subject=Two words")
-            << QStringLiteral("mailto:a@example.org?subject=Two%20words") << false;
+            << QStringLiteral("mailto:a@example.org?subject=Two%20words") << true;
         QTest::newRow("mail link with a space")
             << 0 << QStringLiteral("mailto:a@example.org?subject=Two words")
-            << QStringLiteral("mailto:a@example.org?subject=Two%20words") << true;
+            << QStringLiteral("mailto:a@example.org?subject=Two%20words") << false;
     }
-    void HandsTheLinkOverAndReportsTheExitCode() {
+    void HandsTheLinkOverAndReportsItsFailure() {
         QFETCH(int, exitCode);
         QFETCH(QString, link);
         QFETCH(QString, handedOver);
-        QFETCH(bool, expected);
+        QFETCH(bool, fails);
         FakeOpener opener(exitCode);
-        QCOMPARE(OpenLink(link), expected);
+        QObject context;
+        int failures = 0;
+        OpenLink(link, &context, [&failures] { ++failures; });
+        QVERIFY(OpenersDone());
+        QCOMPARE(failures, fails ? 1 : 0);
         QCOMPARE(opener.Arguments(), QStringList{handedOver});
     }
 
-    void FailsWithoutAnOpenerOnPath() {
+    void FailsAtOnceWithoutAnOpenerOnPath() {
         const QByteArray oldPath = qgetenv("PATH");
         QTemporaryDir empty;
         qputenv("PATH", empty.path().toUtf8());
-        const bool opened = OpenLink(QStringLiteral("https://tamvolo.example.org/"));
+        QObject context;
+        int failures = 0;
+        OpenLink(QStringLiteral("https://tamvolo.example.org/"), &context, [&] { ++failures; });
         qputenv("PATH", oldPath);
-        QVERIFY(!opened);
+        QCOMPARE(failures, 1);
     }
 
-    void AnOpenerStillRunningAfterTheWaitCountsAsSuccess() {
-        FakeOpener opener(1, 8);
+    // A browser that stays in the foreground keeps its opener running: the
+    // caller goes on at once, and a failure at the end is still reported.
+    void DoesNotWaitForTheOpener() {
+        FakeOpener opener(1, 2);
+        QObject context;
+        int failures = 0;
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(OpenLink(QStringLiteral("https://tamvolo.example.org/")));
+        OpenLink(QStringLiteral("https://tamvolo.example.org/"), &context, [&] { ++failures; });
         const qint64 waited = clock.elapsed();
-        QVERIFY2(waited >= 4000 && waited < 7500, QByteArray::number(waited).constData());
+        QVERIFY2(waited < 1000, QByteArray::number(waited).constData());
+        QCOMPARE(failures, 0);
+        QVERIFY(OpenersDone());
+        QCOMPARE(failures, 1);
     }
 
-    void KeepsRepaintingWhileWaiting() {
-        FakeOpener opener(0, 1);
-        int ticks = 0;
-        QTimer timer;
-        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-        timer.start(50);
-        QVERIFY(OpenLink(QStringLiteral("https://tamvolo.example.org/")));
-        QVERIFY2(ticks >= 5, QByteArray::number(ticks).constData());
+    // Once the caller is gone, the opener's end reports nothing, and the
+    // opener itself is not killed with it.
+    void AFailureAfterTheCallerIsGoneIsNotReported() {
+        FakeOpener opener(1, 1);
+        auto context = std::make_unique<QObject>();
+        int failures = 0;
+        OpenLink(QStringLiteral("https://tamvolo.example.org/"), context.get(),
+                 [&] { ++failures; });
+        context.reset();
+        QVERIFY(OpenersDone());
+        QCOMPARE(failures, 0);
+        QVERIFY(opener.WasCalled());
     }
 };
 
