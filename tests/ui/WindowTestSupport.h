@@ -62,7 +62,10 @@ inline QStringList ListedNames(const TFileListBox* list) {
     if (!QTest::qWaitForWindowExposed(w))
         return false;
     w->activateWindow();
-    return QTest::qWaitForWindowActive(w) && QTest::qWaitFor([w] { return w->BoundsSettled(); });
+    // Without a window manager no frame is ever reported: the window waits
+    // five seconds from its mapping for one before it takes none.
+    return QTest::qWaitForWindowActive(w) &&
+           QTest::qWaitFor([w] { return w->BoundsSettled(); }, 10000);
 }
 
 // The window listing a scratch directory.
