@@ -65,6 +65,7 @@ void LoadOptions(TRegistryIniFile& store, TSettingsWindow& w) {
     w.SetToolBarVisible(store.ReadBool(Options, QStringLiteral("Toolbar"), w.ToolBarVisible()));
     w.SetShowHint(store.ReadBool(Options, QStringLiteral("Hints"), w.ShowHint()));
     w.SetIgnoreCase(store.ReadBool(Options, QStringLiteral("IgnoreCase"), w.IgnoreCase()));
+    w.SetPreviewNewNames(store.ReadBool(Options, QStringLiteral("Preview"), w.PreviewNewNames()));
 }
 
 void WriteAll(TRegistryIniFile& store, TSettingsWindow& w) {
@@ -83,6 +84,7 @@ void WriteAll(TRegistryIniFile& store, TSettingsWindow& w) {
     store.WriteBool(Options, QStringLiteral("Toolbar"), w.ToolBarVisible());
     store.WriteBool(Options, QStringLiteral("Hints"), w.ShowHint());
     store.WriteBool(Options, QStringLiteral("IgnoreCase"), w.IgnoreCase());
+    store.WriteBool(Options, QStringLiteral("Preview"), w.PreviewNewNames());
 }
 
 } // namespace

@@ -30,6 +30,8 @@ public:
     virtual void SetShowHint(bool show) = 0;
     virtual bool IgnoreCase() const = 0;
     virtual void SetIgnoreCase(bool checked) = 0;
+    virtual bool PreviewNewNames() const = 0;
+    virtual void SetPreviewNewNames(bool checked) = 0;
 
     virtual void ApplyFont() = 0;
     virtual void SyncHintButton() = 0;

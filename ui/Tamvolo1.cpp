@@ -127,6 +127,7 @@ void TMainWindow::CreateComponents() {
     CreateFilePane(client);
     SetDesignFonts();
     LinkBrowserControls();
+    ConnectPreview();
 
     ClientDock->Add(ToolBar, TAlign::Top);
     ClientDock->Add(PnlDialog, TAlign::Bottom);
@@ -157,6 +158,9 @@ void TMainWindow::CreateMenus() {
     MnuOptToolBar->setCheckable(true);
     MnuOptHints->setCheckable(true);
     MnuOptIgnoreCase->setCheckable(true);
+    MnuOptPreview = MnuOptions->addAction(QStringLiteral("&Preview New Names"));
+    MnuOptPreview->setCheckable(true);
+    MnuOptPreview->setChecked(true);
     MnuHelp = MainMenu->addMenu(QStringLiteral("&Help"));
     MnuHelpAbout = MnuHelp->addAction(QStringLiteral("&About"));
     MnuHelpAbout->setShortcut(QKeySequence(Qt::Key_F1));
@@ -166,6 +170,7 @@ void TMainWindow::CreateMenus() {
     connect(MnuOptHints, &QAction::triggered, this, &TMainWindow::MnuOptHintsClick);
     connect(MnuOptFont, &QAction::triggered, this, &TMainWindow::MnuOptFontClick);
     connect(MnuOptIgnoreCase, &QAction::triggered, this, &TMainWindow::MnuOptIgnoreCaseClick);
+    connect(MnuOptPreview, &QAction::triggered, this, &TMainWindow::MnuOptPreviewClick);
     connect(MnuHelpAbout, &QAction::triggered, this, &TMainWindow::MnuHelpAboutClick);
 }
 
@@ -224,6 +229,12 @@ void TMainWindow::CreateLowerPanel(QWidget* client) {
     LblDirPath = new QLabel(PnlDialog);
     LblDirPath->setGeometry(8, 6, 541, 20);
     LblDirPath->setTextFormat(Qt::PlainText);
+    // In the free strip right of the Find Prefix caption, clear of every
+    // control of the panel; hidden while there is nothing to tell.
+    LblPreview = new QLabel(PnlDialog);
+    LblPreview->setGeometry(236, 28, 313, 18);
+    LblPreview->setTextFormat(Qt::PlainText);
+    LblPreview->hide();
     CreateCaseChoice();
     ChkIgnoreCase = new QCheckBox(QStringLiteral("&Ignore Case"), PnlDialog);
     ChkIgnoreCase->setGeometry(245, 48, 137, 24);

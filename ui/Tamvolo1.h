@@ -35,6 +35,11 @@ class TFileListBox;
 class TFilterComboBox;
 class TFontDialog;
 class TSplitter;
+struct TPreview;
+
+// The preview's summary line: how many of the listed files the next Rename
+// renames, and how many of its renames would fail.
+QString PreviewSummaryText(const TPreview& preview, int listed);
 
 // The program's working window: tool bar, directory pane, splitter, file
 // pane, and the lower panel with the prefixes, the case choice and the
@@ -62,6 +67,7 @@ public:
     QToolButton* BtnFont;
     QToolButton* BtnHelp;
     QAction* MnuOptIgnoreCase;
+    QAction* MnuOptPreview; // checked while the list shows the new names
     QMenu* PopFileList;
     QAction* PopFileListCopy;
     QAction* PopFileListSelectAll;
@@ -78,6 +84,7 @@ public:
     QPushButton* BtnRename;
     QPushButton* BtnClose;
     QLabel* LblDirPath;
+    QLabel* LblPreview; // what the next Rename will do, in one line
     QLineEdit* ClipBuf;
     QGroupBox* GrpDir;
     TDirectoryListBox* DirectoryListBox;
@@ -106,6 +113,10 @@ public:
     void TxtFileMaskKeyPress(QChar& key);
     void BtnRenameClick();
     void MnuOptIgnoreCaseClick();
+    void MnuOptPreviewClick();
+    // Shows what the next Rename would do, or nothing when the preview is
+    // off or the batch would change nothing.
+    void UpdatePreview();
     void PopFileListCopyClick();
     void PopFileListSelectAllClick();
     void PopFileListUnselectAllClick();
@@ -148,6 +159,8 @@ public:
     void SetShowHint(bool show) override;
     bool IgnoreCase() const override;
     void SetIgnoreCase(bool checked) override;
+    bool PreviewNewNames() const override;
+    void SetPreviewNewNames(bool checked) override;
 
     // False while outer bounds wait for the window manager to report the frame.
     bool BoundsSettled() const { return !WantedOuter; }
@@ -177,6 +190,7 @@ private:
     std::string PrefixBytes(const QLineEdit* field, const TDroppedName& dropped) const;
 
     void CreateComponents();
+    void ConnectPreview();
     void CreateFontDialog();
     void CreateMenus();
     void CreateFileListMenu();
@@ -236,6 +250,12 @@ private:
     TKeyTable Keys;
     TDroppedName DroppedFind;
     TDroppedName DroppedReplace;
+
+    // The dry run's inputs, kept between keystrokes: the names change only
+    // with a read of the list, the selected flags only with the selection.
+    TRenameInputs PreviewInputs;
+    bool PreviewNamesStale = true;
+    bool PreviewSelectionStale = true;
 };
 
 // The one main window.

@@ -282,6 +282,7 @@ void TMainWindow::ArrangePanes() {
     for (QWidget* w : std::initializer_list<QWidget*>{DirectoryListBox, PnlDrive, DriveComboBox,
                                                       TxtFileMask, FilterComboBox, LblDirPath})
         FitWidthToParent(w);
+    LblPreview->resize(std::max(0, PnlDialog->width() - LblPreview->x() - 8), LblPreview->height());
     DirectoryListBox->RefreshDirectoryList();
 }
 

@@ -14,10 +14,39 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <memory>
 #include <sys/stat.h>
 
 namespace tamvolo {
 namespace {
+
+// What a failure is told as, in the failing item's tooltip.
+QString FailureText(const TPreviewItem& item) {
+    switch (item.Outcome) {
+    case TPreviewOutcome::TakenByExisting:
+        return QStringLiteral("Cannot rename: %1 already exists")
+            .arg(DisplayFileName(item.TakenBy));
+    case TPreviewOutcome::TakenByBatch:
+        return QStringLiteral("Cannot rename: %1 is renamed to that name first")
+            .arg(DisplayFileName(item.TakenBy));
+    case TPreviewOutcome::InvalidName:
+        return QStringLiteral("Cannot rename: the new name is not a valid file name");
+    case TPreviewOutcome::NoSuchFolder:
+        return QStringLiteral("Cannot rename: the folder of the new name does not exist");
+    case TPreviewOutcome::FolderRefuses:
+        return QStringLiteral("Cannot rename: the folder does not allow it");
+    default:
+        return {};
+    }
+}
+
+// Red that reads on the list's background, light or dark.
+QColor ErrorColor(const QPalette& palette) {
+    return palette.color(QPalette::Base).lightness() < 128 ? QColor(0xFF, 0x6E, 0x6E)
+                                                           : QColor(0xC0, 0x00, 0x00);
+}
 
 class TFileListModel final : public QAbstractListModel {
 public:
@@ -27,9 +56,29 @@ public:
         return parent.isValid() ? 0 : int(Entries.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DisplayRole && index.isValid() && index.row() < int(Entries.size()))
+        if (!index.isValid() || index.row() >= int(Entries.size()))
+            return {};
+        if (role == Qt::DisplayRole)
             return Entries[std::size_t(index.row())].text;
-        return {};
+        // Asked only for the rows in view, so a preview of many files costs
+        // its texts only where they are seen.
+        const TPreviewItem* item = PreviewAt(index.row());
+        if (!item)
+            return {};
+        const bool fails = IsFailure(item->Outcome);
+        switch (role) {
+        case TFileListBox::NewNameRole:
+            if (fails || item->Outcome == TPreviewOutcome::Renamed)
+                return DisplayFileName(item->NewName);
+            return {};
+        case TFileListBox::PreviewFailureRole:
+        case Qt::ToolTipRole:
+            return fails ? QVariant(FailureText(*item)) : QVariant();
+        case Qt::ForegroundRole:
+            return fails ? QVariant(ErrorColor(Palette)) : QVariant();
+        default:
+            return {};
+        }
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         return QAbstractListModel::flags(index) | Qt::ItemIsDragEnabled;
@@ -37,10 +86,87 @@ public:
     void Replace(std::vector<TDirEntry> entries) {
         beginResetModel();
         Entries = std::move(entries);
+        Preview = {};
+        RowItem.clear();
         endResetModel();
     }
 
+    void SetPreview(TPreview preview, const QPalette& palette) {
+        Preview = std::move(preview);
+        Palette = palette;
+        RowItem.assign(Entries.size(), -1);
+        for (std::size_t k = 0; k < Preview.Items.size(); ++k) {
+            // A name listed twice shows the first outcome: the batch meets it there first.
+            int& slot = RowItem[Preview.Items[k].Index];
+            if (slot < 0)
+                slot = int(k);
+        }
+        ChangedAll();
+    }
+    void ClearPreview() {
+        if (RowItem.empty())
+            return;
+        Preview = {};
+        RowItem.clear();
+        ChangedAll();
+    }
+    bool HasPreview() const { return !RowItem.empty(); }
+
     std::vector<TDirEntry> Entries;
+
+private:
+    const TPreviewItem* PreviewAt(int row) const {
+        if (std::size_t(row) >= RowItem.size() || RowItem[std::size_t(row)] < 0)
+            return nullptr;
+        return &Preview.Items[std::size_t(RowItem[std::size_t(row)])];
+    }
+    void ChangedAll() {
+        if (!Entries.empty())
+            emit dataChanged(index(0), index(int(Entries.size()) - 1));
+    }
+
+    TPreview Preview;
+    std::vector<int> RowItem; // row -> preview item, -1 for none
+    QPalette Palette;
+};
+
+// Draws the new name after the file's own, in a quieter colour; the item's
+// text stays the name.
+class TPreviewDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QVariant newName = index.data(TFileListBox::NewNameRole);
+        if (!newName.isValid())
+            return;
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        text.adjust(margin, 0, -margin, 0);
+        const int left = text.left() + opt.fontMetrics.horizontalAdvance(opt.text);
+        const QRect rest(left, text.top(), text.right() - left + 1, text.height());
+        if (rest.width() <= 0)
+            return;
+        const bool selected = opt.state & QStyle::State_Selected;
+        const bool fails = index.data(TFileListBox::PreviewFailureRole).isValid();
+        QColor color =
+            opt.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText);
+        if (fails && !selected)
+            color = index.data(Qt::ForegroundRole).value<QColor>();
+        const QString shown = QStringLiteral(" \u2192 ") + newName.toString();
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(color);
+        painter->drawText(rest, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                          opt.fontMetrics.elidedText(shown, Qt::ElideRight, rest.width()));
+        painter->restore();
+    }
 };
 
 // The hourglass for the length of a read, given back also when it fails.
@@ -68,12 +194,16 @@ struct TFileListBox::TState {
     bool created = false;
     int lastWrittenFocus = -1;
     int itemHeight = 0;
+    // Every entry of the folder, read with the list; looked up by name once asked.
+    std::vector<TFolderEntry> folderEntries;
+    mutable std::unique_ptr<TFolderIndex> folder;
 };
 
 TFileListBox::TFileListBox(QWidget* parent) : QListView(parent), State(new TState) {
     State->directory = CurrentDirectory();
     State->model = new TFileListModel(this);
     setModel(State->model);
+    setItemDelegate(new TPreviewDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);
     setDragEnabled(true);
@@ -159,7 +289,9 @@ void TFileListBox::ReadDirectory() {
     ClearEntries();
     try {
         TBusyCursor busy;
-        std::vector<TDirEntry> entries = ReadFileEntries(".", State->mask.toStdString());
+        State->folder.reset();
+        std::vector<TDirEntry> entries =
+            ReadFileEntries(".", State->mask.toStdString(), &State->folderEntries);
         State->model->Replace(std::move(entries));
         State->selected.assign(State->model->Entries.size(), 0);
     } catch (...) {
@@ -167,6 +299,25 @@ void TFileListBox::ReadDirectory() {
         throw;
     }
     WriteFileEdit();
+    emit FileListRead();
+}
+
+const TFolderIndex& TFileListBox::Folder() const {
+    if (!State->folder)
+        State->folder = std::make_unique<TFolderIndex>(std::move(State->folderEntries));
+    return *State->folder;
+}
+
+void TFileListBox::SetPreview(TPreview preview) {
+    State->model->SetPreview(std::move(preview), palette());
+}
+
+void TFileListBox::ClearPreview() {
+    State->model->ClearPreview();
+}
+
+bool TFileListBox::HasPreview() const {
+    return State->model->HasPreview();
 }
 
 int TFileListBox::Count() const {

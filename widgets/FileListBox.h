@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RenamePreview.h"
+
 #include <QListView>
 #include <QString>
 #include <string>
@@ -61,6 +63,25 @@ public:
     // "application/x-tamvolo-file-name" and its text as text/plain. Null when
     // no entry has the focus.
     QMimeData* DragMimeData() const;
+
+    // Every entry of the listed folder, hidden ones and folders included, as
+    // the last read found them.
+    const TFolderIndex& Folder() const;
+
+    // Shows after each name what the next Rename would do to it. The items'
+    // text stays the name; the preview lives in roles of its own.
+    void SetPreview(TPreview preview);
+    void ClearPreview();
+    bool HasPreview() const;
+
+    enum TPreviewRole {
+        NewNameRole = Qt::UserRole + 1, // the new name as shown, for a file the batch changes
+        PreviewFailureRole,             // why the rename would fail; absent when it would not
+    };
+
+signals:
+    // After every read of the directory.
+    void FileListRead();
 
 protected:
     // The first read comes with the first show, as a list nobody has seen

@@ -548,11 +548,70 @@ def maximise_restore(s):
     close_and_wait(s)
     expect(stored_position(s)[:4] == before, f"stored {stored_position(s)}, frame {before}")
 
+# The summary line of the preview, right of the Find Prefix caption: x from the
+# left of the window, y up from its bottom, clear of every other control.
+SUMMARY_X = 240
+SUMMARY_FROM_BOTTOM = 104
+SUMMARY_SIZE = (300, 16)
+
+
+def summary_look(s):
+    """(unique colours, signature) of the summary line's strip as the screen
+    shows it: one colour while it is empty. (X offers no way to read a label's
+    text; the window tests check the texts.)"""
+    out = s.x(["xwininfo", "-id", str(s.main_window)])
+    height = int(out.split("Height:")[1].split()[0])
+    x, y = s.client_origin(s.main_window)
+    shot = os.path.join(s.workdir, "..", "summary.png")
+    s.x(["import", "-window", "root", shot])
+    w, h = SUMMARY_SIZE
+    crop = f"{w}x{h}+{x + SUMMARY_X}+{y + height - SUMMARY_FROM_BOTTOM}"
+    colours, signature = s.x(["convert", shot, "-crop", crop, "+repage", "-format", "%k %#",
+                              "info:"]).split()
+    return int(colours), signature
+
+
+def wait_summary(s, what, test):
+    return wait_until(lambda: (look := summary_look(s)) if test(look) else None, 10, what)
+
+
+def preview_summary(s):
+    for n in ("IMG_001.JPG", "IMG_002.JPG", "Rome_002.JPG"):
+        s.put(n, n)
+    start(s)
+    s.wait_focus(s.main_window)
+    wait_summary(s, "an empty summary before anything is typed", lambda look: look[0] == 1)
+
+    set_field(s, "alt+f", "IMG_")
+    renamed_only = wait_summary(s, "a summary once the find prefix is typed",
+                                lambda look: look[0] > 1)
+    # Rome_002.JPG is taken: the line now also counts a failure.
+    set_field(s, "alt+r", "Rome_")
+    with_failure = wait_summary(s, "a changed summary once a taken name is met",
+                                lambda look: look[0] > 1 and look != renamed_only)
+    set_field(s, "alt+r", "")
+    wait_summary(s, "the first summary again", lambda look: look == renamed_only)
+    set_field(s, "alt+f", "")
+    wait_summary(s, "no summary once nothing would change", lambda look: look[0] == 1)
+
+    # Off through the Options menu: no summary whatever is typed.
+    set_field(s, "alt+f", "IMG_")
+    set_field(s, "alt+r", "Rome_")
+    wait_summary(s, "the summary with a failure again", lambda look: look == with_failure)
+    s.key("alt+o", "p")
+    wait_summary(s, "no summary with the preview off", lambda look: look[0] == 1)
+    # The batch itself is as it was: the free name is taken, the other fails.
+    s.key("alt+f", "Return")
+    box = s.dialog("^Error$")
+    s.answer(box, "alt+a")
+    s.wait_names(["IMG_002.JPG", "Rome_001.JPG", "Rome_002.JPG"])
+    close_and_wait(s)
+
 
 JOURNEYS = {f.__name__: f for f in (case_choices, open_at_folder, taken_names, notices, invalid_utf8, drag_to_find,
                                     clipboard_copy, settings_restore, damaged_store,
                                     store_refuses_writes, keyboard_commands, slow_answer,
-                                    repeated_starts, maximise_restore)}
+                                    repeated_starts, maximise_restore, preview_summary)}
 
 
 def give_up(signum, _frame):

@@ -24,6 +24,7 @@ class FakeWindow : public TSettingsWindow {
 public:
     int left = 248, top = 111, width = 565, height = 420, dirWidth = 275;
     bool toolBar = true, showHint = true, ignoreCase = false, hintButtonDown = true;
+    bool preview = true;
     int applyFontCalls = 0, syncCalls = 0;
     TFontDialog dialog;
 
@@ -44,6 +45,8 @@ public:
     void SetShowHint(bool v) override { showHint = v; }
     bool IgnoreCase() const override { return ignoreCase; }
     void SetIgnoreCase(bool v) override { ignoreCase = v; }
+    bool PreviewNewNames() const override { return preview; }
+    void SetPreviewNewNames(bool v) override { preview = v; }
     void ApplyFont() override { ++applyFontCalls; }
     void SyncHintButton() override {
         ++syncCalls;
@@ -168,6 +171,30 @@ TEST_F(SettingsTest, ALaterRunRestoresWhatWasSaved) {
     EXPECT_FALSE(next.toolBar);
     EXPECT_FALSE(next.showHint);
     EXPECT_FALSE(next.hintButtonDown) << "the hints button follows the loaded setting";
+}
+
+TEST_F(SettingsTest, ThePreviewSwitchIsStoredBesideTheOtherOptions) {
+    window.preview = false;
+    ASSERT_TRUE(SaveSettings(window));
+    EXPECT_EQ(TRegistryIniFile(IniFileName).ReadString("Options", "Preview", ""),
+              QStringLiteral("0"));
+    FakeWindow next;
+    LoadSettings(next);
+    EXPECT_FALSE(next.preview);
+
+    window.preview = true;
+    ASSERT_TRUE(SaveSettings(window));
+    LoadSettings(next);
+    EXPECT_TRUE(next.preview);
+}
+
+TEST_F(SettingsTest, AnAbsentPreviewSwitchLeavesThePreviewOn) {
+    Store(Key("Options") + "\"Toolbar\"=\"0\"\r\n");
+    EXPECT_EQ(Load(), QString());
+    EXPECT_TRUE(window.preview);
+    Store(Key("Options") + "\"Preview\"=dword:00000000\r\n");
+    EXPECT_EQ(Load(), QString());
+    EXPECT_FALSE(window.preview);
 }
 
 TEST_F(SettingsTest, StoredTextAndSwitchForms) {

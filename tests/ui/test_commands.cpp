@@ -280,7 +280,7 @@ private slots:
 
     // --- settings from one run to the next ----------------------------------------
 
-    void firstRunStoresAllThirteenValues() {
+    void firstRunStoresEveryValue() {
         ShowActive();
         QCOMPARE(IniFileName, IniFileNameFor(QCoreApplication::applicationFilePath()));
         // Nothing stored: the design state, centred.
@@ -315,6 +315,7 @@ private slots:
             {"Options", "Toolbar", REG_SZ, "1"},
             {"Options", "Hints", REG_SZ, "1"},
             {"Options", "IgnoreCase", REG_SZ, "0"},
+            {"Options", "Preview", REG_SZ, "1"},
         };
         int values = 0;
         for (const char* section : {"Position", "Font", "Options"}) {
@@ -323,7 +324,7 @@ private slots:
             for (const TRegEntry& e : store.Keys()[std::size_t(key)].Entries)
                 values += e.IsValue;
         }
-        QCOMPARE(values, 13);
+        QCOMPARE(values, 14);
         TRegistryIniFile reader(IniFileName);
         for (const Expected& e : expected) {
             const QString section = QString::fromLatin1(e.section);

@@ -11,6 +11,7 @@
 #include "FilterComboBox.h"
 #include "NulFreeValidator.h"
 #include "RenameBatch.h"
+#include "RenamePreview.h"
 #include "TempDir.h"
 #include "ThrownMessage.h"
 
@@ -648,6 +649,72 @@ private slots:
         QCOMPARE(p.files->SelCount(), 2);
         QTest::mouseRelease(p.files->viewport(), Qt::LeftButton, Qt::NoModifier, p.Center(0));
         QCOMPARE(p.files->SelCount(), 1); // released without a drag: a plain click
+    }
+
+    void previewRolesLeaveTheNameAndCarryTheNewName() {
+        TempDir dir;
+        for (const char* n : {"IMG_1.JPG", "IMG_2.JPG", "Rome_2.JPG", "notes.txt", ".hidden"})
+            dir.write(n);
+        dir.mkdir("sub");
+        TPanes p(dir.path());
+        // The folder is read with the list, hidden names and folders included.
+        const TFolderIndex& folder = p.files->Folder();
+        QVERIFY(folder.Find(".hidden") >= 0);
+        QVERIFY(folder.Find("sub") >= 0);
+        QVERIFY(folder.Entries()[std::size_t(folder.Find("sub"))].IsDirectory);
+        QCOMPARE(folder.Entries().size(), std::size_t(6));
+
+        TRenameInputs in;
+        for (int i = 0; i < p.files->Count(); ++i)
+            in.Items.push_back(p.files->Item(i));
+        in.Directory = dir.path();
+        in.FindPrefix = "IMG_";
+        in.ReplacePrefix = "Rome_";
+        const TDiskPathLookup lookup(dir.path());
+        p.files->SetPreview(PreviewRenameBatch(in, folder, lookup));
+        QVERIFY(p.files->HasPreview());
+        const auto row = [&](const char* name) {
+            for (int i = 0; i < p.files->Count(); ++i) {
+                if (p.files->Item(i) == name)
+                    return i;
+            }
+            return -1;
+        };
+        const auto data = [&](const char* name, int role) {
+            return p.files->model()->data(p.files->model()->index(row(name), 0), role);
+        };
+        QCOMPARE(data("IMG_1.JPG", Qt::DisplayRole).toString(), QStringLiteral("IMG_1.JPG"));
+        QCOMPARE(data("IMG_1.JPG", TFileListBox::NewNameRole).toString(),
+                 QStringLiteral("Rome_1.JPG"));
+        QVERIFY(!data("IMG_1.JPG", TFileListBox::PreviewFailureRole).isValid());
+        QVERIFY(!data("IMG_1.JPG", Qt::ToolTipRole).isValid());
+        QVERIFY(!data("IMG_1.JPG", Qt::ForegroundRole).isValid());
+        QCOMPARE(data("IMG_2.JPG", TFileListBox::NewNameRole).toString(),
+                 QStringLiteral("Rome_2.JPG"));
+        QVERIFY(data("IMG_2.JPG", TFileListBox::PreviewFailureRole).isValid());
+        QVERIFY(data("IMG_2.JPG", Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("Rome_2.JPG already exists")));
+        QVERIFY(data("IMG_2.JPG", Qt::ForegroundRole).value<QColor>().isValid());
+        QVERIFY(!data("notes.txt", TFileListBox::NewNameRole).isValid());
+        // Everything else still sees the names alone.
+        QCOMPARE(p.files->ItemText(row("IMG_1.JPG")), QStringLiteral("IMG_1.JPG"));
+        p.Click(row("IMG_1.JPG"));
+        QCOMPARE(p.edit->text(), QStringLiteral("IMG_1.JPG"));
+        std::unique_ptr<QMimeData> drag(p.files->DragMimeData());
+        QCOMPARE(drag->text(), QStringLiteral("IMG_1.JPG"));
+
+        p.files->ClearPreview();
+        QVERIFY(!p.files->HasPreview());
+        QVERIFY(!data("IMG_1.JPG", TFileListBox::NewNameRole).isValid());
+
+        // A read of the list drops a preview of names it may no longer hold.
+        p.files->SetPreview(PreviewRenameBatch(in, p.files->Folder(), lookup));
+        QSignalSpy reads(p.files, &TFileListBox::FileListRead);
+        p.files->RereadFileList();
+        QCOMPARE(reads.count(), 1);
+        QVERIFY(!p.files->HasPreview());
+        QVERIFY(!data("IMG_1.JPG", TFileListBox::NewNameRole).isValid());
     }
 
     void fontChangeThatResizesItemsReadsAgain() {

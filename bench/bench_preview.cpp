@@ -1,0 +1,73 @@
+// What one keystroke in a prefix field costs while the list shows the preview
+// of the next Rename: the dry run over every listed file, the list's preview
+// rows, the summary line and the repaint of the rows in view.
+#include "BenchDirs.h"
+#include "DirectoryListBox.h"
+#include "FileListBox.h"
+#include "Tamvolo0.h"
+#include "Tamvolo1.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using tamvolo::bench::MakeScratchDir;
+using tamvolo::bench::RemoveTree;
+
+void EnsureApplication() {
+    if (QApplication::instance())
+        return;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "tamvolo_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+void BM_PreviewUpdate(benchmark::State& state) {
+    EnsureApplication();
+    // The window loads its settings at its first show: from a scratch store.
+    const std::string config = MakeScratchDir();
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::string dir = MakeScratchDir();
+    const int n = int(state.range(0));
+    char name[64];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(name, sizeof name, "IMG_%08x_%d.JPG", unsigned(i) * 2654435761u, i);
+        ::close(::open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644));
+    }
+    {
+        tamvolo::TMainWindow window;
+        window.show();
+        QApplication::processEvents();
+        window.DirectoryListBox->SetDirectory(dir);
+        QApplication::processEvents();
+        window.TxtFindMask->setText(QStringLiteral("IMG_"));
+        QApplication::processEvents();
+        bool flip = false;
+        for (auto _ : state) {
+            // One typed character: every file gets another new name.
+            window.TxtReplaceMask->setText(flip ? QStringLiteral("Rome_")
+                                                : QStringLiteral("Roma_"));
+            flip = !flip;
+            QApplication::processEvents();
+        }
+        state.counters["listed"] = window.FileListBox->Count();
+        window.hide();
+        tamvolo::FormShown = false;
+    }
+    QApplication::processEvents();
+    RemoveTree(dir);
+    RemoveTree(config);
+}
+
+} // namespace
+
+BENCHMARK(BM_PreviewUpdate)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

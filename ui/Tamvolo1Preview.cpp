@@ -1,0 +1,101 @@
+// The preview of the next Rename: the dry run over the listed files, run
+// again after every change of what the batch would read.
+#include "FileListBox.h"
+#include "RenamePreview.h"
+#include "Tamvolo1.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace tamvolo {
+
+QString PreviewSummaryText(const TPreview& preview, int listed) {
+    QString text = QStringLiteral("%1 of %2 %3 will be renamed")
+                       .arg(preview.WillRename)
+                       .arg(listed)
+                       .arg(listed == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+    if (preview.WillFail > 0)
+        text += QStringLiteral(", %1 will fail").arg(preview.WillFail);
+    return text;
+}
+
+void TMainWindow::ConnectPreview() {
+    const auto update = [this] { UpdatePreview(); };
+    connect(TxtFindMask, &QLineEdit::textChanged, this, update);
+    connect(TxtReplaceMask, &QLineEdit::textChanged, this, update);
+    connect(ChkIgnoreCase, &QCheckBox::toggled, this, update);
+    for (QRadioButton* b : GrpToCaseItems) {
+        // The button turned off and the one turned on both tell; one update will do.
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                UpdatePreview();
+        });
+    }
+    connect(FileListBox, &TFileListBox::FileListRead, this, [this] {
+        PreviewNamesStale = true;
+        PreviewSelectionStale = true;
+        UpdatePreview();
+    });
+    connect(FileListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        PreviewSelectionStale = true;
+        UpdatePreview();
+    });
+}
+
+void TMainWindow::MnuOptPreviewClick() {
+    UpdatePreview();
+}
+
+bool TMainWindow::PreviewNewNames() const {
+    return MnuOptPreview->isChecked();
+}
+
+void TMainWindow::SetPreviewNewNames(bool checked) {
+    MnuOptPreview->setChecked(checked);
+    UpdatePreview();
+}
+
+void TMainWindow::UpdatePreview() {
+    TPreview preview;
+    if (MnuOptPreview->isChecked()) {
+        const int count = FileListBox->Count();
+        if (PreviewNamesStale) {
+            PreviewInputs.Items.clear();
+            PreviewInputs.Items.reserve(std::size_t(count));
+            for (int i = 0; i < count; ++i)
+                PreviewInputs.Items.push_back(FileListBox->Item(i));
+            PreviewNamesStale = false;
+        }
+        if (PreviewSelectionStale) {
+            // The batch's own form: no selected flags at all when none is selected.
+            PreviewInputs.Selected.clear();
+            if (FileListBox->SelCount() > 0) {
+                PreviewInputs.Selected.reserve(std::size_t(count));
+                for (int i = 0; i < count; ++i)
+                    PreviewInputs.Selected.push_back(FileListBox->Selected(i));
+            }
+            PreviewSelectionStale = false;
+        }
+        PreviewInputs.Directory = FileListBox->Directory();
+        PreviewInputs.FindPrefix = PrefixBytes(TxtFindMask, DroppedFind);
+        PreviewInputs.ReplacePrefix = PrefixBytes(TxtReplaceMask, DroppedReplace);
+        PreviewInputs.CaseChoice = CaseIndex();
+        PreviewInputs.IgnoreCase = ChkIgnoreCase->isChecked();
+        const TDiskPathLookup lookup(PreviewInputs.Directory);
+        preview = PreviewRenameBatch(PreviewInputs, FileListBox->Folder(), lookup);
+    }
+    if (preview.WillRename == 0 && preview.WillFail == 0) {
+        FileListBox->ClearPreview();
+        LblPreview->hide();
+        LblPreview->clear();
+        return;
+    }
+    LblPreview->setText(PreviewSummaryText(preview, FileListBox->Count()));
+    LblPreview->show();
+    FileListBox->SetPreview(std::move(preview));
+}
+
+} // namespace tamvolo
