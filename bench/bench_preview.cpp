@@ -4,6 +4,7 @@
 #include "BenchDirs.h"
 #include "DirectoryListBox.h"
 #include "FileListBox.h"
+#include "RenamePreview.h"
 #include "Tamvolo0.h"
 #include "Tamvolo1.h"
 
@@ -33,6 +34,9 @@ void EnsureApplication() {
 
 void BM_PreviewUpdate(benchmark::State& state) {
     EnsureApplication();
+    char here[4096];
+    if (!::getcwd(here, sizeof here))
+        std::abort();
     // The window loads its settings at its first show: from a scratch store.
     const std::string config = MakeScratchDir();
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
@@ -64,10 +68,39 @@ void BM_PreviewUpdate(benchmark::State& state) {
         tamvolo::FormShown = false;
     }
     QApplication::processEvents();
+    // The window left the process in the listed folder, which goes now.
+    if (::chdir(here) != 0)
+        std::abort();
     RemoveTree(dir);
     RemoveTree(config);
 }
 
+// The dry run alone, over the same names, without the window.
+void BM_DryRun(benchmark::State& state) {
+    const int n = int(state.range(0));
+    std::vector<tamvolo::TFolderEntry> folder;
+    tamvolo::TRenameInputs in;
+    char name[64];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(name, sizeof name, "IMG_%08x_%d.JPG", unsigned(i) * 2654435761u, i);
+        folder.push_back({name, ino_t(i + 1), false});
+        in.Items.push_back(name);
+    }
+    const tamvolo::TFolderIndex index(std::move(folder));
+    const std::string dir = MakeScratchDir();
+    const tamvolo::TDiskPathLookup lookup(dir);
+    in.Directory = dir;
+    in.FindPrefix = "IMG_";
+    bool flip = false;
+    for (auto _ : state) {
+        in.ReplacePrefix = flip ? "Rome_" : "Roma_";
+        flip = !flip;
+        benchmark::DoNotOptimize(tamvolo::PreviewRenameBatch(in, index, lookup));
+    }
+    RemoveTree(dir);
+}
+
 } // namespace
 
+BENCHMARK(BM_DryRun)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewUpdate)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
