@@ -381,8 +381,9 @@ def settings_restore(s):
         expect(opt["Toolbar"] == '"0"', f"{when}: stored Toolbar {opt['Toolbar']}")
         expect(opt["IgnoreCase"] == '"1"', f"{when}: stored IgnoreCase {opt['IgnoreCase']}")
         expect(opt["Hints"] == '"1"', f"{when}: stored Hints {opt['Hints']}")
-        expect(len(pos) == 5 and len(fnt) == 5 and len(opt) == 3,
-               f"{when}: not the thirteen values: {store}")
+        expect(opt["Preview"] == '"1"', f"{when}: stored Preview {opt['Preview']}")
+        expect(len(pos) == 5 and len(fnt) == 5 and len(opt) == 4,
+               f"{when}: not the fourteen values: {store}")
         return store
 
     check_store("first close")
@@ -572,7 +573,10 @@ def summary_look(s):
 
 
 def wait_summary(s, what, test):
-    return wait_until(lambda: (look := summary_look(s)) if test(look) else None, 10, what)
+    def matching():
+        look = summary_look(s)
+        return look if test(look) else None
+    return wait_until(matching, 10, what)
 
 
 def preview_summary(s):
