@@ -1,6 +1,8 @@
 #include "RenamePreview.h"
 
+#include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace tamvolo {
 namespace {
@@ -28,15 +30,16 @@ bool IsValidNewName(const std::string& name) {
 
 // The walk keeps the folder as the files before the current one left it:
 // the snapshot's entries minus those renamed away, plus the names that
-// earlier files arrived at.
+// earlier files arrived at. Flat tables and one buffer for the arrived names
+// keep a walk over 100,000 files free of an allocation per file.
 class TDryRun {
 public:
     TDryRun(const TRenameInputs& inputs, const TFolderIndex& folder, const TPathLookup& lookup)
-        : In(inputs), Folder(folder), Lookup(lookup), Freed(folder.Entries().size(), 0) {}
+        : In(inputs), Folder(folder), Lookup(lookup), Freed(folder.Entries().size(), 0) {
+        Arrived.Reset(inputs.Items.size());
+    }
 
-    TPreview Run() {
-        // Arrived keys point into the items' new names: no item may move.
-        Out.Items.reserve(In.Items.size());
+    TPreviewMarks Run() {
         const bool noneSelected = NoneSelected(In);
         for (std::size_t i = 0; i < In.Items.size(); ++i) {
             if (TakesPart(In, i, noneSelected))
@@ -46,12 +49,27 @@ public:
     }
 
 private:
+    struct TNameRef {
+        std::uint32_t Offset = 0;
+        std::uint32_t Length = 0;
+    };
+
+    std::string_view ArrivedName(std::uint32_t mark) const {
+        const TNameRef& r = ArrivedNames[mark];
+        return std::string_view(Arena).substr(r.Offset, r.Length);
+    }
+    long FindArrived(std::string_view name, std::size_t hash) const {
+        if (Arrived.Empty())
+            return -1;
+        return Arrived.Find(name, hash, [this](std::uint32_t v) { return ArrivedName(v); });
+    }
+
     void Visit(std::size_t index) {
-        TPreviewItem& item = Out.Items.emplace_back();
-        item.Index = index;
-        item.NewName = NewNameFor(In, In.Items[index]);
-        item.Outcome = Decide(item, In.Items[index]);
-        switch (item.Outcome) {
+        TPreviewMark& mark = Out.Marks.emplace_back();
+        mark.Index = std::uint32_t(index);
+        ArrivedNames.emplace_back();
+        mark.Outcome = Decide(mark, In.Items[index]);
+        switch (mark.Outcome) {
         case TPreviewOutcome::Renamed:
             ++Out.WillRename;
             break;
@@ -66,92 +84,96 @@ private:
         }
     }
 
-    TPreviewOutcome Decide(TPreviewItem& item, const std::string& name) {
-        if (!Exists(name))
+    // Where the current file stands: among the arrivals, or an entry of the
+    // snapshot.
+    struct TPlace {
+        long ArrivedSlot = -1;
+        long FolderPos = -1;
+    };
+
+    TPreviewOutcome Decide(TPreviewMark& mark, const std::string& name) {
+        const std::size_t hash = HashName(name);
+        Here.ArrivedSlot = FindArrived(name, hash);
+        Here.FolderPos = Here.ArrivedSlot >= 0 ? -1 : Folder.Find(name, hash);
+        // The batch passes over a name that is gone or is a folder.
+        const bool exists =
+            Here.ArrivedSlot >= 0 || (Here.FolderPos >= 0 && !Freed[std::size_t(Here.FolderPos)] &&
+                                      !Folder.Entries()[std::size_t(Here.FolderPos)].IsDirectory);
+        if (!exists)
             return TPreviewOutcome::Gone;
-        const std::string& newName = item.NewName;
-        if (!IsValidNewName(newName))
+        NewNameInto(In, name, NewName);
+        if (!IsValidNewName(NewName))
             return TPreviewOutcome::InvalidName;
-        const std::size_t slash = newName.rfind('/');
+        const std::size_t slash = NewName.rfind('/');
         if (slash == std::string::npos)
-            return IntoFolder(item, name, newName);
-        const std::string parent = slash == 0 ? std::string("/") : newName.substr(0, slash);
-        const std::string_view base = std::string_view(newName).substr(slash + 1);
+            return IntoFolder(mark, name, NewName);
+        const std::string parent = slash == 0 ? std::string("/") : NewName.substr(0, slash);
+        const std::string_view base = std::string_view(NewName).substr(slash + 1);
         const std::optional<TFolderId> target = Lookup.FolderAt(parent);
         if (!target)
             return TPreviewOutcome::NoSuchFolder;
         const std::optional<TFolderId>& here = HereId();
         if (here && *target == *here)
-            return IntoFolder(item, name, base);
-        item.MovesToOtherFolder = true;
+            return IntoFolder(mark, name, base);
+        mark.MovesToOtherFolder = true;
         // A rename cannot cross devices.
         if (!here || target->Device != here->Device)
             return TPreviewOutcome::FolderRefuses;
-        return IntoOtherFolder(item, name, *target, parent, base);
+        return IntoOtherFolder(mark, *target, parent, base);
     }
 
-    TPreviewOutcome IntoFolder(TPreviewItem& item, const std::string& name,
+    TPreviewOutcome IntoFolder(TPreviewMark& mark, const std::string& name,
                                std::string_view newName) {
         // Checked before the folder's permissions, as the system does.
         if (newName == name)
             return TPreviewOutcome::Unchanged;
-        if (const auto it = Arrived.find(newName); it != Arrived.end()) {
-            item.TakenBy = In.Items[Out.Items[it->second].Index];
+        const std::size_t hash = HashName(newName);
+        if (const long slot = FindArrived(newName, hash); slot >= 0) {
+            mark.TakenByMark = std::int32_t(Arrived.ValueAt(slot));
             return TPreviewOutcome::TakenByBatch;
         }
-        const long at = Folder.Find(newName);
-        if (at >= 0 && !Freed[std::size_t(at)]) {
-            item.TakenBy = std::string(newName);
+        const long at = Folder.Find(newName, hash);
+        if (at >= 0 && !Freed[std::size_t(at)])
             return TPreviewOutcome::TakenByExisting;
-        }
         if (!HereWritable())
             return TPreviewOutcome::FolderRefuses;
-        Leave(name);
-        Arrived.emplace(newName, Out.Items.size() - 1);
+        Leave();
+        const std::uint32_t self = std::uint32_t(Out.Marks.size() - 1);
+        ArrivedNames[self] = {std::uint32_t(Arena.size()), std::uint32_t(newName.size())};
+        Arena.append(newName);
+        Arrived.Insert(hash, self);
         return TPreviewOutcome::Renamed;
     }
 
-    TPreviewOutcome IntoOtherFolder(TPreviewItem& item, const std::string& name,
-                                    const TFolderId& target, const std::string& parent,
-                                    std::string_view base) {
+    TPreviewOutcome IntoOtherFolder(TPreviewMark& mark, const TFolderId& target,
+                                    const std::string& parent, std::string_view base) {
         std::string key = std::to_string(target.Device) + ":" + std::to_string(target.Inode) + "/";
         key.append(base);
         if (const auto it = ArrivedElsewhere.find(key); it != ArrivedElsewhere.end()) {
-            item.TakenBy = In.Items[Out.Items[it->second].Index];
+            mark.TakenByMark = std::int32_t(it->second);
             return TPreviewOutcome::TakenByBatch;
         }
-        if (Lookup.EntryAt(item.NewName)) {
-            item.TakenBy = item.NewName;
+        if (Lookup.EntryAt(NewName))
             return TPreviewOutcome::TakenByExisting;
-        }
         if (!HereWritable() || !Lookup.FolderWritable(parent))
             return TPreviewOutcome::FolderRefuses;
-        Leave(name);
-        ArrivedElsewhere.emplace(std::move(key), Out.Items.size() - 1);
+        Leave();
+        ArrivedElsewhere.emplace(std::move(key), Out.Marks.size() - 1);
         return TPreviewOutcome::Renamed;
     }
 
-    // The batch passes over a name that is gone or is a folder.
-    bool Exists(std::string_view name) const {
-        if (Arrived.count(name))
-            return true;
-        const long at = Folder.Find(name);
-        return at >= 0 && !Freed[std::size_t(at)] && !Folder.Entries()[std::size_t(at)].IsDirectory;
-    }
-
-    void Leave(std::string_view name) {
-        if (const auto it = Arrived.find(name); it != Arrived.end()) {
-            Arrived.erase(it);
-            return;
-        }
-        if (const long at = Folder.Find(name); at >= 0)
-            Freed[std::size_t(at)] = 1;
+    // The current file's name is free from now on.
+    void Leave() {
+        if (Here.ArrivedSlot >= 0)
+            Arrived.EraseSlot(Here.ArrivedSlot);
+        else if (Here.FolderPos >= 0)
+            Freed[std::size_t(Here.FolderPos)] = 1;
     }
 
     const std::optional<TFolderId>& HereId() {
-        if (!Here)
-            Here = Lookup.FolderAt(".");
-        return *Here;
+        if (!HereFolder)
+            HereFolder = Lookup.FolderAt(".");
+        return *HereFolder;
     }
 
     bool HereWritable() {
@@ -163,15 +185,59 @@ private:
     const TRenameInputs& In;
     const TFolderIndex& Folder;
     const TPathLookup& Lookup;
-    std::vector<char> Freed; // by position in the folder's entries
-    std::unordered_map<std::string_view, std::size_t> Arrived; // name -> item
+    std::vector<char> Freed;            // by position in the folder's entries
+    TNameTable Arrived;                 // names earlier files arrived at -> their marks
+    std::vector<TNameRef> ArrivedNames; // by mark, into Arena
+    std::string Arena;
     std::unordered_map<std::string, std::size_t> ArrivedElsewhere;
-    std::optional<std::optional<TFolderId>> Here;
+    std::optional<std::optional<TFolderId>> HereFolder;
     std::optional<bool> Writable;
-    TPreview Out;
+    TPlace Here;
+    std::string NewName; // the current file's, its buffer reused
+    TPreviewMarks Out;
 };
 
 } // namespace
+
+std::size_t HashName(std::string_view name) {
+    return std::hash<std::string_view>{}(name);
+}
+
+void TNameTable::Reset(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count)
+        size *= 2;
+    Slots.assign(size, TSlot{0, None});
+    Mask = size - 1;
+    Used = 0;
+}
+
+template <typename NameOf>
+long TNameTable::Find(std::string_view name, std::size_t hash, NameOf nameOf) const {
+    const auto tag = std::uint32_t(hash);
+    for (std::size_t i = hash & Mask;; i = (i + 1) & Mask) {
+        const TSlot& s = Slots[i];
+        if (s.Value == None)
+            return -1;
+        if (s.Value != Erased && s.Hash == tag && nameOf(s.Value) == name)
+            return long(i);
+    }
+}
+
+void TNameTable::Insert(std::size_t hash, std::uint32_t value) {
+    // Sized for twice the names it can ever hold, erased ones included, so a
+    // free slot is always found.
+    std::size_t i = hash & Mask;
+    while (Slots[i].Value != None && Slots[i].Value != Erased)
+        i = (i + 1) & Mask;
+    Slots[i] = {std::uint32_t(hash), value};
+    ++Used;
+}
+
+void TNameTable::EraseSlot(long slot) {
+    Slots[std::size_t(slot)].Value = Erased;
+    --Used;
+}
 
 bool IsFailure(TPreviewOutcome outcome) {
     switch (outcome) {
@@ -185,19 +251,54 @@ bool IsFailure(TPreviewOutcome outcome) {
 }
 
 TFolderIndex::TFolderIndex(std::vector<TFolderEntry> entries) : Folder(std::move(entries)) {
-    ByName.reserve(Folder.size());
+    ByName.Reset(Folder.size());
     for (std::size_t i = 0; i < Folder.size(); ++i)
-        ByName.emplace(Folder[i].Name, long(i));
+        ByName.Insert(HashName(Folder[i].Name), std::uint32_t(i));
 }
 
 long TFolderIndex::Find(std::string_view name) const {
-    const auto it = ByName.find(name);
-    return it == ByName.end() ? -1 : it->second;
+    return Find(name, HashName(name));
+}
+
+long TFolderIndex::Find(std::string_view name, std::size_t hash) const {
+    const long slot = ByName.Find(
+        name, hash, [this](std::uint32_t v) -> std::string_view { return Folder[v].Name; });
+    return slot < 0 ? -1 : long(ByName.ValueAt(slot));
+}
+
+std::string_view ExistingEntryName(std::string_view newName, bool movesToOtherFolder) {
+    if (movesToOtherFolder)
+        return newName;
+    const std::size_t slash = newName.rfind('/');
+    return slash == std::string_view::npos ? newName : newName.substr(slash + 1);
+}
+
+TPreviewMarks PreviewMarks(const TRenameInputs& inputs, const TFolderIndex& folder,
+                           const TPathLookup& lookup) {
+    return TDryRun(inputs, folder, lookup).Run();
 }
 
 TPreview PreviewRenameBatch(const TRenameInputs& inputs, const TFolderIndex& folder,
                             const TPathLookup& lookup) {
-    return TDryRun(inputs, folder, lookup).Run();
+    const TPreviewMarks marks = PreviewMarks(inputs, folder, lookup);
+    TPreview preview;
+    preview.WillRename = marks.WillRename;
+    preview.WillFail = marks.WillFail;
+    preview.Unchanged = marks.Unchanged;
+    preview.Gone = marks.Gone;
+    preview.Items.reserve(marks.Marks.size());
+    for (const TPreviewMark& m : marks.Marks) {
+        TPreviewItem& item = preview.Items.emplace_back();
+        item.Index = m.Index;
+        item.Outcome = m.Outcome;
+        item.MovesToOtherFolder = m.MovesToOtherFolder;
+        item.NewName = NewNameFor(inputs, inputs.Items[m.Index]);
+        if (m.Outcome == TPreviewOutcome::TakenByBatch)
+            item.TakenBy = inputs.Items[marks.Marks[std::size_t(m.TakenByMark)].Index];
+        else if (m.Outcome == TPreviewOutcome::TakenByExisting)
+            item.TakenBy = std::string(ExistingEntryName(item.NewName, m.MovesToOtherFolder));
+    }
+    return preview;
 }
 
 TPreview PreviewRenameBatch(const TRenameInputs& inputs, const std::vector<TFolderEntry>& folder) {

@@ -4,15 +4,15 @@
 #include "RenameRule.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tamvolo {
 
 // What the next Rename would meet at one file.
-enum class TPreviewOutcome {
+enum class TPreviewOutcome : unsigned char {
     Renamed,         // gets its new name
     Unchanged,       // the new name is the old one
     TakenByExisting, // an entry of the folder holds the new name
@@ -46,6 +46,47 @@ struct TPreview {
     std::size_t Gone = 0;
 };
 
+// One file the batch works on, in a few bytes: its new name and the name that
+// holds it come from the rule and the list again when they are asked for.
+struct TPreviewMark {
+    std::uint32_t Index = 0; // into TRenameInputs::Items
+    TPreviewOutcome Outcome = TPreviewOutcome::Renamed;
+    bool MovesToOtherFolder = false;
+    std::int32_t TakenByMark = -1; // TakenByBatch: the earlier file's mark
+};
+
+struct TPreviewMarks {
+    std::vector<TPreviewMark> Marks;
+    std::size_t WillRename = 0;
+    std::size_t WillFail = 0;
+    std::size_t Unchanged = 0;
+    std::size_t Gone = 0;
+};
+
+// Names looked up by hash in one flat table of positions.
+class TNameTable {
+public:
+    static constexpr std::uint32_t None = 0xFFFFFFFFu;
+    void Reset(std::size_t count);
+    // The slot holding a value whose name equals name, or -1.
+    template <typename NameOf>
+    long Find(std::string_view name, std::size_t hash, NameOf nameOf) const;
+    void Insert(std::size_t hash, std::uint32_t value);
+    void EraseSlot(long slot);
+    std::uint32_t ValueAt(long slot) const { return Slots[std::size_t(slot)].Value; }
+    bool Empty() const { return Used == 0; }
+
+private:
+    static constexpr std::uint32_t Erased = 0xFFFFFFFEu;
+    struct TSlot {
+        std::uint32_t Hash;
+        std::uint32_t Value;
+    };
+    std::vector<TSlot> Slots;
+    std::size_t Mask = 0;
+    std::size_t Used = 0;
+};
+
 // The entries of a folder, looked up by name; built once per read of the
 // folder and kept for every dry run until the next one.
 class TFolderIndex {
@@ -57,11 +98,14 @@ public:
     const std::vector<TFolderEntry>& Entries() const { return Folder; }
     // Position in Entries(), or -1.
     long Find(std::string_view name) const;
+    long Find(std::string_view name, std::size_t hash) const;
 
 private:
     std::vector<TFolderEntry> Folder;
-    std::unordered_map<std::string_view, long> ByName;
+    TNameTable ByName;
 };
+
+std::size_t HashName(std::string_view name);
 
 // The batch walked without touching anything: the same selection rule, prefix
 // test, new names and order, each file meeting the folder as the files before
@@ -72,5 +116,12 @@ TPreview PreviewRenameBatch(const TRenameInputs& inputs, const TFolderIndex& fol
                             const TPathLookup& lookup);
 // The same over a snapshot, looking past the folder on the disk.
 TPreview PreviewRenameBatch(const TRenameInputs& inputs, const std::vector<TFolderEntry>& folder);
+
+// The same walk in its compact form, for a list of any length.
+TPreviewMarks PreviewMarks(const TRenameInputs& inputs, const TFolderIndex& folder,
+                           const TPathLookup& lookup);
+// The entry of the folder that holds a new name found taken by an existing
+// entry: the name's last part, or the whole path for a move elsewhere.
+std::string_view ExistingEntryName(std::string_view newName, bool movesToOtherFolder);
 
 } // namespace tamvolo

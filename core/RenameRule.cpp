@@ -17,23 +17,29 @@ bool TakesPart(const TRenameInputs& inputs, std::size_t index, bool noneSelected
            PrefixMatches(inputs.Items[index], inputs.FindPrefix, inputs.IgnoreCase);
 }
 
-std::string NewNameFor(const TRenameInputs& inputs, const std::string& name) {
+void NewNameInto(const TRenameInputs& inputs, const std::string& name, std::string& out) {
     // The whole find prefix's length comes off, even past 255 bytes; the bytes
     // taken away are the name's own.
     const std::size_t n = inputs.FindPrefix.size();
-    std::string newName;
-    newName.reserve(inputs.ReplacePrefix.size() + (n < name.size() ? name.size() - n : 0));
-    newName = inputs.ReplacePrefix;
+    out.assign(inputs.ReplacePrefix);
     if (n < name.size())
-        newName.append(name, n, std::string::npos);
+        out.append(name, n, std::string::npos);
     switch (inputs.CaseChoice) {
     case 0:
-        return AnsiLowerCaseFileName(newName);
+        out = AnsiLowerCaseFileName(out);
+        break;
     case 1:
-        return AnsiUpperCaseFileName(newName);
+        out = AnsiUpperCaseFileName(out);
+        break;
     default:
-        return newName;
+        break;
     }
+}
+
+std::string NewNameFor(const TRenameInputs& inputs, const std::string& name) {
+    std::string newName;
+    NewNameInto(inputs, name, newName);
+    return newName;
 }
 
 } // namespace tamvolo

@@ -34,5 +34,7 @@ bool TakesPart(const TRenameInputs& inputs, std::size_t index, bool noneSelected
 // The replace prefix followed by what is left of the name once the find
 // prefix's length is taken off, then the case choice over the whole of it.
 std::string NewNameFor(const TRenameInputs& inputs, const std::string& name);
+// The same into out, whose buffer is reused from name to name.
+void NewNameInto(const TRenameInputs& inputs, const std::string& name, std::string& out);
 
 } // namespace tamvolo

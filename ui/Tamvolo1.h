@@ -35,11 +35,11 @@ class TFileListBox;
 class TFilterComboBox;
 class TFontDialog;
 class TSplitter;
-struct TPreview;
+struct TPreviewMarks;
 
 // The preview's summary line: how many of the listed files the next Rename
 // renames, and how many of its renames would fail.
-QString PreviewSummaryText(const TPreview& preview, int listed);
+QString PreviewSummaryText(const TPreviewMarks& preview, int listed);
 
 // The program's working window: tool bar, directory pane, splitter, file
 // pane, and the lower panel with the prefixes, the case choice and the

@@ -12,7 +12,7 @@
 
 namespace tamvolo {
 
-QString PreviewSummaryText(const TPreview& preview, int listed) {
+QString PreviewSummaryText(const TPreviewMarks& preview, int listed) {
     QString text = QStringLiteral("%1 of %2 %3 will be renamed")
                        .arg(preview.WillRename)
                        .arg(listed)
@@ -59,7 +59,7 @@ void TMainWindow::SetPreviewNewNames(bool checked) {
 }
 
 void TMainWindow::UpdatePreview() {
-    TPreview preview;
+    TPreviewMarks preview;
     if (MnuOptPreview->isChecked()) {
         const int count = FileListBox->Count();
         if (PreviewNamesStale) {
@@ -85,7 +85,7 @@ void TMainWindow::UpdatePreview() {
         PreviewInputs.CaseChoice = CaseIndex();
         PreviewInputs.IgnoreCase = ChkIgnoreCase->isChecked();
         const TDiskPathLookup lookup(PreviewInputs.Directory);
-        preview = PreviewRenameBatch(PreviewInputs, FileListBox->Folder(), lookup);
+        preview = PreviewMarks(PreviewInputs, FileListBox->Folder(), lookup);
     }
     if (preview.WillRename == 0 && preview.WillFail == 0) {
         FileListBox->ClearPreview();
@@ -95,7 +95,7 @@ void TMainWindow::UpdatePreview() {
     }
     LblPreview->setText(PreviewSummaryText(preview, FileListBox->Count()));
     LblPreview->show();
-    FileListBox->SetPreview(std::move(preview));
+    FileListBox->SetPreview(std::move(preview), PreviewInputs);
 }
 
 } // namespace tamvolo

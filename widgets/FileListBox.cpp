@@ -23,14 +23,13 @@ namespace tamvolo {
 namespace {
 
 // What a failure is told as, in the failing item's tooltip.
-QString FailureText(const TPreviewItem& item) {
-    switch (item.Outcome) {
+QString FailureText(TPreviewOutcome outcome, const std::string& takenBy) {
+    switch (outcome) {
     case TPreviewOutcome::TakenByExisting:
-        return QStringLiteral("Cannot rename: %1 already exists")
-            .arg(DisplayFileName(item.TakenBy));
+        return QStringLiteral("Cannot rename: %1 already exists").arg(DisplayFileName(takenBy));
     case TPreviewOutcome::TakenByBatch:
         return QStringLiteral("Cannot rename: %1 is renamed to that name first")
-            .arg(DisplayFileName(item.TakenBy));
+            .arg(DisplayFileName(takenBy));
     case TPreviewOutcome::InvalidName:
         return QStringLiteral("Cannot rename: the new name is not a valid file name");
     case TPreviewOutcome::NoSuchFolder:
@@ -62,18 +61,18 @@ public:
             return Entries[std::size_t(index.row())].text;
         // Asked only for the rows in view, so a preview of many files costs
         // its texts only where they are seen.
-        const TPreviewItem* item = PreviewAt(index.row());
-        if (!item)
+        const TPreviewMark* mark = PreviewAt(index.row());
+        if (!mark)
             return {};
-        const bool fails = IsFailure(item->Outcome);
+        const bool fails = IsFailure(mark->Outcome);
         switch (role) {
         case TFileListBox::NewNameRole:
-            if (fails || item->Outcome == TPreviewOutcome::Renamed)
-                return DisplayFileName(item->NewName);
+            if (fails || mark->Outcome == TPreviewOutcome::Renamed)
+                return DisplayFileName(NewNameFor(Rule, Entries[std::size_t(index.row())].name));
             return {};
         case TFileListBox::PreviewFailureRole:
         case Qt::ToolTipRole:
-            return fails ? QVariant(FailureText(*item)) : QVariant();
+            return fails ? QVariant(FailureText(mark->Outcome, TakenBy(*mark))) : QVariant();
         case Qt::ForegroundRole:
             return fails ? QVariant(ErrorColor(Palette)) : QVariant();
         default:
@@ -86,18 +85,22 @@ public:
     void Replace(std::vector<TDirEntry> entries) {
         beginResetModel();
         Entries = std::move(entries);
-        Preview = {};
+        Marks = {};
         RowItem.clear();
         endResetModel();
     }
 
-    void SetPreview(TPreview preview, const QPalette& palette) {
-        Preview = std::move(preview);
+    void SetPreview(TPreviewMarks marks, const TRenameInputs& inputs, const QPalette& palette) {
+        Marks = std::move(marks);
+        Rule.FindPrefix = inputs.FindPrefix;
+        Rule.ReplacePrefix = inputs.ReplacePrefix;
+        Rule.CaseChoice = inputs.CaseChoice;
+        Rule.IgnoreCase = inputs.IgnoreCase;
         Palette = palette;
         RowItem.assign(Entries.size(), -1);
-        for (std::size_t k = 0; k < Preview.Items.size(); ++k) {
+        for (std::size_t k = 0; k < Marks.Marks.size(); ++k) {
             // A name listed twice shows the first outcome: the batch meets it there first.
-            int& slot = RowItem[Preview.Items[k].Index];
+            int& slot = RowItem[Marks.Marks[k].Index];
             if (slot < 0)
                 slot = int(k);
         }
@@ -106,7 +109,7 @@ public:
     void ClearPreview() {
         if (RowItem.empty())
             return;
-        Preview = {};
+        Marks = {};
         RowItem.clear();
         ChangedAll();
     }
@@ -115,17 +118,26 @@ public:
     std::vector<TDirEntry> Entries;
 
 private:
-    const TPreviewItem* PreviewAt(int row) const {
+    const TPreviewMark* PreviewAt(int row) const {
         if (std::size_t(row) >= RowItem.size() || RowItem[std::size_t(row)] < 0)
             return nullptr;
-        return &Preview.Items[std::size_t(RowItem[std::size_t(row)])];
+        return &Marks.Marks[std::size_t(RowItem[std::size_t(row)])];
+    }
+    std::string TakenBy(const TPreviewMark& mark) const {
+        if (mark.Outcome == TPreviewOutcome::TakenByBatch)
+            return Entries[Marks.Marks[std::size_t(mark.TakenByMark)].Index].name;
+        if (mark.Outcome != TPreviewOutcome::TakenByExisting)
+            return {};
+        const std::string newName = NewNameFor(Rule, Entries[mark.Index].name);
+        return std::string(ExistingEntryName(newName, mark.MovesToOtherFolder));
     }
     void ChangedAll() {
         if (!Entries.empty())
             emit dataChanged(index(0), index(int(Entries.size()) - 1));
     }
 
-    TPreview Preview;
+    TPreviewMarks Marks;
+    TRenameInputs Rule;       // the prefixes and case choice the marks were made with
     std::vector<int> RowItem; // row -> preview item, -1 for none
     QPalette Palette;
 };
@@ -308,8 +320,8 @@ const TFolderIndex& TFileListBox::Folder() const {
     return *State->folder;
 }
 
-void TFileListBox::SetPreview(TPreview preview) {
-    State->model->SetPreview(std::move(preview), palette());
+void TFileListBox::SetPreview(TPreviewMarks marks, const TRenameInputs& inputs) {
+    State->model->SetPreview(std::move(marks), inputs, palette());
 }
 
 void TFileListBox::ClearPreview() {

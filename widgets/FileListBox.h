@@ -70,7 +70,9 @@ public:
 
     // Shows after each name what the next Rename would do to it. The items'
     // text stays the name; the preview lives in roles of its own.
-    void SetPreview(TPreview preview);
+    // The marks are of the list's items in their order (inputs.Items); only
+    // the rule of inputs is kept, to give the new names of the rows in view.
+    void SetPreview(TPreviewMarks marks, const TRenameInputs& inputs);
     void ClearPreview();
     bool HasPreview() const;
 

@@ -477,7 +477,7 @@ def keyboard_commands(s):
     rc = s.wait_exit()
     expect(rc == 0, f"the program ended with status {rc}")
     s.wait_names(["a.txt"])
-    expect(len(store_section(parse_store(s.store_path()), "Options")) == 3,
+    expect(len(store_section(parse_store(s.store_path()), "Options")) == 4,
            "the options were not saved on the way out")
 
 

@@ -671,7 +671,7 @@ private slots:
         in.FindPrefix = "IMG_";
         in.ReplacePrefix = "Rome_";
         const TDiskPathLookup lookup(dir.path());
-        p.files->SetPreview(PreviewRenameBatch(in, folder, lookup));
+        p.files->SetPreview(PreviewMarks(in, folder, lookup), in);
         QVERIFY(p.files->HasPreview());
         const auto row = [&](const char* name) {
             for (int i = 0; i < p.files->Count(); ++i) {
@@ -709,7 +709,7 @@ private slots:
         QVERIFY(!data("IMG_1.JPG", TFileListBox::NewNameRole).isValid());
 
         // A read of the list drops a preview of names it may no longer hold.
-        p.files->SetPreview(PreviewRenameBatch(in, p.files->Folder(), lookup));
+        p.files->SetPreview(PreviewMarks(in, p.files->Folder(), lookup), in);
         QSignalSpy reads(p.files, &TFileListBox::FileListRead);
         p.files->RereadFileList();
         QCOMPARE(reads.count(), 1);
