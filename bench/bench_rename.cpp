@@ -1,7 +1,11 @@
-// The rename batch against the least any batch must do: one stat and one
-// no-replace rename per file.
+// The rename batch, with and without its journal, and the undo of a batch,
+// against the least any batch must do: one stat and one no-replace rename
+// per file.
+#include "BatchJournal.h"
 #include "BenchDirs.h"
+#include "Journal.h"
 #include "RenameBatch.h"
+#include "Undo.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -17,19 +21,27 @@ namespace {
 using tamvolo::bench::MakeScratchDir;
 using tamvolo::bench::RemoveTree;
 
+struct TFiles {
+    std::vector<std::string> Names;
+    std::vector<std::uint64_t> Inodes; // as the file list's directory read gives them
+};
+
 // A fresh directory of n empty files named IMG_000000.JPG and so on.
-std::vector<std::string> MakeFiles(const std::string& dir, int n) {
+TFiles MakeFiles(const std::string& dir, int n) {
     ::mkdir(dir.c_str(), 0755);
-    std::vector<std::string> names;
-    names.reserve(std::size_t(n));
+    TFiles files;
+    files.Names.reserve(std::size_t(n));
     char name[64];
     for (int i = 0; i < n; ++i) {
         std::snprintf(name, sizeof name, "IMG_%06d.JPG", i);
         const int fd = ::open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644);
+        struct stat st {};
+        ::fstat(fd, &st);
         ::close(fd);
-        names.emplace_back(name);
+        files.Names.emplace_back(name);
+        files.Inodes.push_back(st.st_ino);
     }
-    return names;
+    return files;
 }
 
 class SilentUi : public tamvolo::TRenameBatchUi {
@@ -42,17 +54,19 @@ public:
 // Times rename(dir, names) once per iteration, each time on a fresh directory
 // of the benchmark's number of files with the process inside it, as the file
 // browser keeps it. Making and removing the files is not timed.
-template <typename Rename> void OverFreshFiles(benchmark::State& state, Rename rename) {
+template <typename Rename, typename Prepare>
+void OverFreshFiles(benchmark::State& state, Rename rename, Prepare prepare) {
     const std::string root = MakeScratchDir();
     const int n = int(state.range(0));
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::string dir = root + "/" + std::to_string(round++);
-        std::vector<std::string> names = MakeFiles(dir, n);
+        TFiles files = MakeFiles(dir, n);
         (void)::chdir(dir.c_str());
+        prepare(dir, files);
         state.ResumeTiming();
-        rename(dir, names);
+        rename(dir, files);
         state.PauseTiming();
         (void)::chdir(root.c_str());
         RemoveTree(dir);
@@ -62,23 +76,44 @@ template <typename Rename> void OverFreshFiles(benchmark::State& state, Rename r
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+template <typename Rename> void OverFreshFiles(benchmark::State& state, Rename rename) {
+    OverFreshFiles(state, rename, [](const std::string&, TFiles&) {});
+}
+
+void RunBatch(tamvolo::TRenameBatch& batch, const std::string& dir, TFiles& files) {
+    tamvolo::TRenameInputs in;
+    in.Items = std::move(files.Names);
+    in.Inodes = std::move(files.Inodes);
+    in.Directory = dir;
+    in.FindPrefix = "IMG_";
+    in.ReplacePrefix = "Rome_";
+    batch.RenameFiles(in);
+}
+
+// As the window runs it: the plan journalled and synced first.
 void BM_RenameBatch(benchmark::State& state) {
     SilentUi ui;
+    const std::string stateDir = MakeScratchDir();
+    tamvolo::TJournal journal(stateDir);
+    tamvolo::TBatchJournal recorder(journal);
     tamvolo::TRenameBatch batch(ui);
-    OverFreshFiles(state, [&](const std::string& dir, std::vector<std::string>& names) {
-        tamvolo::TRenameInputs in;
-        in.Items = std::move(names);
-        in.Directory = dir;
-        in.FindPrefix = "IMG_";
-        in.ReplacePrefix = "Rome_";
-        batch.RenameFiles(in);
-    });
+    batch.Observer = &recorder;
+    OverFreshFiles(state,
+                   [&](const std::string& dir, TFiles& files) { RunBatch(batch, dir, files); });
+    RemoveTree(stateDir);
+}
+
+void BM_RenameBatchWithoutJournal(benchmark::State& state) {
+    SilentUi ui;
+    tamvolo::TRenameBatch batch(ui);
+    OverFreshFiles(state,
+                   [&](const std::string& dir, TFiles& files) { RunBatch(batch, dir, files); });
 }
 
 void BM_RenameFloor(benchmark::State& state) {
-    OverFreshFiles(state, [](const std::string&, std::vector<std::string>& names) {
+    OverFreshFiles(state, [](const std::string&, TFiles& files) {
         struct stat st {};
-        for (const std::string& name : names) {
+        for (const std::string& name : files.Names) {
             const std::string newName = "Rome_" + name.substr(4);
             ::fstatat(AT_FDCWD, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
             ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE);
@@ -86,9 +121,40 @@ void BM_RenameFloor(benchmark::State& state) {
     });
 }
 
+// Undo of a whole batch, from reading the journal to the last file back.
+void BM_UndoBatch(benchmark::State& state) {
+    SilentUi ui;
+    const std::string stateDir = MakeScratchDir();
+    tamvolo::TJournal journal(stateDir);
+    tamvolo::TBatchJournal recorder(journal);
+    tamvolo::TRenameBatch batch(ui);
+    batch.Observer = &recorder;
+    std::size_t restored = 0;
+    OverFreshFiles(
+        state,
+        [&](const std::string& dir, TFiles&) {
+            struct stat st {};
+            ::stat(dir.c_str(), &st);
+            auto last = journal.LastBatchFor(st.st_dev, st.st_ino);
+            tamvolo::TUndo undo(*last);
+            restored = undo.Run().Restored;
+            journal.MarkUndone(*last);
+        },
+        [&](const std::string& dir, TFiles& files) { RunBatch(batch, dir, files); });
+    if (restored != std::size_t(state.range(0)))
+        state.SkipWithError("undo left files behind");
+    RemoveTree(stateDir);
+}
+
 } // namespace
 
 BENCHMARK(BM_RenameBatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenameBatchWithoutJournal)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_UndoBatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenameFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

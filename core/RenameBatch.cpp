@@ -3,6 +3,7 @@
 #include "FileRoutines.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tamvolo {
@@ -33,36 +34,71 @@ private:
 
 void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
     IgnoreRenameErrors = false;
-    int matches = 0;
     if (inputs.Items.empty()) {
         Ui.ShowMessage("There are no files to rename");
         return;
     }
-    const bool noneSelected = NoneSelected(inputs);
     TDirHandle dir;
     Inputs = &inputs;
     DirFd = dir.Get();
-    bool goOn = true;
-    for (std::size_t i = 0; goOn && i < inputs.Items.size(); ++i) {
-        if (TakesPart(inputs, i, noneSelected)) {
-            ++matches;
-            goOn = RenameOneFile(inputs.Items[i]);
-        }
+    const std::vector<TPlannedRename> plan = MakePlan();
+    if (!plan.empty() && KeepPlan(plan)) {
+        const std::size_t tried = RunPlan(plan);
+        if (Observer)
+            Observer->Ended(tried);
     }
     Inputs = nullptr;
     DirFd = -1;
-    if (matches == 0)
+    if (plan.empty())
         Ui.ShowMessage("No matching files found");
     else
         Ui.RereadFileList();
 }
 
-bool TRenameBatch::RenameOneFile(const std::string& name) {
+std::vector<TPlannedRename> TRenameBatch::MakePlan() const {
+    const TRenameInputs& in = *Inputs;
+    const bool noneSelected = NoneSelected(in);
+    const bool knowInodes = in.Inodes.size() == in.Items.size();
+    std::vector<TPlannedRename> plan;
+    for (std::size_t i = 0; i < in.Items.size(); ++i) {
+        if (!TakesPart(in, i, noneSelected))
+            continue;
+        std::uint64_t inode = knowInodes ? in.Inodes[i] : 0;
+        struct stat st {};
+        if (inode == 0 && Observer &&
+            ::fstatat(DirFd >= 0 ? DirFd : AT_FDCWD, in.Items[i].c_str(), &st,
+                      AT_SYMLINK_NOFOLLOW) == 0)
+            inode = st.st_ino;
+        plan.push_back({i, NewNameFor(in, in.Items[i]), inode});
+    }
+    return plan;
+}
+
+bool TRenameBatch::KeepPlan(const std::vector<TPlannedRename>& plan) {
+    std::string reason;
+    if (!Observer || Observer->Planned(*Inputs, DirFd, plan, reason))
+        return true;
+    return Ui.ProceedWithoutJournal("The batch cannot be written to the undo journal (" + reason +
+                                    ").\rRename without a way to undo it?");
+}
+
+std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
+    std::size_t done = 0;
+    for (; done < plan.size(); ++done) {
+        const std::string& name = Inputs->Items[plan[done].Item];
+        if (!Ui.Progress(done, plan.size(), name))
+            break;
+        if (!RenameOneFile(name, plan[done].NewName))
+            return done + 1;
+    }
+    return done;
+}
+
+bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& newName) {
     // The directory is shown as it stands: at the root "/" this gives "//name".
     const std::string fullName = Inputs->Directory + "/" + name;
     if (!FileExistsAt(DirFd, name))
         return true;
-    const std::string newName = NewNameFor(*Inputs, name);
     std::string leftAs;
     if (RenameFileAt(DirFd, name, DirFd, newName, &leftAs))
         return true;

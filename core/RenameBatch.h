@@ -3,10 +3,19 @@
 #include "MessageDialogs.h"
 #include "RenameRule.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tamvolo {
+
+// One file the batch will try: its item, its new name and its inode.
+struct TPlannedRename {
+    std::size_t Item;
+    std::string NewName;
+    std::uint64_t Inode;
+};
 
 // The batch's two dialogs and its closing re-read of the file list.
 class TRenameBatchUi {
@@ -16,6 +25,25 @@ public:
     virtual TModalResult AskProceed(const std::string& message) = 0;
     virtual void ShowMessage(const std::string& message) = 0;
     virtual void RereadFileList() = 0;
+    // Before each file: how many are done of the total, and the name of the
+    // one about to go. False stops the batch there, as No does.
+    virtual bool Progress(std::size_t /*done*/, std::size_t /*total*/,
+                          const std::string& /*name*/) {
+        return true;
+    }
+    // The plan could not be kept for undo; true renames all the same.
+    virtual bool ProceedWithoutJournal(const std::string& /*message*/) { return false; }
+};
+
+// Sees the whole plan before the first rename and the end of the batch.
+class TRenameObserver {
+public:
+    virtual ~TRenameObserver() = default;
+    // False with a reason when the plan cannot be kept.
+    virtual bool Planned(const TRenameInputs& inputs, int dirFd,
+                         const std::vector<TPlannedRename>& plan, std::string& reason) = 0;
+    // tried: how many files of the plan the batch went through.
+    virtual void Ended(std::size_t tried) = 0;
 };
 
 // One walk over the list in its order, renaming each taking-part item whose
@@ -26,12 +54,19 @@ public:
 
     void RenameFiles(const TRenameInputs& inputs);
 
+    // Told of every batch's plan and end; none when null.
+    TRenameObserver* Observer = nullptr;
+
     // The error dialog's All answer for the running batch; every batch clears it.
     bool IgnoreRenameErrors = false;
 
 private:
     // False when the batch is to stop after this file.
-    bool RenameOneFile(const std::string& name);
+    bool RenameOneFile(const std::string& name, const std::string& newName);
+    std::vector<TPlannedRename> MakePlan() const;
+    bool KeepPlan(const std::vector<TPlannedRename>& plan);
+    // The number of files of the plan gone through.
+    std::size_t RunPlan(const std::vector<TPlannedRename>& plan);
 
     TRenameBatchUi& Ui;
     const TRenameInputs* Inputs = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct TRenameInputs {
     std::string ReplacePrefix;
     int CaseChoice = 2; // 0 lower, 1 upper, anything else as is
     bool IgnoreCase = false;
+    // Parallel to Items: each file's inode as the directory read gave it;
+    // empty when not known, and then looked up as the batch begins.
+    std::vector<std::uint64_t> Inodes;
 };
 
 // The rule every walk over the list follows, the rename itself and its dry

@@ -82,7 +82,8 @@ bool IsRealDirectory(int dirFd, const dirent* e) {
 
 template <typename Keep>
 std::vector<std::string> ReadNames(const std::string& directory, TKind wanted, Keep keep,
-                                   std::vector<TFolderEntry>* folder = nullptr) {
+                                   std::vector<TFolderEntry>* folder = nullptr,
+                                   std::vector<std::uint64_t>* inodes = nullptr) {
     TDirHandle dir(directory);
     const int fd = ::dirfd(dir.get());
     std::vector<std::string> names;
@@ -90,8 +91,11 @@ std::vector<std::string> ReadNames(const std::string& directory, TKind wanted, K
     while (const dirent* e = ::readdir(dir.get())) {
         if (folder && !IsDotOrDotDot(e->d_name))
             folder->push_back({e->d_name, e->d_ino, IsRealDirectory(fd, e)});
-        if (e->d_name[0] != '.' && keep(e->d_name) && KindOf(fd, e) == wanted)
+        if (e->d_name[0] != '.' && keep(e->d_name) && KindOf(fd, e) == wanted) {
             names.emplace_back(e->d_name);
+            if (inodes)
+                inodes->push_back(e->d_ino);
+        }
         errno = 0;
     }
     if (errno != 0)
@@ -101,7 +105,8 @@ std::vector<std::string> ReadNames(const std::string& directory, TKind wanted, K
 
 } // namespace
 
-std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names) {
+std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names,
+                                         std::vector<std::uint64_t> inodes) {
     const QLocale locale;
     QCollator collator{locale};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -117,6 +122,8 @@ std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names) {
     for (std::size_t i = 0; i < n; ++i) {
         entries[i].text = DisplayFileName(names[i]);
         entries[i].name = std::move(names[i]);
+        if (i < inodes.size())
+            entries[i].inode = inodes[i];
         keys.push_back(collator.sortKey(fold ? entries[i].text.toCaseFolded() : entries[i].text));
     }
     // Keys are built once per name; comparing them is far cheaper than a
@@ -141,21 +148,26 @@ std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::
     const std::vector<std::string> patterns = SplitMask(mask);
     if (folder)
         folder->clear();
+    // The inodes go with the names to the batch, which journals them.
+    std::vector<std::uint64_t> inodes;
     std::vector<std::string> files = ReadNames(
         directory, TKind::File, [&](const char* name) { return MatchesAnyPattern(patterns, name); },
-        folder);
+        folder, &inodes);
     if (patterns.size() == 1)
-        return MakeSortedEntries(std::move(files));
+        return MakeSortedEntries(std::move(files), std::move(inodes));
     std::vector<std::string> names;
+    std::vector<std::uint64_t> nameInodes;
     names.reserve(files.size());
     // Pattern by pattern, so a name that two patterns match is listed twice.
     for (const std::string& pattern : patterns) {
-        for (const std::string& f : files) {
-            if (MatchesPattern(pattern, f))
-                names.push_back(f);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (MatchesPattern(pattern, files[i])) {
+                names.push_back(files[i]);
+                nameInodes.push_back(inodes[i]);
+            }
         }
     }
-    return MakeSortedEntries(std::move(names));
+    return MakeSortedEntries(std::move(names), std::move(nameInodes));
 }
 
 std::vector<std::string> ReadSubdirectoryNames(const std::string& directory) {

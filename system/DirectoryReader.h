@@ -3,6 +3,7 @@
 #include "FolderSnapshot.h"
 
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace tamvolo {
 struct TDirEntry {
     std::string name;
     QString text;
+    std::uint64_t inode = 0; // as the directory read gave it; 0 when not known
 };
 
 // The files of a directory that a user renames: regular files and symbolic
@@ -32,6 +34,8 @@ std::vector<std::string> ReadSubdirectoryNames(const std::string& directory);
 // Display texts for the names, then the list sorted by the user's locale
 // with letter case ignored and numbers compared as text; equal texts are
 // ordered by their bytes, so the order never depends on the read order.
-std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names);
+// inodes, when given, is parallel to names.
+std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names,
+                                         std::vector<std::uint64_t> inodes = {});
 
 } // namespace tamvolo

@@ -87,6 +87,7 @@ QLabel* Label(QWidget* parent, const QRect& bounds, const QString& caption, QWid
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent), Batch(*this) {
     MainWindow = this;
+    Batch.Observer = &Recorder;
     InitTamvoloResources();
     setWindowTitle(QStringLiteral("Tamvolo"));
     setFont(DesignFont(13));
@@ -148,6 +149,11 @@ void TMainWindow::CreateFontDialog() {
 void TMainWindow::CreateMenus() {
     MainMenu = menuBar();
     MnuFile = MainMenu->addMenu(QStringLiteral("&File"));
+    MnuFileUndo = MnuFile->addAction(QStringLiteral("&Undo Last Rename"));
+    // Not Ctrl+Z: the prefix fields keep their own undo.
+    MnuFileUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+    MnuFileUndo->setEnabled(false);
+    MnuFile->addSeparator();
     MnuFileExit = MnuFile->addAction(QStringLiteral("E&xit"));
     MnuFileExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     MnuOptions = MainMenu->addMenu(QStringLiteral("&Options"));
@@ -164,6 +170,8 @@ void TMainWindow::CreateMenus() {
     MnuHelp = MainMenu->addMenu(QStringLiteral("&Help"));
     MnuHelpAbout = MnuHelp->addAction(QStringLiteral("&About"));
     MnuHelpAbout->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(MnuFileUndo, &QAction::triggered, this, &TMainWindow::MnuFileUndoClick);
+    connect(MnuFile, &QMenu::aboutToShow, this, &TMainWindow::RefreshUndoCommand);
     connect(MnuFileExit, &QAction::triggered, this, &TMainWindow::MnuFileExitClick);
     connect(MnuOptions, &QMenu::aboutToShow, this, &TMainWindow::MnuOptionsClick);
     connect(MnuOptToolBar, &QAction::triggered, this, &TMainWindow::MnuOptToolBarClick);
@@ -335,6 +343,10 @@ void TMainWindow::LinkBrowserControls() {
     DirectoryListBox->SetFileList(FileListBox);
     FileListBox->SetFileEdit(TxtFileMask);
     FilterComboBox->SetFileList(FileListBox);
+    // Every read of the list may show another folder, with or without a
+    // batch to undo.
+    connect(FileListBox->model(), &QAbstractItemModel::modelReset, this,
+            &TMainWindow::RefreshUndoCommand);
 }
 
 void TMainWindow::SetTabOrder() {
@@ -391,6 +403,11 @@ void TMainWindow::showEvent(QShowEvent* event) {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
+    // A running batch ends first: its Cancel is the way to stop it.
+    if (Running) {
+        event->ignore();
+        return;
+    }
     bool canClose = true;
     FormCloseQuery(canClose);
     if (canClose)

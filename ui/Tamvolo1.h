@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BatchJournal.h"
+#include "Journal.h"
 #include "KeyTable.h"
 #include "RenameBatch.h"
 #include "SettingsWindow.h"
@@ -28,6 +30,7 @@ class QPushButton;
 
 namespace tamvolo {
 
+class TBatchProgress;
 class TDirectoryListBox;
 class TDockLayout;
 class TDriveComboBox;
@@ -35,6 +38,7 @@ class TFileListBox;
 class TFilterComboBox;
 class TFontDialog;
 class TSplitter;
+struct TUndoSkip;
 struct TPreviewMarks;
 
 // The preview's summary line: how many of the listed files the next Rename
@@ -55,6 +59,7 @@ public:
     TFontDialog* FontDialog;
     QMenuBar* MainMenu;
     QMenu* MnuFile;
+    QAction* MnuFileUndo;
     QAction* MnuFileExit;
     QMenu* MnuOptions;
     QAction* MnuOptToolBar;
@@ -103,6 +108,7 @@ public:
     void FormCreate();
     void FormShow();
     void FormCloseQuery(bool& canClose);
+    void MnuFileUndoClick();
     void MnuFileExitClick();
     void MnuOptionsClick();
     void MnuOptToolBarClick();
@@ -138,6 +144,11 @@ public:
     // The prefix test with the Ignore Case option of the window.
     bool PrefixMatches(const std::string& name, const std::string& prefix) const;
     void RenameFiles();
+    // Enables Undo Last Rename when the journal holds an undoable batch for
+    // the folder shown.
+    void RefreshUndoCommand();
+    // True while a batch or an undo runs: the window takes no other command.
+    bool Busy() const { return Running; }
     // The case choice: 0 lower, 1 upper, 2 as is.
     int CaseIndex() const;
 
@@ -180,6 +191,9 @@ private:
     TModalResult AskProceed(const std::string& message) override;
     void ShowMessage(const std::string& message) override;
     void RereadFileList() override;
+    bool Progress(std::size_t done, std::size_t total, const std::string& name) override;
+    bool ProceedWithoutJournal(const std::string& message) override;
+    void ReportUndoSkips(const std::vector<TUndoSkip>& skipped);
 
     // A file name dropped on a prefix field: the text shown and its bytes.
     struct TDroppedName {
@@ -247,6 +261,10 @@ private:
     // The frame of the window in its normal state, neither maximised nor full screen.
     QMargins NormalMargins;
     TRenameBatch Batch;
+    TJournal Journal;
+    TBatchJournal Recorder{Journal};
+    TBatchProgress* ActiveProgress = nullptr;
+    bool Running = false;
     TKeyTable Keys;
     TDroppedName DroppedFind;
     TDroppedName DroppedReplace;

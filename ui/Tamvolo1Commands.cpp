@@ -2,6 +2,7 @@
 
 // The main window: menu and tool bar commands, the context menu, drops and the rename.
 
+#include "BatchProgress.h"
 #include "Dialogs.h"
 #include "DirectoryListBox.h"
 #include "Exception.h"
@@ -145,13 +146,17 @@ int TMainWindow::CaseIndex() const {
 }
 
 void TMainWindow::RenameFiles() {
+    if (Running)
+        return;
     TRenameInputs inputs;
     const int count = FileListBox->Count();
     // No selection at all is told by an empty Selected: every item takes part.
     const bool anySelected = FileListBox->SelCount() > 0;
     inputs.Items.reserve(std::size_t(count));
+    inputs.Inodes.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         inputs.Items.push_back(FileListBox->Item(i));
+        inputs.Inodes.push_back(FileListBox->ItemInode(i));
         if (anySelected)
             inputs.Selected.push_back(FileListBox->Selected(i));
     }
@@ -160,7 +165,21 @@ void TMainWindow::RenameFiles() {
     inputs.ReplacePrefix = PrefixBytes(TxtReplaceMask, DroppedReplace);
     inputs.CaseChoice = CaseIndex();
     inputs.IgnoreCase = ChkIgnoreCase->isChecked();
+    TBatchProgress progress(this, QStringLiteral("Renaming"));
+    Running = true;
+    ActiveProgress = &progress;
     Batch.RenameFiles(inputs);
+    ActiveProgress = nullptr;
+    Running = false;
+    RefreshUndoCommand();
+}
+
+bool TMainWindow::Progress(std::size_t done, std::size_t total, const std::string& name) {
+    return !ActiveProgress || ActiveProgress->Update(done, total, name);
+}
+
+bool TMainWindow::ProceedWithoutJournal(const std::string& message) {
+    return MessageDlg(DisplayFileName(message), TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mrYes;
 }
 
 TModalResult TMainWindow::AskProceed(const std::string& message) {

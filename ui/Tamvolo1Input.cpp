@@ -75,6 +75,7 @@ void TMainWindow::BindKeys() {
 
     // Shortcuts first, then the captions' accelerators, then the menu bar.
     Keys.Add(Qt::ALT | Qt::Key_X, [this] { MnuFileExitClick(); });
+    Keys.Add(Qt::CTRL | Qt::ALT | Qt::Key_Z, [this] { MnuFileUndoClick(); });
     Keys.Add(Qt::ALT | Qt::Key_F, [this] { FocusByAccelerator(TxtFindMask); });
     Keys.Add(Qt::ALT | Qt::Key_R, [this] { FocusByAccelerator(TxtReplaceMask); });
     Keys.Add(Qt::ALT | Qt::Key_I, [this] { ClickByAccelerator(ChkIgnoreCase); });

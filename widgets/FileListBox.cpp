@@ -340,6 +340,10 @@ const std::string& TFileListBox::Item(int index) const {
     return State->model->Entries.at(std::size_t(index)).name;
 }
 
+std::uint64_t TFileListBox::ItemInode(int index) const {
+    return State->model->Entries.at(std::size_t(index)).inode;
+}
+
 QString TFileListBox::ItemText(int index) const {
     return State->model->Entries.at(std::size_t(index)).text;
 }

@@ -4,6 +4,7 @@
 
 #include <QListView>
 #include <QString>
+#include <cstdint>
 #include <string>
 
 class QLineEdit;
@@ -43,6 +44,7 @@ public:
     int Count() const;
     const std::string& Item(int index) const; // exact bytes
     QString ItemText(int index) const;        // text shown
+    std::uint64_t ItemInode(int index) const; // from the read; 0 when not known
     bool Selected(int index) const;
     void SetSelected(int index, bool selected);
     int SelCount() const;

@@ -612,10 +612,51 @@ def preview_summary(s):
     close_and_wait(s)
 
 
+def cancel_and_undo(s):
+    # Enough files that the batch runs well past the half second after which
+    # its progress dialog shows.
+    count = 150000
+    for i in range(count):
+        s.put("IMG_%06d.JPG" % i, b"" if i % 1000 else b"photo %d" % i)
+    start(s)
+    rename(s, "IMG_", "Rome_", "alt+a")
+    progress = s.dialog("^Renaming$", timeout=30)
+    # The window takes no command while the batch runs: a close request is
+    # refused, the batch goes on.
+    request_close(s)
+    s.answer(progress, "Escape")
+    s.wait_gone(progress, timeout=30)
+    s.wait_focus(s.main_window, timeout=30)
+    expect(s.running(), "the window closed during the batch")
+
+    def split():
+        names = s.names()
+        renamed = sum(1 for n in names if n.startswith(b"Rome_"))
+        return len(names), renamed
+    total, renamed = split()
+    time.sleep(0.5)
+    expect(split() == (total, renamed), "files were still renamed after Cancel")
+    expect(total == count, f"{total} files on disk, expected {count}")
+    expect(0 < renamed < count, f"{renamed} of {count} renamed: Cancel did not stop the batch")
+    expect(s.content("Rome_000000.JPG") == b"photo 0", "the renamed file lost its content")
+
+    # Undo Last Rename asks first, then takes back exactly the renamed files.
+    s.key("ctrl+alt+z")
+    question = s.dialog("^Confirm$", timeout=30)
+    s.answer(question, "Return")
+    wait_until(lambda: not any(n.startswith(b"Rome_") for n in s.names()), 60,
+               "every file back under its old name")
+    expect(len(s.names()) == count, "the undo lost files")
+    expect(s.content("IMG_000000.JPG") == b"photo 0", "the file came back without its content")
+    s.wait_focus(s.main_window, timeout=30)
+    close_and_wait(s)
+
+
 JOURNEYS = {f.__name__: f for f in (case_choices, open_at_folder, taken_names, notices, invalid_utf8, drag_to_find,
                                     clipboard_copy, settings_restore, damaged_store,
                                     store_refuses_writes, keyboard_commands, slow_answer,
-                                    repeated_starts, maximise_restore, preview_summary)}
+                                    repeated_starts, maximise_restore, preview_summary,
+                                    cancel_and_undo)}
 
 
 def give_up(signum, _frame):

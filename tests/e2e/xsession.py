@@ -153,6 +153,7 @@ class XSession:
             "DISPLAY": ":" + display.decode().strip(),
             "QT_QPA_PLATFORM": "xcb",
             "XDG_CONFIG_HOME": self.config,
+            "XDG_STATE_HOME": os.path.join(self.root, "state"),
             # No session bus or accessibility bridge to wait for.
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "0",
             "NO_AT_BRIDGE": "1",

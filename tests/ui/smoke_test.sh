@@ -45,6 +45,7 @@ unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME=$WORK/config
 mkdir -p "$XDG_CONFIG_HOME"
+export XDG_STATE_HOME=$WORK/state
 
 openbox >"$WORK/openbox.log" 2>&1 &
 WM_PID=$!

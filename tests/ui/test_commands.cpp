@@ -772,6 +772,58 @@ private slots:
         QCOMPARE(W->FileListBox->Count(), 3);
     }
 
+    // Undo Last Rename: the batch journalled on disk outlives the window.
+    void undoLastRenameAcrossARestart() {
+        QTemporaryDir state;
+        const QByteArray savedState = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+        DeleteWindow();
+        NewWindow();
+        TempDir dir;
+        for (const char* n : {"a1", "a2", "c3"})
+            dir.write(n, n);
+        ShowActive();
+        ListDirectory(dir);
+        W->RefreshUndoCommand();
+        QVERIFY(!W->MnuFileUndo->isEnabled());
+        W->TxtFindMask->setText(QStringLiteral("a"));
+        W->TxtReplaceMask->setText(QStringLiteral("b"));
+        QTest::mouseClick(W->BtnRename, Qt::LeftButton);
+        QCOMPARE(dir.names(), (std::vector<std::string>{"b1", "b2", "c3"}));
+        QVERIFY(W->MnuFileUndo->isEnabled());
+
+        // Ctrl+Z stays the prefix field's own undo.
+        W->TxtFindMask->setFocus();
+        QTest::keyClick(W->TxtFindMask, Qt::Key_X);
+        QTest::keyClick(W->TxtFindMask, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(W->TxtFindMask->text(), QStringLiteral("a"));
+        QCOMPARE(dir.names(), (std::vector<std::string>{"b1", "b2", "c3"}));
+
+        DeleteWindow();
+        NewWindow();
+        ShowActive();
+        ListDirectory(dir);
+        QVERIFY(W->MnuFileUndo->isEnabled());
+        // No asks again and changes nothing.
+        Dlg.Answers = {mrNo};
+        QTest::keyClick(W->TxtFindMask, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(Dlg.Questions.size(), std::size_t(1));
+        QCOMPARE(Dlg.Questions[0].Msg, QStringLiteral("Undo the renaming of 2 files in %1?")
+                                           .arg(QString::fromStdString(dir.path())));
+        QCOMPARE(dir.names(), (std::vector<std::string>{"b1", "b2", "c3"}));
+        Dlg.Answers = {mrYes};
+        QTest::keyClick(W->TxtFindMask, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(dir.names(), (std::vector<std::string>{"a1", "a2", "c3"}));
+        QCOMPARE(dir.read("a1"), std::string("a1"));
+        QCOMPARE(test::ListedNames(W->FileListBox), (QStringList{"a1", "a2", "c3"}));
+        QVERIFY(!W->MnuFileUndo->isEnabled());
+        // Undone once: the key does nothing more.
+        QTest::keyClick(W->TxtFindMask, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(Dlg.Questions.size(), std::size_t(2));
+        QVERIFY(Dlg.Messages.isEmpty());
+        qputenv("XDG_STATE_HOME", savedState);
+    }
+
     void enterRunsRenameAtOnce_data() {
         QTest::addColumn<QString>("focus");
         for (const char* f : {"TxtFindMask", "FileListBox", "DirectoryListBox"})
