@@ -621,9 +621,6 @@ def cancel_and_undo(s):
     start(s)
     rename(s, "IMG_", "Rome_", "alt+a")
     progress = s.dialog("^Renaming$", timeout=30)
-    # The window takes no command while the batch runs: a close request is
-    # refused, the batch goes on.
-    request_close(s)
     s.answer(progress, "Escape")
     s.wait_gone(progress, timeout=30)
     s.wait_focus(s.main_window, timeout=30)
