@@ -46,8 +46,8 @@ TFiles MakeFiles(const std::string& dir, int n) {
 
 class SilentUi : public tamvolo::TRenameBatchUi {
 public:
-    tamvolo::TModalResult AskProceed(const std::string&) override { return tamvolo::mrNo; }
-    void ShowMessage(const std::string&) override {}
+    tamvolo::TModalResult AskProceed(const QString&) override { return tamvolo::mrNo; }
+    void ShowMessage(const QString&) override {}
     void RereadFileList() override {}
 };
 

@@ -35,7 +35,7 @@ private:
 void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
     IgnoreRenameErrors = false;
     if (inputs.Items.empty()) {
-        Ui.ShowMessage("There are no files to rename");
+        Ui.ShowMessage(QStringLiteral("There are no files to rename"));
         return;
     }
     TDirHandle dir;
@@ -50,7 +50,7 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
     Inputs = nullptr;
     DirFd = -1;
     if (plan.empty())
-        Ui.ShowMessage("No matching files found");
+        Ui.ShowMessage(QStringLiteral("No matching files found"));
     else
         Ui.RereadFileList();
 }
@@ -106,10 +106,14 @@ bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& new
     // the user hears of it even after All.
     if (IgnoreRenameErrors && leftAs.empty())
         return true;
-    std::string message = "Cannot rename \r" + fullName + "\r" + "to " + newName + "\r";
+    // Names are shown escaped one by one: a line break inside a name must not
+    // add a line to the question.
+    QString message = QStringLiteral("Cannot rename \r") + DisplayFileName(fullName) +
+                      QStringLiteral("\rto ") + DisplayFileName(newName) + QStringLiteral("\r");
     if (!leftAs.empty())
-        message += "A file is left as " + Inputs->Directory + "/" + leftAs + "\r";
-    message += "Proceed?";
+        message += QStringLiteral("A file is left as ") +
+                   DisplayFileName(Inputs->Directory + "/" + leftAs) + QStringLiteral("\r");
+    message += QStringLiteral("Proceed?");
     switch (Ui.AskProceed(message)) {
     case mrYes:
         return true;

@@ -21,9 +21,11 @@ struct TPlannedRename {
 class TRenameBatchUi {
 public:
     virtual ~TRenameBatchUi() = default;
-    // The error dialog: Yes, No and All; the answer.
-    virtual TModalResult AskProceed(const std::string& message) = 0;
-    virtual void ShowMessage(const std::string& message) = 0;
+    // The error dialog: Yes, No and All; the answer. Messages are text to
+    // show: names in them are already in their displayed form, and a carriage
+    // return starts a new line.
+    virtual TModalResult AskProceed(const QString& message) = 0;
+    virtual void ShowMessage(const QString& message) = 0;
     virtual void RereadFileList() = 0;
     // Before each file: how many are done of the total, and the name of the
     // one about to go. False stops the batch there, as No does.

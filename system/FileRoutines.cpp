@@ -1,6 +1,7 @@
 #include "FileRoutines.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -192,9 +193,27 @@ bool RenameThroughTemporary(int oldFd, const std::string& oldName, int newFd,
     return false;
 }
 
-bool IsAscii(std::string_view s) {
+// The character of len bytes at name[i] is a control character (C0, DEL or
+// C1) or a line or paragraph separator: shown as it is, it would break a line
+// or vanish from view.
+bool IsControlAt(std::string_view name, std::size_t i, int len) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(name[i + k]); };
+    switch (len) {
+    case 1:
+        return b(0) < 0x20 || b(0) == 0x7F;
+    case 2:
+        return b(0) == 0xC2 && b(1) <= 0x9F;
+    case 3:
+        return b(0) == 0xE2 && b(1) == 0x80 && (b(2) == 0xA8 || b(2) == 0xA9);
+    default:
+        return false;
+    }
+}
+
+// Printable ASCII only: shown as it is, without a look at each character.
+bool IsPlainAscii(std::string_view s) {
     for (unsigned char c : s) {
-        if (c >= 0x80)
+        if (c >= 0x7F || c < 0x20)
             return false;
     }
     return true;
@@ -333,21 +352,33 @@ std::string AnsiUpperCaseFileName(const std::string& name) {
         [&](const QString& s) { return locale.toUpper(s); });
 }
 
+bool IsValidUtf8(std::string_view name) {
+    for (std::size_t i = 0; i < name.size();) {
+        const int len = Utf8SequenceLength(name, i);
+        if (len == 0)
+            return false;
+        i += std::size_t(len);
+    }
+    return true;
+}
+
 QString DisplayFileName(std::string_view name) {
-    if (IsAscii(name))
+    if (IsPlainAscii(name))
         return QString::fromLatin1(name.data(), qsizetype(name.size()));
     QString out;
     out.reserve(qsizetype(name.size()));
     std::size_t i = 0;
     while (i < name.size()) {
         const int len = Utf8SequenceLength(name, i);
-        if (len == 0) {
-            out += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(name[i]), 2, 16,
-                                               QLatin1Char('0'));
-            ++i;
+        if (len == 0 || IsControlAt(name, i, len)) {
+            // Byte by byte, as a byte that is no text at all.
+            const int bytes = std::max(len, 1);
+            for (int k = 0; k < bytes; ++k, ++i)
+                out += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(name[i]), 2, 16,
+                                                   QLatin1Char('0'));
         } else {
             out += QString::fromUtf8(name.data() + i, len);
-            i += len;
+            i += std::size_t(len);
         }
     }
     return out;

@@ -37,7 +37,12 @@ std::string AnsiUpperCaseFileName(const std::string& name);
 // there does not begin one. Overlong forms and surrogates are not valid.
 int Utf8SequenceLength(std::string_view name, std::size_t i);
 
-// Text for showing a name: valid UTF-8 decoded, every other byte as \xNN.
+// True when the whole name is valid UTF-8 (see Utf8SequenceLength).
+bool IsValidUtf8(std::string_view name);
+
+// Text for showing a name: valid UTF-8 decoded; every byte that is not, and
+// the bytes of every control character (0x00-0x1F, 0x7F, U+0080-U+009F) and
+// line or paragraph separator (U+2028, U+2029), as \xNN.
 QString DisplayFileName(std::string_view name);
 
 // The system calls the rename goes through, replaceable by tests to inject

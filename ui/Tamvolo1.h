@@ -188,8 +188,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    TModalResult AskProceed(const std::string& message) override;
-    void ShowMessage(const std::string& message) override;
+    TModalResult AskProceed(const QString& message) override;
+    void ShowMessage(const QString& message) override;
     void RereadFileList() override;
     bool Progress(std::size_t done, std::size_t total, const std::string& name) override;
     bool ProceedWithoutJournal(const std::string& message) override;

@@ -89,9 +89,12 @@ void TMainWindow::PopFileListCopyClick() {
     const int index = FileListBox->ItemIndex();
     if (index < 0)
         return;
-    // Plain text is UTF-8 to every receiver, so a name that is not valid
-    // UTF-8 goes as the list shows it, its odd bytes written as \xNN.
-    ClipBuf->setText(FileListBox->ItemText(index));
+    // Plain text is UTF-8 to every receiver: a valid UTF-8 name goes exactly,
+    // control characters included; one that is not goes as the list shows it,
+    // its odd bytes written as \xNN.
+    const std::string& name = FileListBox->Item(index);
+    ClipBuf->setText(IsValidUtf8(name) ? QString::fromUtf8(name.data(), qsizetype(name.size()))
+                                       : FileListBox->ItemText(index));
     ClipBuf->selectAll();
     ClipBuf->copy();
 }
@@ -182,12 +185,12 @@ bool TMainWindow::ProceedWithoutJournal(const std::string& message) {
     return MessageDlg(DisplayFileName(message), TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mrYes;
 }
 
-TModalResult TMainWindow::AskProceed(const std::string& message) {
-    return MessageDlg(DisplayFileName(message), TMsgDlgType::mtError, mbYes | mbNo | mbAll, 0);
+TModalResult TMainWindow::AskProceed(const QString& message) {
+    return MessageDlg(message, TMsgDlgType::mtError, mbYes | mbNo | mbAll, 0);
 }
 
-void TMainWindow::ShowMessage(const std::string& message) {
-    tamvolo::ShowMessage(DisplayFileName(message));
+void TMainWindow::ShowMessage(const QString& message) {
+    tamvolo::ShowMessage(message);
 }
 
 void TMainWindow::RereadFileList() {

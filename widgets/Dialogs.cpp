@@ -1,8 +1,13 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextLayout>
+#include <algorithm>
 
 namespace tamvolo {
 namespace {
@@ -51,6 +56,52 @@ QString CaptionOf(TMsgDlgType type) {
     }
     return ApplicationTitle();
 }
+
+// A message box whose text is broken into lines of at most half the screen's
+// width, so a long name shows whole instead of widening the box past its
+// edge, and which opens centred on the screen.
+class TMessageBox final : public QMessageBox {
+public:
+    TMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons)
+        : QMessageBox(icon, title, text, buttons, QApplication::activeWindow()), Text(text) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QScreen* screen = Screen();
+        const QLabel* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        // The icon and the margins take their part of the width too.
+        const int width = std::min(screen->geometry().width() / 2, 500) - 100;
+        setText(WrapMessageText(Text, label ? label->font() : font(), width));
+        QMessageBox::showEvent(event); // fixes the size and places the box over its parent
+        CentreOnScreen();
+    }
+    // The box lays itself out again after it is shown; it stays centred.
+    void resizeEvent(QResizeEvent* event) override {
+        QMessageBox::resizeEvent(event);
+        if (isVisible())
+            CentreOnScreen();
+    }
+
+private:
+    QScreen* Screen() const {
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        QScreen* screen = owner ? owner->screen() : nullptr;
+        return screen ? screen : QGuiApplication::primaryScreen();
+    }
+
+    // The frame is not known before the box is first mapped; the owner's
+    // frame is taken as its measure.
+    void CentreOnScreen() {
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        const QSize frame =
+            owner ? owner->frameGeometry().size() - owner->geometry().size() : QSize(0, 0);
+        const QRect outer = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size() + frame,
+                                                Screen()->geometry());
+        move(outer.topLeft());
+    }
+
+    QString Text;
+};
 
 struct TChoice {
     TMsgDlgBtn flag;
@@ -105,23 +156,20 @@ class TQtDialogs final : public TDialogs {
 public:
     TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons,
                             int) override {
-        QMessageBox box(IconOf(type), CaptionOf(type), ShownText(msg), QMessageBox::NoButton,
-                        QApplication::activeWindow());
+        TMessageBox box(IconOf(type), CaptionOf(type), ShownText(msg), QMessageBox::NoButton);
         const TButtonSet set = AddButtons(box, buttons);
         box.exec();
         return AnswerOf(box, set, buttons);
     }
 
     void ShowMessage(const QString& msg) override {
-        QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), ShownText(msg), QMessageBox::Ok,
-                        QApplication::activeWindow());
+        TMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), ShownText(msg), QMessageBox::Ok);
         box.exec();
     }
 
     void ShowException(const QString& msg) override {
-        QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
-                        ShownText(ExceptionDisplayText(msg)), QMessageBox::Ok,
-                        QApplication::activeWindow());
+        TMessageBox box(QMessageBox::Critical, ApplicationTitle(),
+                        ShownText(ExceptionDisplayText(msg)), QMessageBox::Ok);
         box.exec();
     }
 };
@@ -137,6 +185,32 @@ TDialogs& Dialogs() {
 
 void SetDialogs(TDialogs* dialogs) {
     installed = dialogs;
+}
+
+QString WrapMessageText(const QString& text, const QFont& font, int width) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList pieces;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            pieces << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (pieces.isEmpty())
+            pieces << QString();
+        // A space where a line breaks is not shown; one at the very end is text.
+        for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+            while (pieces[i].endsWith(QLatin1Char(' ')))
+                pieces[i].chop(1);
+        }
+        lines << pieces;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString ExceptionDisplayText(const QString& msg) {

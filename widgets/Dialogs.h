@@ -2,6 +2,8 @@
 
 #include "MessageDialogs.h"
 
+class QFont;
+
 namespace tamvolo {
 
 // The dialogs in use; real Qt message boxes unless a test installed its own.
@@ -16,6 +18,11 @@ inline TModalResult MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButt
 inline void ShowMessage(const QString& msg) {
     Dialogs().ShowMessage(msg);
 }
+
+// Text broken into lines no wider than width in font: at a space where one
+// fits, anywhere in a word too long for a line (a long file name). Lines are
+// separated by "\n", as in the text given.
+QString WrapMessageText(const QString& text, const QFont& font, int width);
 
 // The default error display's text: a full stop is added when the last
 // character sorts after '.'.

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -109,6 +110,7 @@ struct TDirectoryListBox::TState {
     QLabel* label = nullptr;
     TFileListBox* fileList = nullptr;
     int itemHeight = 0;
+    bool horizontalBarShown = false;
 };
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), State(new TState) {
@@ -249,6 +251,21 @@ void TDirectoryListBox::changeEvent(QEvent* event) {
     State->itemHeight = height;
     State->builtValid = false;
     Rebuild();
+}
+
+void TDirectoryListBox::showEvent(QShowEvent* event) {
+    QListView::showEvent(event);
+    // The current directory was set while nobody could see the list, so
+    // nothing scrolled to it yet.
+    scrollTo(currentIndex());
+}
+
+void TDirectoryListBox::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    const bool shown = horizontalScrollBar()->isVisibleTo(this);
+    if (shown && !State->horizontalBarShown)
+        scrollTo(currentIndex());
+    State->horizontalBarShown = shown;
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {

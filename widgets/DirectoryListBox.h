@@ -37,6 +37,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Scrolls the current directory back into view when the horizontal scroll
+    // bar appears and takes the bottom rows.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Rebuild();

@@ -11,11 +11,14 @@
 #include <QApplication>
 #include <QDrag>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <memory>
 #include <sys/stat.h>
 
@@ -204,7 +207,10 @@ struct TFileListBox::TState {
     QLineEdit* edit = nullptr;
     TDirectoryListBox* dirList = nullptr;
     bool created = false;
+    // What the mask field was last made to follow: the focused entry and
+    // whether it was selected.
     int lastWrittenFocus = -1;
+    bool lastWrittenSelected = false;
     int itemHeight = 0;
     // Every entry of the folder, read with the list; looked up by name once asked.
     std::vector<TFolderEntry> folderEntries;
@@ -369,51 +375,86 @@ int TFileListBox::ItemIndex() const {
 }
 
 void TFileListBox::SelectAll() {
-    if (Count() == 0)
-        return;
-    selectionModel()->select(
-        QItemSelection(State->model->index(0), State->model->index(Count() - 1)),
-        QItemSelectionModel::Select);
+    if (Count() > 0)
+        selectionModel()->select(
+            QItemSelection(State->model->index(0), State->model->index(Count() - 1)),
+            QItemSelectionModel::Select);
+    RememberFollowedState();
 }
 
 void TFileListBox::UnselectAll() {
     selectionModel()->clearSelection();
+    RememberFollowedState();
+}
+
+// The commands leave the field as it is; only a later action of the user on
+// the list makes it follow again.
+void TFileListBox::RememberFollowedState() {
+    const int focus = ItemIndex();
+    State->lastWrittenFocus = focus;
+    State->lastWrittenSelected = focus >= 0 && Selected(focus);
 }
 
 // Checked once a whole mouse or key action is over: a click moves the focus
-// before it selects, and the field is to show the final state.
-void TFileListBox::UserMovedSelection() {
-    if (ItemIndex() != State->lastWrittenFocus)
+// at the press, but a Ctrl+click takes a selected entry away only at the
+// release, and the field is to show the final state.
+void TFileListBox::FollowUserSelection() {
+    const int focus = ItemIndex();
+    if (focus != State->lastWrittenFocus ||
+        (focus >= 0 && Selected(focus) != State->lastWrittenSelected))
         WriteFileEdit();
-}
-
-void TFileListBox::mousePressEvent(QMouseEvent* event) {
-    QListView::mousePressEvent(event);
-    UserMovedSelection();
-}
-
-void TFileListBox::mouseMoveEvent(QMouseEvent* event) {
-    QListView::mouseMoveEvent(event);
-    UserMovedSelection();
 }
 
 void TFileListBox::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
-    UserMovedSelection();
+    FollowUserSelection();
 }
 
 void TFileListBox::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex before = currentIndex();
     QListView::keyPressEvent(event);
-    UserMovedSelection();
+    if (currentIndex() == before)
+        SelectLandingEntry(*event);
+    FollowUserSelection();
+}
+
+// A moving key that finds the focus already on the entry it leads to (Home on
+// the first entry, Down on the last) still selects that entry, as in the
+// platform's list; Qt's view does nothing there.
+void TFileListBox::SelectLandingEntry(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        break;
+    default:
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    // With Ctrl held the keys move the focus mark alone.
+    if (!current.isValid() || (event.modifiers() & Qt::ControlModifier))
+        return;
+    if (event.modifiers() & Qt::ShiftModifier)
+        selectionModel()->select(current, QItemSelectionModel::Select);
+    else
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
 }
 
 void TFileListBox::WriteFileEdit() {
-    const int focus = ItemIndex();
-    State->lastWrittenFocus = focus;
+    RememberFollowedState();
     if (!State->edit)
         return;
-    State->edit->setText(focus >= 0 && Selected(focus) ? ItemText(focus) : State->mask);
-    State->edit->selectAll();
+    const int focus = State->lastWrittenFocus;
+    State->edit->setText(State->lastWrittenSelected ? ItemText(focus) : State->mask);
+    // Selected for the user who goes to the field; without the focus the
+    // field shows no highlight, so only one control looks active.
+    if (State->edit->hasFocus())
+        State->edit->selectAll();
 }
 
 void TFileListBox::NavigateToText(const QString& text) {
@@ -480,9 +521,15 @@ void TFileListBox::FocusFile(const std::string& name, const QString& shown) {
     int row = FindShown(shown);
     if (row < 0 || !Selected(row)) {
         // Bytes that are not UTF-8 cannot be typed into a mask; a '*' stands
-        // in for each of them.
+        // in for each of them. A control character would show raw in the mask
+        // field; a '?' stands in for it.
         QString mask = QString::fromUtf8(name.data(), qsizetype(name.size()));
         mask.replace(QChar(QChar::ReplacementCharacter), QLatin1Char('*'));
+        for (QChar& c : mask) {
+            if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator)
+                c = QLatin1Char('?');
+        }
         SetMask(mask);
         row = -1;
         for (int i = 0; i < Count() && row < 0; ++i) {
@@ -543,6 +590,29 @@ void TFileListBox::startDrag(Qt::DropActions supportedActions) {
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->exec(supportedActions & Qt::CopyAction ? Qt::CopyAction : supportedActions);
+    // The release that ends a drag goes to the drop target, not to the list.
+    FollowUserSelection();
+}
+
+bool TFileListBox::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && ShowWholeName(*static_cast<QHelpEvent*>(event)))
+        return true;
+    return QListView::viewportEvent(event);
+}
+
+bool TFileListBox::ShowWholeName(const QHelpEvent& event) {
+    const QModelIndex index = indexAt(event.pos());
+    if (!index.isValid())
+        return false;
+    const QRect shown = visualRect(index).intersected(viewport()->rect());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    if (itemDelegateForIndex(index)->sizeHint(option, index).width() <= shown.width())
+        return false; // nothing cut: the item's own tooltip, which is none
+    QToolTip::showText(event.globalPos(), index.data(Qt::DisplayRole).toString(), viewport(),
+                       shown);
+    return true;
 }
 
 } // namespace tamvolo

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class QHelpEvent;
+class QKeyEvent;
 class QLineEdit;
 class QMimeData;
 
@@ -94,16 +96,19 @@ protected:
     void changeEvent(QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     // The user's selection changes arrive through these.
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Long names cut at the right edge show whole in a tooltip.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void ReadDirectory();
     void ClearEntries();
     void WriteFileEdit();
-    void UserMovedSelection();
+    void RememberFollowedState();
+    void FollowUserSelection();
+    void SelectLandingEntry(const QKeyEvent& event);
+    bool ShowWholeName(const QHelpEvent& event);
     void MoveToDirectory(const std::string& dir);
     int FindShown(const QString& shown) const;
     void NavigateToMask(const QString& mask, bool bare);

@@ -28,8 +28,8 @@ constexpr int FileCount = 100000;
 
 class SilentUi : public TRenameBatchUi {
 public:
-    TModalResult AskProceed(const std::string&) override { return mrNo; }
-    void ShowMessage(const std::string&) override {}
+    TModalResult AskProceed(const QString&) override { return mrNo; }
+    void ShowMessage(const QString&) override {}
     void RereadFileList() override {}
 };
 

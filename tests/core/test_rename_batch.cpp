@@ -14,7 +14,8 @@ using tamvolo::test::TempDir;
 
 namespace {
 
-// Answers the error dialog from a script and records everything the batch shows.
+// Answers the error dialog from a script and records everything the batch
+// shows, as UTF-8.
 class ScriptedUi : public TRenameBatchUi {
 public:
     std::deque<TModalResult> answers;
@@ -22,7 +23,8 @@ public:
     std::vector<std::string> messages;
     int rereads = 0;
 
-    TModalResult AskProceed(const std::string& message) override {
+    TModalResult AskProceed(const QString& text) override {
+        const std::string message = text.toStdString();
         questions.push_back(message);
         if (answers.empty())
             ADD_FAILURE() << "unexpected error dialog: " << message;
@@ -31,7 +33,7 @@ public:
             answers.pop_front();
         return a;
     }
-    void ShowMessage(const std::string& message) override { messages.push_back(message); }
+    void ShowMessage(const QString& message) override { messages.push_back(message.toStdString()); }
     void RereadFileList() override { ++rereads; }
 };
 
@@ -252,6 +254,21 @@ TEST_F(RenameBatchTest, NamesThatAreNotUtf8AreRenamedByteForByte) {
     batch.RenameFiles(in);
     EXPECT_EQ(dir.names(), (Names{"R\xE9_CAF\xE9\xFF.JPG", "R\xE9_\xC3\x89T\xC3\x89.JPG"}));
     EXPECT_EQ(dir.read("R\xE9_CAF\xE9\xFF.JPG"), "content of IMG_caf\xE9\xFF.jpg");
+}
+
+TEST_F(RenameBatchTest, TheQuestionShowsNamesEscapedOnItsFourLines) {
+    // Line breaks and odd bytes inside the names must not add lines.
+    TRenameInputs in = List({"a\nb\r.txt", "a\xE9.txt", "b\nb\r.txt", "b\xE9.txt"});
+    in.FindPrefix = "a";
+    in.ReplacePrefix = "b";
+    ui.answers = {mrYes, mrYes};
+    batch.RenameFiles(in);
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(ui.questions[0],
+              "Cannot rename \r" + dir.path() + "/a\\x0ab\\x0d.txt\rto b\\x0ab\\x0d.txt\rProceed?");
+    EXPECT_EQ(ui.questions[1],
+              "Cannot rename \r" + dir.path() + "/a\\xe9.txt\rto b\\xe9.txt\rProceed?");
+    EXPECT_EQ(dir.read("a\nb\r.txt"), "content of a\nb\r.txt") << "the file keeps its bytes";
 }
 
 TEST_F(RenameBatchTest, ANewNameHeldByADirectoryFails) {

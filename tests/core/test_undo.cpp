@@ -24,13 +24,13 @@ public:
     std::vector<std::string> journalQuestions;
     std::vector<std::size_t> progress;
 
-    TModalResult AskProceed(const std::string&) override {
+    TModalResult AskProceed(const QString&) override {
         TModalResult a = answers.empty() ? mrNo : answers.front();
         if (!answers.empty())
             answers.pop_front();
         return a;
     }
-    void ShowMessage(const std::string&) override {}
+    void ShowMessage(const QString&) override {}
     void RereadFileList() override {}
     bool Progress(std::size_t done, std::size_t total, const std::string&) override {
         progress.push_back(done);

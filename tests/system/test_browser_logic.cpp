@@ -247,9 +247,65 @@ TEST(Volumes, LeavesOutWhatAUserDoesNotBrowse) {
         {"squashfs", "/snap/core/123", false},
         {"overlay", "/var/lib/docker/overlay2/x/merged", false},
         {"autofs", "/net", false},
+        {"tmpfs", "/srv/chroot/bookworm/dev/shm", false}, // a chroot's scratch memory
+        {"tmpfs", "/srv/chroot/bookworm/run", false},
+        {"tmpfs", "/home/ann/develop", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsBrowsableVolume(c.type, c.mount), c.browsable) << c.type << " " << c.mount;
+}
+
+// One mountinfo line per mount, as the kernel writes them.
+TEST(Volumes, MountInfoKeepsOneEntryPerFileSystemAUserPicks) {
+    const QByteArray info =
+        "21 1 0:20 / /proc rw,relatime - proc proc rw\n"
+        "22 1 0:21 / /sys rw,relatime - sysfs sysfs rw\n"
+        "23 1 0:6 / /dev rw,relatime - devtmpfs devtmpfs rw,mode=755\n"
+        "25 23 0:23 / /dev/shm rw,relatime - tmpfs tmpfs rw\n"
+        "27 1 8:2 /@ / rw,relatime shared:1 - btrfs /dev/sda2 rw,subvolid=256,subvol=/@\n"
+        "28 27 8:2 /@home /home rw,relatime shared:2 - btrfs /dev/sda2 rw,subvol=/@home\n"
+        "29 27 8:3 / /data rw,relatime shared:3 - ext4 /dev/sda3 rw\n"
+        "30 27 8:3 / /srv/data rw,relatime shared:3 - ext4 /dev/sda3 rw\n"
+        "31 27 8:3 /photos /srv/photos rw,relatime - ext4 /dev/sda3 rw\n"
+        "32 28 8:2 /@home/ann/music /srv/music rw - btrfs /dev/sda2 rw,subvol=/@home\n"
+        "33 27 0:40 / /srv/chroot/bookworm/dev/shm rw - tmpfs tmpfs rw\n"
+        "34 27 0:23 / /srv/chroot/bookworm/dev/shm2 rw - tmpfs tmpfs rw\n"
+        "35 27 0:41 / /srv/chroot/bookworm/proc rw - proc proc rw\n"
+        "36 27 8:17 / /media/ann/My\\040Stick rw,nosuid shared:9 - vfat /dev/sdb1 rw\n"
+        "37 27 0:50 /export/films /mnt/films rw - nfs4 nas:/export/films rw,vers=4.2\n"
+        "38 27 0:51 / /mnt/share rw - cifs //server/share rw\n"
+        "39 27 0:52 / /tmp rw,nosuid - tmpfs tmpfs rw\n"
+        "40 27 8:4 / /mnt/old rw - ext4 /dev/sda4 rw\n"
+        "41 27 8:5 / /mnt/old rw - ext4 /dev/sda5 rw\n"
+        "42 27 254:0 /etc/hostname /etc/hostname rw - ext4 /dev/vda rw\n"
+        "garbage line\n";
+    std::vector<std::string> kept;
+    for (const TMountRow& row : UserVolumeMounts(ParseMountInfo(info)))
+        kept.push_back(row.mountPoint + " " + row.source.toStdString());
+    EXPECT_EQ(kept, (std::vector<std::string>{
+                        "/ /dev/sda2",
+                        "/home /dev/sda2", // a btrfs subvolume is a volume of its own
+                        "/data /dev/sda3", // but not its bind at /srv/data
+                        "/media/ann/My Stick /dev/sdb1",
+                        "/mnt/films nas:/export/films", // a share's root is the server's folder
+                        "/mnt/share //server/share", "/tmp tmpfs",
+                        "/mnt/old /dev/sda5", // mounted over the earlier one, which it hides
+                    }));
+}
+
+TEST(Volumes, MountInfoFieldsAndEscapes) {
+    const std::vector<TMountRow> rows = ParseMountInfo(
+        "36 27 8:17 /a\\134b /media/x\\011y\\040z rw shared:9 master:2 - vfat /dev/sdb1 rw,a=b\n"
+        "37 27 8:18 / /m rw - ext4 /dev/sdc1\n");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].device, "8:17");
+    EXPECT_EQ(rows[0].root, "/a\\b");
+    EXPECT_EQ(rows[0].mountPoint, "/media/x\ty z");
+    EXPECT_EQ(rows[0].type, "vfat");
+    EXPECT_EQ(rows[0].source, "/dev/sdb1");
+    EXPECT_EQ(rows[0].superOptions, "rw,a=b");
+    EXPECT_EQ(rows[1].mountPoint, "/m");
+    EXPECT_EQ(rows[1].superOptions, "");
 }
 
 TEST(Volumes, TextShowsLabelOrRemoteSource) {

@@ -335,3 +335,36 @@ TEST(DisplayFileName, EscapesBytesThatAreNotUtf8) {
     EXPECT_EQ(DisplayFileName("\xED\xA0\x80"), QStringLiteral("\\xed\\xa0\\x80"))
         << "an encoded surrogate is not valid UTF-8";
 }
+
+TEST(DisplayFileName, EscapesControlCharactersAndLineBreaksLikeOddBytes) {
+    struct Case {
+        std::string name;
+        QString shown;
+    } cases[] = {
+        {"line\nbreak.txt", QStringLiteral("line\\x0abreak.txt")},
+        {"cr\r.txt", QStringLiteral("cr\\x0d.txt")},
+        {"tab\there", QStringLiteral("tab\\x09here")},
+        {std::string("nul\0x", 5), QStringLiteral("nul\\x00x")},
+        {"\x1F\x7F", QStringLiteral("\\x1f\\x7f")},
+        {"caf\xC3\xA9\n", QStringLiteral("caf\u00e9\\x0a")},        // the slow path too
+        {"next\xC2\x85line", QStringLiteral("next\\xc2\\x85line")}, // NEL, a C1 control
+        {"\xC2\xA0nbsp", QStringLiteral("\u00a0nbsp")},             // just past C1: kept
+        {"a\xE2\x80\xA8"
+         "b\xE2\x80\xA9",
+         QStringLiteral("a\\xe2\\x80\\xa8b\\xe2\\x80\\xa9")},
+        {"dash\xE2\x80\x94", QStringLiteral("dash\u2014")},
+        {"~ space !", QStringLiteral("~ space !")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DisplayFileName(c.name), c.shown);
+    }
+}
+
+TEST(IsValidUtf8, WholeNameMustDecode) {
+    EXPECT_TRUE(IsValidUtf8(""));
+    EXPECT_TRUE(IsValidUtf8("line\nbreak.txt"));
+    EXPECT_TRUE(IsValidUtf8("caf\xC3\xA9"));
+    EXPECT_FALSE(IsValidUtf8("caf\xE9"));
+    EXPECT_FALSE(IsValidUtf8("caf\xC3"));
+}

@@ -683,7 +683,7 @@ private slots:
     }
 
     // A name that is not valid UTF-8 cannot be plain text as it is: the
-    // clipboard gets the name as the list shows it.
+    // clipboard gets the name as the list shows it. Any other goes exactly.
     void copyGivesTheNameAsShown_data() {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QString>("text");
@@ -691,6 +691,11 @@ private slots:
         QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9.txt") << QStringLiteral("café.txt");
         QTest::newRow("latin-1 byte")
             << QByteArray("caf\xe9.txt") << QStringLiteral("caf\\xe9.txt");
+        // Valid UTF-8 goes exactly, though the list shows the break as \x0a.
+        QTest::newRow("line break")
+            << QByteArray("line\nbreak.txt") << QStringLiteral("line\nbreak.txt");
+        QTest::newRow("line break and odd byte")
+            << QByteArray("line\n\xe9.txt") << QStringLiteral("line\\x0a\\xe9.txt");
     }
     void copyGivesTheNameAsShown() {
         QFETCH(QByteArray, name);
@@ -705,6 +710,26 @@ private slots:
         QTest::keyClick(W->FileListBox, Qt::Key_Insert, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
         QCOMPARE(W->ClipBuf->text(), text);
+    }
+
+    // Shift+Tab from the find prefix puts the focus mark on the first file
+    // with nothing selected; Home there selects it, so Ctrl+Ins copies it.
+    void homeOnTheMarkedFirstFileSelectsItForCopy() {
+        TempDir dir;
+        for (const char* n : {"a.txt", "b.txt"})
+            dir.write(n);
+        ShowActive();
+        ListDirectory(dir);
+        W->TxtFindMask->setFocus();
+        QTest::keyClick(W->TxtFindMask, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), W->FileListBox);
+        QCOMPARE(W->FileListBox->ItemIndex(), 0);
+        QCOMPARE(W->FileListBox->SelCount(), 0);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(W->FileListBox, Qt::Key_Home);
+        QTest::keyClick(W->FileListBox, Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a.txt"));
+        QCOMPARE(W->TxtFileMask->text(), QStringLiteral("a.txt"));
     }
 
     void selectAllAndNoneKeepTheMaskField() {

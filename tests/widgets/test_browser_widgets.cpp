@@ -22,9 +22,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolTip>
 #include <cerrno>
 #include <memory>
 #include <sys/stat.h>
@@ -186,7 +188,6 @@ private slots:
         QCOMPARE(p.Texts(), (QStringList{"A.TXT", "b.txt", "bad\\xff.txt", "dangling", "noext"}));
         QCOMPARE(p.files->Item(2), std::string("bad\xff.txt"));
         QCOMPARE(p.edit->text(), QStringLiteral("*.*"));
-        QCOMPARE(p.edit->selectedText(), QStringLiteral("*.*"));
     }
 
     void filterBoxEntriesAndTheirMasks() {
@@ -479,13 +480,16 @@ private slots:
         p.Click(1);
         QCOMPARE(p.files->ItemIndex(), 1);
         QCOMPARE(p.edit->text(), QStringLiteral("b.txt"));
-        QCOMPARE(p.edit->selectedText(), QStringLiteral("b.txt"));
         p.Click(2, Qt::ShiftModifier);
         QCOMPARE(p.files->SelCount(), 2);
         QCOMPARE(p.edit->text(), QStringLiteral("c.txt"));
-        p.Click(2, Qt::ControlModifier); // focus stays, the entry goes: no rewrite
+        p.Click(2, Qt::ControlModifier); // focus stays, the entry goes: the mask
         QCOMPARE(p.files->SelCount(), 1);
+        QCOMPARE(p.edit->text(), QStringLiteral("*.*"));
+        QTest::keyClick(p.files, Qt::Key_Space, Qt::ControlModifier); // and comes back
         QCOMPARE(p.edit->text(), QStringLiteral("c.txt"));
+        p.Click(2, Qt::ControlModifier);
+        QCOMPARE(p.edit->text(), QStringLiteral("*.*"));
         p.Click(0, Qt::ControlModifier);
         QCOMPARE(p.edit->text(), QStringLiteral("a.txt"));
         p.Click(0, Qt::ControlModifier);
@@ -495,6 +499,8 @@ private slots:
         p.files->UnselectAll();
         QCOMPARE(p.files->SelCount(), 0);
         QCOMPARE(p.edit->text(), QStringLiteral("c.txt"));
+        QTest::keyClick(p.files, Qt::Key_Shift); // an action that changes nothing
+        QCOMPARE(p.edit->text(), QStringLiteral("c.txt"));
         p.files->SelectAll();
         QCOMPARE(p.files->SelCount(), 3);
         QCOMPARE(p.edit->text(), QStringLiteral("c.txt"));
@@ -502,6 +508,168 @@ private slots:
         QTest::keyClick(p.files, Qt::Key_Up, Qt::ControlModifier); // focus alone moves
         QCOMPARE(p.files->ItemIndex(), 1);
         QCOMPARE(p.edit->text(), QStringLiteral("*.*"));
+    }
+
+    // A Ctrl+click takes a selected entry away only at the release: the field
+    // shows what the whole click left.
+    void maskFieldShowsTheStateAtTheEndOfAClick() {
+        TempDir dir;
+        for (const char* n : {"a.txt", "IMG_0001.JPG"})
+            dir.write(n);
+        TPanes p(dir.path());
+        p.Click(0);
+        p.Click(1, Qt::ControlModifier);
+        QCOMPARE(p.edit->text(), QStringLiteral("IMG_0001.JPG"));
+        const QPoint a = p.Center(0);
+        QTest::mousePress(p.files->viewport(), Qt::LeftButton, Qt::ControlModifier, a);
+        QTest::mouseRelease(p.files->viewport(), Qt::LeftButton, Qt::ControlModifier, a);
+        QCOMPARE(p.files->SelCount(), 1);
+        QVERIFY(p.files->Selected(1));
+        QCOMPARE(p.files->ItemIndex(), 0);
+        QCOMPARE(p.edit->text(), QStringLiteral("*.*"));
+        // Shift+Enter in the field then narrows nothing.
+        p.files->NavigateToText(p.edit->text());
+        QCOMPARE(p.Texts(), (QStringList{"a.txt", "IMG_0001.JPG"}));
+    }
+
+    // Only the control with the focus shows a highlight; the field's text is
+    // selected for the user who is in it.
+    void maskFieldHighlightsOnlyWithTheFocus() {
+        TempDir dir;
+        for (const char* n : {"a.txt", "b.txt"})
+            dir.write(n);
+        TPanes p(dir.path());
+        QApplication::setActiveWindow(&p.window);
+        QVERIFY(QTest::qWaitForWindowActive(&p.window));
+        p.files->setFocus();
+        p.files->RereadFileList();
+        QCOMPARE(p.edit->text(), QStringLiteral("*.*"));
+        QVERIFY(!p.edit->hasSelectedText());
+        p.Click(1);
+        QCOMPARE(p.edit->text(), QStringLiteral("b.txt"));
+        QVERIFY(!p.edit->hasSelectedText());
+        p.edit->setFocus(Qt::TabFocusReason);
+        QVERIFY(p.edit->hasFocus());
+        QCOMPARE(p.edit->selectedText(), QStringLiteral("b.txt"));
+        p.files->RereadFileList(); // a read while the user is in the field
+        QCOMPARE(p.edit->selectedText(), QStringLiteral("*.*"));
+    }
+
+    // Keys that move the focus mark select the entry they land on, also when
+    // the mark is already there; with Ctrl they move the mark alone.
+    void movingKeysSelectTheEntryTheyLandOn() {
+        TempDir dir;
+        for (int i = 0; i < 30; ++i)
+            dir.write("f" + std::to_string(100 + i));
+        TPanes p(dir.path());
+        const int last = p.files->Count() - 1;
+        struct Case {
+            int from;
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            int selected; // -1: nothing
+        } cases[] = {
+            {0, Qt::Key_Home, Qt::NoModifier, 0},
+            {0, Qt::Key_Up, Qt::NoModifier, 0},
+            {0, Qt::Key_PageUp, Qt::NoModifier, 0},
+            {last, Qt::Key_End, Qt::NoModifier, last},
+            {last, Qt::Key_Down, Qt::NoModifier, last},
+            {last, Qt::Key_PageDown, Qt::NoModifier, last},
+            {0, Qt::Key_Home, Qt::ShiftModifier, 0},
+            {5, Qt::Key_Down, Qt::NoModifier, 6}, // an ordinary move, for comparison
+            {0, Qt::Key_Home, Qt::ControlModifier, -1},
+            {last, Qt::Key_End, Qt::ControlModifier, -1},
+        };
+        for (const Case& c : cases) {
+            const QByteArray what = QTest::toString(QKeySequence(c.key | c.mods));
+            p.files->UnselectAll();
+            // As after Shift+Tab into the list: the mark, no selection.
+            p.files->selectionModel()->setCurrentIndex(p.files->model()->index(c.from, 0),
+                                                       QItemSelectionModel::NoUpdate);
+            QTest::keyClick(p.files, c.key, c.mods);
+            QVERIFY2(p.files->SelCount() == (c.selected < 0 ? 0 : 1), what);
+            if (c.selected >= 0) {
+                QVERIFY2(p.files->Selected(c.selected), what);
+                QCOMPARE(p.edit->text(), p.files->ItemText(c.selected));
+            }
+        }
+    }
+
+    // Control characters show escaped in every pane; the file keeps its bytes.
+    void controlCharactersShowEscapedInEveryPane() {
+        TempDir dir;
+        dir.mkdir("in\nside");
+        for (const char* n : {"in\nside/line\nbreak.txt", "in\nside/tab\t.txt"})
+            dir.write(n);
+        dir.mkdir("in\nside/sub\rdir");
+        TPanes p(dir / "in\nside");
+        QCOMPARE(p.Texts(), (QStringList{"line\\x0abreak.txt", "tab\\x09.txt"}));
+        QVERIFY(p.DirTexts().contains(QStringLiteral("in\\x0aside")));
+        QVERIFY(p.DirTexts().contains(QStringLiteral("sub\\x0ddir")));
+        QCOMPARE(p.label->text(), QString::fromStdString(dir.path()) + "/in\\x0aside");
+        QCOMPARE(p.files->Item(0), std::string("line\nbreak.txt"));
+        p.Click(0);
+        QCOMPARE(p.edit->text(), QStringLiteral("line\\x0abreak.txt"));
+        // Shift+Enter on it: the focus stays; once unselected, the list
+        // narrows to it under a mask with no raw control character.
+        p.files->NavigateToText(p.edit->text());
+        QCOMPARE(p.files->ItemIndex(), 0);
+        p.files->UnselectAll();
+        p.files->NavigateToText(p.edit->text());
+        QCOMPARE(p.files->Mask(), QStringLiteral("line?break.txt"));
+        QCOMPARE(p.edit->text(), QStringLiteral("line?break.txt"));
+        QCOMPARE(p.Texts(), QStringList{"line\\x0abreak.txt"});
+    }
+
+    // A name cut at the right edge shows whole in a tooltip; one that fits
+    // shows none.
+    void longNamesShowWholeInATooltip() {
+        TempDir dir;
+        const std::string longName = std::string(120, 'n') + ".extension";
+        dir.write(longName);
+        dir.write("short.txt");
+        TPanes p(dir.path());
+        const auto hoverOver = [&](int row) {
+            const QPoint pos = p.Center(row);
+            QHelpEvent help(QEvent::ToolTip, pos, p.files->viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(p.files->viewport(), &help);
+        };
+        QCOMPARE(p.Texts()[0], QString::fromStdString(longName));
+        hoverOver(1);
+        QVERIFY(!QToolTip::isVisible());
+        hoverOver(0);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QString::fromStdString(longName));
+        hoverOver(1); // moving on to a name that fits takes the tooltip away
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // A deep path at the design size: the current directory, the last row,
+    // stays in view once the horizontal scroll bar has come under it.
+    void currentDirectoryStaysInViewAboveTheScrollBar() {
+        TempDir dir;
+        std::string deep = dir.path();
+        for (int i = 1; i <= 12; ++i) {
+            deep += "/a_folder_at_level_" + std::to_string(i);
+            ::mkdir(deep.c_str(), 0755);
+        }
+        ChangeDirectory(deep);
+        QWidget window;
+        TDirectoryListBox list(&window);
+        list.setGeometry(2, 18, 271, 135);
+        window.resize(275, 160);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(list.horizontalScrollBar()->isVisible());
+        QCoreApplication::processEvents();
+        const QModelIndex current = list.currentIndex();
+        QCOMPARE(current.row(), list.model()->rowCount() - 1);
+        const QRect row = list.visualRect(current);
+        QVERIFY2(row.top() >= 0 && row.bottom() <= list.viewport()->rect().bottom(),
+                 qPrintable(QStringLiteral("row %1-%2, viewport height %3")
+                                .arg(row.top())
+                                .arg(row.bottom())
+                                .arg(list.viewport()->height())));
     }
 
     void navigateToTextOutcomes() {
