@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -326,6 +327,35 @@ private slots:
         W->FontDialog->SetFont(chosen);
         emit W->FontDialog->Applied();
         QCOMPARE(W->TxtReplaceMask->font().pixelSize(), 19);
+    }
+
+    // A deep path at the design size: the highlighted current directory, the
+    // last row, stays in view once the horizontal scroll bar has come under
+    // the bottom rows.
+    void currentDirectoryStaysInViewAboveTheScrollBar() {
+        TempDir dir;
+        std::string deep = dir.path();
+        for (int i = 1; i <= 12; ++i) {
+            deep += "/a_longer_folder_name_" + std::to_string(i);
+            ::mkdir(deep.c_str(), 0755);
+        }
+        // The program started in it.
+        QVERIFY(::chdir(deep.c_str()) == 0);
+        delete W;
+        W = new TMainWindow;
+        AboutBox = new TAboutBox(W);
+        ShowActive();
+        TDirectoryListBox* list = W->DirectoryListBox;
+        QTRY_VERIFY(list->horizontalScrollBar()->isVisible());
+        QCoreApplication::processEvents();
+        const QModelIndex current = list->currentIndex();
+        QCOMPARE(current.row(), list->model()->rowCount() - 1);
+        const QRect row = list->visualRect(current);
+        QVERIFY2(row.top() >= 0 && row.bottom() <= list->viewport()->rect().bottom(),
+                 qPrintable(QStringLiteral("row %1-%2, viewport height %3")
+                                .arg(row.top())
+                                .arg(row.bottom())
+                                .arg(list->viewport()->height())));
     }
 
     void tabOrder() {

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -642,34 +641,6 @@ private slots:
         QCOMPARE(QToolTip::text(), QString::fromStdString(longName));
         hoverOver(1); // moving on to a name that fits takes the tooltip away
         QTRY_VERIFY(!QToolTip::isVisible());
-    }
-
-    // A deep path at the design size: the current directory, the last row,
-    // stays in view once the horizontal scroll bar has come under it.
-    void currentDirectoryStaysInViewAboveTheScrollBar() {
-        TempDir dir;
-        std::string deep = dir.path();
-        for (int i = 1; i <= 12; ++i) {
-            deep += "/a_folder_at_level_" + std::to_string(i);
-            ::mkdir(deep.c_str(), 0755);
-        }
-        ChangeDirectory(deep);
-        QWidget window;
-        TDirectoryListBox list(&window);
-        list.setGeometry(2, 18, 271, 135);
-        window.resize(275, 160);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(list.horizontalScrollBar()->isVisible());
-        QCoreApplication::processEvents();
-        const QModelIndex current = list.currentIndex();
-        QCOMPARE(current.row(), list.model()->rowCount() - 1);
-        const QRect row = list.visualRect(current);
-        QVERIFY2(row.top() >= 0 && row.bottom() <= list.viewport()->rect().bottom(),
-                 qPrintable(QStringLiteral("row %1-%2, viewport height %3")
-                                .arg(row.top())
-                                .arg(row.bottom())
-                                .arg(list.viewport()->height())));
     }
 
     void navigateToTextOutcomes() {
