@@ -1,4 +1,5 @@
 #include "Exception.h"
+#include "FileRoutines.h"
 #include "RenameBatch.h"
 #include "RenamePreview.h"
 #include "TempDir.h"
@@ -22,7 +23,8 @@ using Names = std::vector<std::string>;
 class RecordingUi : public TRenameBatchUi {
 public:
     Names failures; // "old -> new"
-    TModalResult AskProceed(const std::string& message) override {
+    TModalResult AskProceed(const QString& text) override {
+        const std::string message = text.toStdString();
         // "Cannot rename \r<dir>/<old>\rto <new>\rProceed?"
         const auto first = message.find('\r');
         const auto second = message.find('\r', first + 1);
@@ -32,7 +34,7 @@ public:
         failures.push_back(old + " -> " + message.substr(second + 4, third - second - 4));
         return mrYes;
     }
-    void ShowMessage(const std::string&) override {}
+    void ShowMessage(const QString&) override {}
     void RereadFileList() override {}
 };
 
@@ -359,7 +361,9 @@ TEST_P(RenamePreviewTable, PredictsWhatTheBatchThenDoes) {
             predicted[Normal(item.NewName)] = predicted[old];
             predicted.erase(old);
         } else if (IsFailure(item.Outcome)) {
-            predictedFailures.push_back(old + " -> " + item.NewName);
+            // The question shows both names as the list does.
+            predictedFailures.push_back(DisplayFileName(old).toStdString() + " -> " +
+                                        DisplayFileName(item.NewName).toStdString());
         }
     }
 

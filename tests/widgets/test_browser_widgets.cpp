@@ -124,11 +124,12 @@ struct TPanes {
 // Records what a rename batch over the list shows.
 class TBatchMessages final : public TRenameBatchUi {
 public:
-    TModalResult AskProceed(const std::string& message) override {
+    TModalResult AskProceed(const QString& text) override {
+        const std::string message = text.toStdString();
         Shown.push_back(message);
         return mrNo;
     }
-    void ShowMessage(const std::string& message) override { Shown.push_back(message); }
+    void ShowMessage(const QString& message) override { Shown.push_back(message.toStdString()); }
     void RereadFileList() override {}
     std::vector<std::string> Shown;
 };
