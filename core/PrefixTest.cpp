@@ -2,14 +2,33 @@
 
 #include "BoundedString.h"
 
+#include <algorithm>
+
 namespace tamvolo {
+namespace {
+
+unsigned char UpAscii(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+}
+
+} // namespace
 
 bool PrefixMatches(std::string_view fileName, std::string_view findPrefix, bool ignoreCase) {
     if (findPrefix.empty())
         return true;
-    const TBoundedString name(fileName);
-    const TBoundedString prefix(findPrefix);
-    return (ignoreCase ? SubStrPosIC(name, prefix) : SubStrPos(name, prefix)) == 1;
+    // The same answer as finding the bounded prefix at position 1 of the
+    // bounded name, compared in place: the list is tested name by name on
+    // every keystroke, and two 255-byte copies per name cost more than the test.
+    const std::size_t max = TBoundedString::MaxLength;
+    const std::string_view name = fileName.substr(0, std::min(fileName.size(), max));
+    const std::string_view prefix = findPrefix.substr(0, std::min(findPrefix.size(), max));
+    if (prefix.size() > name.size())
+        return false;
+    if (!ignoreCase)
+        return name.compare(0, prefix.size(), prefix) == 0;
+    return std::equal(prefix.begin(), prefix.end(), name.begin(), [](char a, char b) {
+        return UpAscii(static_cast<unsigned char>(a)) == UpAscii(static_cast<unsigned char>(b));
+    });
 }
 
 } // namespace tamvolo

@@ -34,9 +34,14 @@ bool IsValidNewName(const std::string& name) {
 // keep a walk over 100,000 files free of an allocation per file.
 class TDryRun {
 public:
-    TDryRun(const TRenameInputs& inputs, const TFolderIndex& folder, const TPathLookup& lookup)
-        : In(inputs), Folder(folder), Lookup(lookup), Freed(folder.Entries().size(), 0) {
+    TDryRun(const TRenameInputs& inputs, const TFolderIndex& folder, const TPathLookup& lookup,
+            const std::vector<std::int32_t>* itemPositions)
+        : In(inputs), Folder(folder), Lookup(lookup), ItemPositions(itemPositions),
+          Freed(folder.Entries().size(), 0) {
         Arrived.Reset(inputs.Items.size());
+        ArrivedFilter.Reset(inputs.Items.size());
+        Out.Marks.reserve(inputs.Items.size());
+        ArrivedNames.reserve(inputs.Items.size());
     }
 
     TPreviewMarks Run() {
@@ -59,7 +64,7 @@ private:
         return std::string_view(Arena).substr(r.Offset, r.Length);
     }
     long FindArrived(std::string_view name, std::size_t hash) const {
-        if (Arrived.Empty())
+        if (Arrived.Empty() || !ArrivedFilter.MayHold(hash))
             return -1;
         return Arrived.Find(name, hash, [this](std::uint32_t v) { return ArrivedName(v); });
     }
@@ -68,7 +73,7 @@ private:
         TPreviewMark& mark = Out.Marks.emplace_back();
         mark.Index = std::uint32_t(index);
         ArrivedNames.emplace_back();
-        mark.Outcome = Decide(mark, In.Items[index]);
+        mark.Outcome = Decide(mark, index);
         switch (mark.Outcome) {
         case TPreviewOutcome::Renamed:
             ++Out.WillRename;
@@ -91,10 +96,25 @@ private:
         long FolderPos = -1;
     };
 
-    TPreviewOutcome Decide(TPreviewMark& mark, const std::string& name) {
+    // No earlier file can have arrived at a name the folder still holds, so a
+    // listed name found in the folder at its read needs no lookup here.
+    void Locate(std::size_t index, const std::string& name) {
+        if (ItemPositions) {
+            const std::int32_t pos = (*ItemPositions)[index];
+            if (pos >= 0 && !Freed[std::size_t(pos)]) {
+                Here.ArrivedSlot = -1;
+                Here.FolderPos = pos;
+                return;
+            }
+        }
         const std::size_t hash = HashName(name);
         Here.ArrivedSlot = FindArrived(name, hash);
         Here.FolderPos = Here.ArrivedSlot >= 0 ? -1 : Folder.Find(name, hash);
+    }
+
+    TPreviewOutcome Decide(TPreviewMark& mark, std::size_t index) {
+        const std::string& name = In.Items[index];
+        Locate(index, name);
         // The batch passes over a name that is gone or is a folder.
         const bool exists =
             Here.ArrivedSlot >= 0 || (Here.FolderPos >= 0 && !Freed[std::size_t(Here.FolderPos)] &&
@@ -142,6 +162,7 @@ private:
         ArrivedNames[self] = {std::uint32_t(Arena.size()), std::uint32_t(newName.size())};
         Arena.append(newName);
         Arrived.Insert(hash, self);
+        ArrivedFilter.Add(hash);
         return TPreviewOutcome::Renamed;
     }
 
@@ -185,8 +206,10 @@ private:
     const TRenameInputs& In;
     const TFolderIndex& Folder;
     const TPathLookup& Lookup;
+    const std::vector<std::int32_t>* ItemPositions;
     std::vector<char> Freed;            // by position in the folder's entries
     TNameTable Arrived;                 // names earlier files arrived at -> their marks
+    TNameFilter ArrivedFilter;          // every name ever put in Arrived
     std::vector<TNameRef> ArrivedNames; // by mark, into Arena
     std::string Arena;
     std::unordered_map<std::string, std::size_t> ArrivedElsewhere;
@@ -239,6 +262,15 @@ void TNameTable::EraseSlot(long slot) {
     --Used;
 }
 
+void TNameFilter::Reset(std::size_t count) {
+    // About 16 bits a name: one name in 16 not held still needs its lookup.
+    std::size_t bits = 1024;
+    while (bits < 16 * count)
+        bits *= 2;
+    Bits.assign(bits / 64, 0);
+    Mask = bits - 1;
+}
+
 bool IsFailure(TPreviewOutcome outcome) {
     switch (outcome) {
     case TPreviewOutcome::Renamed:
@@ -252,8 +284,20 @@ bool IsFailure(TPreviewOutcome outcome) {
 
 TFolderIndex::TFolderIndex(std::vector<TFolderEntry> entries) : Folder(std::move(entries)) {
     ByName.Reset(Folder.size());
-    for (std::size_t i = 0; i < Folder.size(); ++i)
-        ByName.Insert(HashName(Folder[i].Name), std::uint32_t(i));
+    Filter.Reset(Folder.size());
+    for (std::size_t i = 0; i < Folder.size(); ++i) {
+        const std::size_t hash = HashName(Folder[i].Name);
+        ByName.Insert(hash, std::uint32_t(i));
+        Filter.Add(hash);
+    }
+}
+
+std::vector<std::int32_t> TFolderIndex::PositionsOf(const std::vector<std::string>& names) const {
+    std::vector<std::int32_t> positions;
+    positions.reserve(names.size());
+    for (const std::string& name : names)
+        positions.push_back(std::int32_t(Find(name)));
+    return positions;
 }
 
 long TFolderIndex::Find(std::string_view name) const {
@@ -261,6 +305,8 @@ long TFolderIndex::Find(std::string_view name) const {
 }
 
 long TFolderIndex::Find(std::string_view name, std::size_t hash) const {
+    if (!Filter.MayHold(hash))
+        return -1;
     const long slot = ByName.Find(
         name, hash, [this](std::uint32_t v) -> std::string_view { return Folder[v].Name; });
     return slot < 0 ? -1 : long(ByName.ValueAt(slot));
@@ -274,13 +320,15 @@ std::string_view ExistingEntryName(std::string_view newName, bool movesToOtherFo
 }
 
 TPreviewMarks PreviewMarks(const TRenameInputs& inputs, const TFolderIndex& folder,
-                           const TPathLookup& lookup) {
-    return TDryRun(inputs, folder, lookup).Run();
+                           const TPathLookup& lookup,
+                           const std::vector<std::int32_t>* itemPositions) {
+    return TDryRun(inputs, folder, lookup, itemPositions).Run();
 }
 
 TPreview PreviewRenameBatch(const TRenameInputs& inputs, const TFolderIndex& folder,
                             const TPathLookup& lookup) {
-    const TPreviewMarks marks = PreviewMarks(inputs, folder, lookup);
+    const std::vector<std::int32_t> positions = folder.PositionsOf(inputs.Items);
+    const TPreviewMarks marks = PreviewMarks(inputs, folder, lookup, &positions);
     TPreview preview;
     preview.WillRename = marks.WillRename;
     preview.WillFail = marks.WillFail;

@@ -87,6 +87,23 @@ private:
     std::size_t Used = 0;
 };
 
+// A set of name hashes that may answer yes for a name it does not hold, never
+// no for one it does; small enough to stay in the processor's cache.
+class TNameFilter {
+public:
+    void Reset(std::size_t count);
+    void Add(std::size_t hash) { Bits[Bit(hash) >> 6] |= std::uint64_t(1) << (Bit(hash) & 63); }
+    bool MayHold(std::size_t hash) const {
+        return Bits.empty() || (Bits[Bit(hash) >> 6] >> (Bit(hash) & 63) & 1) != 0;
+    }
+
+private:
+    // The table's slot comes from the low bits; the filter takes the high ones.
+    std::size_t Bit(std::size_t hash) const { return (hash >> 32 ^ hash >> 11) & Mask; }
+    std::vector<std::uint64_t> Bits;
+    std::size_t Mask = 0;
+};
+
 // The entries of a folder, looked up by name; built once per read of the
 // folder and kept for every dry run until the next one.
 class TFolderIndex {
@@ -99,10 +116,17 @@ public:
     // Position in Entries(), or -1.
     long Find(std::string_view name) const;
     long Find(std::string_view name, std::size_t hash) const;
+    // False when no entry has the name: a look at a small bit table that
+    // spares most lookups of names the folder does not hold.
+    bool MayHold(std::size_t hash) const { return Filter.MayHold(hash); }
+    // Each name's position in Entries(), or -1; made once per read of the
+    // folder so that a dry run need not look the listed names up again.
+    std::vector<std::int32_t> PositionsOf(const std::vector<std::string>& names) const;
 
 private:
     std::vector<TFolderEntry> Folder;
     TNameTable ByName;
+    TNameFilter Filter;
 };
 
 std::size_t HashName(std::string_view name);
@@ -118,8 +142,10 @@ TPreview PreviewRenameBatch(const TRenameInputs& inputs, const TFolderIndex& fol
 TPreview PreviewRenameBatch(const TRenameInputs& inputs, const std::vector<TFolderEntry>& folder);
 
 // The same walk in its compact form, for a list of any length.
+// itemPositions, when given, is folder.PositionsOf(inputs.Items).
 TPreviewMarks PreviewMarks(const TRenameInputs& inputs, const TFolderIndex& folder,
-                           const TPathLookup& lookup);
+                           const TPathLookup& lookup,
+                           const std::vector<std::int32_t>* itemPositions = nullptr);
 // The entry of the folder that holds a new name found taken by an existing
 // entry: the name's last part, or the whole path for a move elsewhere.
 std::string_view ExistingEntryName(std::string_view newName, bool movesToOtherFolder);

@@ -24,6 +24,19 @@ void NewNameInto(const TRenameInputs& inputs, const std::string& name, std::stri
     out.assign(inputs.ReplacePrefix);
     if (n < name.size())
         out.append(name, n, std::string::npos);
+    if (inputs.CaseChoice != 0 && inputs.CaseChoice != 1)
+        return;
+    // An ASCII name maps byte by byte, as the full mapping would map it, in
+    // place: the preview makes a new name per listed file on every keystroke.
+    if (std::all_of(out.begin(), out.end(), [](char c) { return (unsigned char)c < 0x80; })) {
+        const char from = inputs.CaseChoice == 0 ? 'A' : 'a';
+        const int shift = inputs.CaseChoice == 0 ? 32 : -32;
+        for (char& c : out) {
+            if (c >= from && c <= from + 25)
+                c = char(c + shift);
+        }
+        return;
+    }
     switch (inputs.CaseChoice) {
     case 0:
         out = AnsiLowerCaseFileName(out);

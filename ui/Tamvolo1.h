@@ -272,6 +272,7 @@ private:
     // The dry run's inputs, kept between keystrokes: the names change only
     // with a read of the list, the selected flags only with the selection.
     TRenameInputs PreviewInputs;
+    std::vector<std::int32_t> PreviewPositions; // each listed name's place in the folder
     bool PreviewNamesStale = true;
     bool PreviewSelectionStale = true;
 };

@@ -67,6 +67,7 @@ void TMainWindow::UpdatePreview() {
             PreviewInputs.Items.reserve(std::size_t(count));
             for (int i = 0; i < count; ++i)
                 PreviewInputs.Items.push_back(FileListBox->Item(i));
+            PreviewPositions = FileListBox->Folder().PositionsOf(PreviewInputs.Items);
             PreviewNamesStale = false;
         }
         if (PreviewSelectionStale) {
@@ -85,7 +86,7 @@ void TMainWindow::UpdatePreview() {
         PreviewInputs.CaseChoice = CaseIndex();
         PreviewInputs.IgnoreCase = ChkIgnoreCase->isChecked();
         const TDiskPathLookup lookup(PreviewInputs.Directory);
-        preview = PreviewMarks(PreviewInputs, FileListBox->Folder(), lookup);
+        preview = PreviewMarks(PreviewInputs, FileListBox->Folder(), lookup, &PreviewPositions);
     }
     if (preview.WillRename == 0 && preview.WillFail == 0) {
         FileListBox->ClearPreview();

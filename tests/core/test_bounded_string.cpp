@@ -91,3 +91,26 @@ TEST(PrefixTest, APrefixOver255BytesCountsByItsFirst255) {
     EXPECT_TRUE(PrefixMatches(first255 + "tail", prefix, false));
     EXPECT_FALSE(PrefixMatches(std::string(254, 'k'), prefix, false));
 }
+
+// The prefix test compares in place; it must answer as the bounded strings'
+// search at position 1 does, over every pairing of a set of awkward names.
+TEST(PrefixTest, AgreesWithTheBoundedSearchAtPositionOne) {
+    const std::string k254(254, 'k'), k255(255, 'k');
+    const std::string names[] = {
+        "",      "a",  "A",  "ab",       "Ab",       "aB",       "abc",      "b",
+        "[",     "{",  "@",  "`",        "\xC3\xA9", "\xC3\x89", "\xE9",     "a\xE9",
+        "A\xC9", k254, k255, k255 + "z", k255 + "Z", "K" + k254, k254 + "Z",
+    };
+    for (const std::string& name : names) {
+        for (const std::string& prefix : names) {
+            for (const bool ic : {false, true}) {
+                SCOPED_TRACE(name.substr(0, 8) + "|" + std::to_string(name.size()) + " / " +
+                             prefix.substr(0, 8) + "|" + std::to_string(prefix.size()) +
+                             (ic ? " ic" : ""));
+                const bool bounded = prefix.empty() || (ic ? SubStrPosIC(B(name), B(prefix))
+                                                           : SubStrPos(B(name), B(prefix))) == 1;
+                EXPECT_EQ(PrefixMatches(name, prefix, ic), bounded);
+            }
+        }
+    }
+}

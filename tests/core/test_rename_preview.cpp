@@ -461,3 +461,24 @@ TEST(FolderSnapshot, HoldsEveryEntryWithItsInodeAndKind) {
 }
 
 } // namespace
+
+// New names of ASCII files are mapped in place; they must be what the full
+// case mapping gives, and names with other bytes still take the full mapping.
+TEST(NewNameRule, CaseMappingAgreesWithTheFileNameMapping) {
+    const std::string names[] = {
+        "IMG_0001.JPG",   "img_a@[`{z.Zz",        "", "Caf\xC3\xA9 \xC3\x89T\xC3\x89",
+        "raw\xE9\xFFMix", std::string("n\0ul", 4)};
+    for (const std::string& name : names) {
+        for (const int caseChoice : {0, 1, 2}) {
+            SCOPED_TRACE(name + " / " + std::to_string(caseChoice));
+            TRenameInputs in;
+            in.ReplacePrefix = "Re_";
+            in.CaseChoice = caseChoice;
+            const std::string joined = "Re_" + name;
+            const std::string expected = caseChoice == 0   ? AnsiLowerCaseFileName(joined)
+                                         : caseChoice == 1 ? AnsiUpperCaseFileName(joined)
+                                                           : joined;
+            EXPECT_EQ(NewNameFor(in, name), expected);
+        }
+    }
+}
