@@ -1,5 +1,6 @@
 #include "RenamePreview.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -38,8 +39,11 @@ public:
             const std::vector<std::int32_t>* itemPositions)
         : In(inputs), Folder(folder), Lookup(lookup), ItemPositions(itemPositions),
           Freed(folder.Entries().size(), 0) {
-        Arrived.Reset(inputs.Items.size());
-        ArrivedFilter.Reset(inputs.Items.size());
+        TrackArrivals = ArrivalsCanMeet();
+        if (TrackArrivals) {
+            Arrived.Reset(inputs.Items.size());
+            ArrivedFilter.Reset(inputs.Items.size());
+        }
         Out.Marks.reserve(inputs.Items.size());
         ArrivedNames.reserve(inputs.Items.size());
     }
@@ -54,6 +58,22 @@ public:
     }
 
 private:
+    // With the case as it is and the find prefix matched exactly and taken
+    // off whole, distinct names give distinct new names: no file can meet a
+    // name an earlier file arrived at, nor find itself among them when every
+    // listed name was found in the folder. The walk then keeps no arrivals.
+    bool ArrivalsCanMeet() const {
+        const std::string& find = In.FindPrefix;
+        const bool hasLetter = std::any_of(find.begin(), find.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+        if (In.CaseChoice == 0 || In.CaseChoice == 1 || find.size() > 255 ||
+            (In.IgnoreCase && hasLetter) || !ItemPositions)
+            return true;
+        return std::any_of(ItemPositions->begin(), ItemPositions->end(),
+                           [](std::int32_t pos) { return pos < 0; });
+    }
+
     struct TNameRef {
         std::uint32_t Offset = 0;
         std::uint32_t Length = 0;
@@ -158,6 +178,8 @@ private:
         if (!HereWritable())
             return TPreviewOutcome::FolderRefuses;
         Leave();
+        if (!TrackArrivals)
+            return TPreviewOutcome::Renamed;
         const std::uint32_t self = std::uint32_t(Out.Marks.size() - 1);
         ArrivedNames[self] = {std::uint32_t(Arena.size()), std::uint32_t(newName.size())};
         Arena.append(newName);
@@ -207,9 +229,10 @@ private:
     const TFolderIndex& Folder;
     const TPathLookup& Lookup;
     const std::vector<std::int32_t>* ItemPositions;
-    std::vector<char> Freed;            // by position in the folder's entries
-    TNameTable Arrived;                 // names earlier files arrived at -> their marks
-    TNameFilter ArrivedFilter;          // every name ever put in Arrived
+    std::vector<char> Freed;   // by position in the folder's entries
+    TNameTable Arrived;        // names earlier files arrived at -> their marks
+    TNameFilter ArrivedFilter; // every name ever put in Arrived
+    bool TrackArrivals = true;
     std::vector<TNameRef> ArrivedNames; // by mark, into Arena
     std::string Arena;
     std::unordered_map<std::string, std::size_t> ArrivedElsewhere;

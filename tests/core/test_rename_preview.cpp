@@ -482,3 +482,48 @@ TEST(NewNameRule, CaseMappingAgreesWithTheFileNameMapping) {
         }
     }
 }
+
+// The window's walk, given where each listed name sits in the folder, keeps
+// fewer books than the plain walk; the two must give every file the same
+// outcome, chains of names freed and taken, a name listed twice and a name
+// missing from the folder included.
+TEST(RenamePreview, TheWalkGivenTheNamesPlacesAgreesWithThePlainWalk) {
+    const TFolderIndex folder({{"a", 1, false},
+                               {"b", 2, false},
+                               {"ab", 3, false},
+                               {"bb", 4, false},
+                               {"xa", 5, false},
+                               {"Ab", 6, false},
+                               {"d", 7, true}});
+    const Names listed[] = {
+        {"a", "ab", "b", "bb", "xa", "Ab"}, {"b", "ab", "a", "bb", "a"}, {"ab", "gone", "a", "b"}};
+    const std::string prefixes[][2] = {{"a", "b"}, {"b", "a"}, {"", "x"},  {"x", ""},  {"a", "d"},
+                                       {"b", ""},  {"a", "a"}, {"A", "b"}, {"a", "./"}};
+    FakeLookup lookup;
+    for (const Names& items : listed) {
+        for (const auto& fr : prefixes) {
+            for (const bool ic : {false, true}) {
+                for (const int caseChoice : {0, 2}) {
+                    TRenameInputs in;
+                    in.Items = items;
+                    in.FindPrefix = fr[0];
+                    in.ReplacePrefix = fr[1];
+                    in.IgnoreCase = ic;
+                    in.CaseChoice = caseChoice;
+                    SCOPED_TRACE(fr[0] + " -> " + fr[1] + (ic ? " ic " : " ") +
+                                 std::to_string(caseChoice) + " over " + items[0] + "...");
+                    const std::vector<std::int32_t> places = folder.PositionsOf(in.Items);
+                    const TPreviewMarks fast = PreviewMarks(in, folder, lookup, &places);
+                    const TPreviewMarks plain = PreviewMarks(in, folder, lookup);
+                    ASSERT_EQ(fast.Marks.size(), plain.Marks.size());
+                    for (std::size_t k = 0; k < fast.Marks.size(); ++k) {
+                        EXPECT_EQ(int(fast.Marks[k].Outcome), int(plain.Marks[k].Outcome)) << k;
+                        EXPECT_EQ(fast.Marks[k].TakenByMark, plain.Marks[k].TakenByMark) << k;
+                    }
+                    EXPECT_EQ(fast.WillRename, plain.WillRename);
+                    EXPECT_EQ(fast.WillFail, plain.WillFail);
+                }
+            }
+        }
+    }
+}
