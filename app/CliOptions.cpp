@@ -30,6 +30,10 @@ constexpr std::array OptionTable{
     TOptionSpec{"k,keep-going", "", "Go on past a failed rename (default: stop at the first)."},
     TOptionSpec{"n,dry-run", "", "Change nothing; show what each matching file would become."},
     TOptionSpec{"0,null", "", "Write each renamed pair as old NUL new NUL, for scripts."},
+    TOptionSpec{"u,undo", "",
+                "Take back the folder's last batch, asking first; files that cannot go "
+                "back are left as they are and listed."},
+    TOptionSpec{"y,yes", "", "Undo without asking; needed when standard input is not a terminal."},
 };
 
 QCommandLineOption MakeOption(const TOptionSpec& spec) {
@@ -89,9 +93,18 @@ TParseResult RequestFrom(const QCommandLineParser& parser) {
         !SingleValue(parser, "replace", replace, error) ||
         !SingleValue(parser, "case", caseName, error) || !SingleValue(parser, "mask", mask, error))
         return Error(error);
-    if (!parser.isSet(QStringLiteral("find")) && !parser.isSet(QStringLiteral("replace")) &&
-        !parser.isSet(QStringLiteral("case")))
-        return Error(QStringLiteral("nothing to do: give --find, --replace or --case"));
+    const bool renames = parser.isSet(QStringLiteral("find")) ||
+                         parser.isSet(QStringLiteral("replace")) ||
+                         parser.isSet(QStringLiteral("case"));
+    r.Undo = parser.isSet(QStringLiteral("undo"));
+    r.Yes = parser.isSet(QStringLiteral("yes"));
+    if (r.Undo && (renames || parser.isSet(QStringLiteral("mask")) ||
+                   parser.isSet(QStringLiteral("dry-run")) || parser.isSet(QStringLiteral("null"))))
+        return Error(QStringLiteral("--undo takes only a folder and --yes"));
+    if (r.Yes && !r.Undo)
+        return Error(QStringLiteral("--yes goes with --undo"));
+    if (!renames && !r.Undo)
+        return Error(QStringLiteral("nothing to do: give --find, --replace, --case or --undo"));
     if (parser.isSet(QStringLiteral("case")) && !ParseCase(caseName, r.CaseChoice, error))
         return Error(error);
     if (parser.isSet(QStringLiteral("mask"))) {
@@ -164,6 +177,7 @@ QString UsageLine() {
     return QStringLiteral(
         "Usage: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]\n"
         "               [--mask MASK] [--keep-going] [--dry-run] [--null] [DIR]\n"
+        "       tamvolo --undo [--yes] [DIR]   (--yes when standard input is not a terminal)\n"
         "       tamvolo [DIR]   (the window)\n"
         "Try 'tamvolo --help' for more information.");
 }

@@ -18,6 +18,8 @@ struct TCliRequest {
     bool KeepGoing = false;
     bool DryRun = false;
     bool Null = false;
+    bool Undo = false; // take back the folder's last batch
+    bool Yes = false;  // without asking
 };
 
 struct TParseResult {

@@ -26,8 +26,17 @@ void TCliOutput::Error(const std::string& text) {
     // What was renamed so far comes first, so the two streams read in order
     // when they go to the same place.
     std::fflush(Out);
+    ClearProgress();
     const std::string line = "tamvolo: " + text + "\n";
     std::fwrite(line.data(), 1, line.size(), Err);
+}
+
+void TCliOutput::Prompt(const std::string& text) {
+    std::fflush(Out);
+    ClearProgress();
+    const std::string line = "tamvolo: " + text;
+    std::fwrite(line.data(), 1, line.size(), Err);
+    std::fflush(Err);
 }
 
 std::string TCliOutput::Quoted(const std::string& name) const {
@@ -37,6 +46,39 @@ std::string TCliOutput::Quoted(const std::string& name) const {
 void TCliOutput::Flush() {
     std::fflush(Out);
     std::fflush(Err);
+}
+
+void TCliOutput::StartProgress(const char* verb, std::size_t total) {
+    ShowsProgress = ErrIsTerminal;
+    ProgressVerb = verb;
+    ProgressTotal = total;
+    // A short batch ends before anyone would read a progress line.
+    NextDraw = TClock::now() + std::chrono::milliseconds(500);
+}
+
+void TCliOutput::DrawProgress(std::size_t done) {
+    const TClock::time_point now = TClock::now();
+    if (now < NextDraw)
+        return;
+    NextDraw = now + std::chrono::milliseconds(100);
+    std::fflush(Out);
+    std::fprintf(Err, "\rtamvolo: %s %zu of %zu\033[K", ProgressVerb, done, ProgressTotal);
+    std::fflush(Err);
+    ProgressShown = true;
+}
+
+void TCliOutput::ClearProgress() {
+    if (!ProgressShown)
+        return;
+    std::fputs("\r\033[K", Err);
+    ProgressShown = false;
+    // Drawn again at once on the next file, not half a second later.
+    NextDraw = TClock::now();
+}
+
+void TCliOutput::EndProgress() {
+    ClearProgress();
+    ShowsProgress = false;
 }
 
 std::string EscapedName(const std::string& name) {

@@ -1,5 +1,6 @@
 #include "CliRename.h"
 
+#include "BatchJournal.h"
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileRoutines.h"
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tamvolo::cli {
@@ -69,8 +71,11 @@ std::string Summary(const TCounts& c, bool dryRun) {
 TRenameInputs InputsFor(const TCliRequest& request, const std::vector<TDirEntry>& entries) {
     TRenameInputs inputs;
     inputs.Items.reserve(entries.size());
-    for (const TDirEntry& entry : entries)
+    inputs.Inodes.reserve(entries.size());
+    for (const TDirEntry& entry : entries) {
         inputs.Items.push_back(entry.name);
+        inputs.Inodes.push_back(entry.inode);
+    }
     inputs.Directory = request.Directory;
     inputs.FindPrefix = request.FindPrefix;
     inputs.ReplacePrefix = request.ReplacePrefix;
@@ -97,26 +102,37 @@ bool ListFolder(const TCliRequest& request, const TFolder& folder, TCliOutput& o
     return true;
 }
 
-int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, TCliOutput& output,
-           TCounts& counts) {
-    bool stopped = false;
+// Every matching file in list order, with its new name and the inode the
+// read gave it (looked up when the read did not say), as the journal keeps it.
+std::vector<TPlannedRename> MakePlan(const TRenameInputs& inputs, int fd) {
+    std::vector<TPlannedRename> plan;
     for (std::size_t i = 0; i < inputs.Items.size(); ++i) {
         if (!TakesPart(inputs, i, true))
             continue;
-        ++counts.Matched;
-        const std::string& name = inputs.Items[i];
-        if (stopped) {
-            ++counts.NotTried;
-            continue;
-        }
+        std::uint64_t inode = i < inputs.Inodes.size() ? inputs.Inodes[i] : 0;
+        struct stat st {};
+        if (inode == 0 && ::fstatat(fd, inputs.Items[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            inode = st.st_ino;
+        plan.push_back({i, NewNameFor(inputs, inputs.Items[i]), inode});
+    }
+    return plan;
+}
+
+// The files of the plan gone through, the failed one that stopped it included.
+std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan,
+                    bool keepGoing, int fd, TCliOutput& output, TCounts& counts) {
+    output.StartProgress("renamed", plan.size());
+    std::size_t tried = 0;
+    while (tried < plan.size()) {
+        output.Progress(tried);
+        const std::string& name = inputs.Items[plan[tried].Item];
+        const std::string& newName = plan[tried].NewName;
+        ++tried;
         // Gone since the listing (or renamed already, when two patterns of
         // the mask listed it twice): passed over, as in the window.
         if (!FileExistsAt(fd, name)) {
             ++counts.Gone;
-            continue;
-        }
-        const std::string newName = NewNameFor(inputs, name);
-        if (newName == name) {
+        } else if (newName == name) {
             ++counts.Unchanged;
         } else if (RenameFileAt(fd, name, fd, newName)) {
             ++counts.Renamed;
@@ -126,9 +142,33 @@ int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, TCliOutput& outp
             ++counts.Failed;
             output.Error("cannot rename " + output.Quoted(name) + " to " + output.Quoted(newName) +
                          ": " + std::strerror(error));
-            stopped = !keepGoing;
+            if (!keepGoing)
+                break;
         }
     }
+    output.EndProgress();
+    return tried;
+}
+
+int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, TCliOutput& output,
+           TCounts& counts) {
+    const std::vector<TPlannedRename> plan = MakePlan(inputs, fd);
+    counts.Matched = int(plan.size());
+    if (plan.empty())
+        return ExitOk;
+    // The plan is on disk before the first rename, so the batch can be taken
+    // back with --undo, even after a crash halfway through.
+    TJournal journal;
+    TBatchJournal batchJournal(journal);
+    std::string reason;
+    if (!batchJournal.Planned(inputs, fd, plan, reason)) {
+        output.Error("cannot write the undo journal in " + output.Quoted(journal.Directory()) +
+                     " (" + reason + "); nothing renamed");
+        return ExitFailed;
+    }
+    const std::size_t tried = RunPlan(inputs, plan, keepGoing, fd, output, counts);
+    batchJournal.Ended(tried);
+    counts.NotTried = int(plan.size() - tried);
     return counts.Failed ? ExitFailed : ExitOk;
 }
 

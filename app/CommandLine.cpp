@@ -2,6 +2,7 @@
 
 #include "CliOptions.h"
 #include "CliRename.h"
+#include "CliUndo.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -43,6 +44,8 @@ int RunCommandLine(int argc, char* argv[]) {
     if (!::isatty(STDOUT_FILENO))
         std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     TCliOutput output(stdout, stderr, parsed.Request.Null);
+    if (parsed.Request.Undo)
+        return RunUndo(parsed.Request, output, stdin);
     return RunRename(parsed.Request, output);
 }
 

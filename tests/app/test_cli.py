@@ -2,6 +2,7 @@
 
 Run as: test_cli.py <tamvolo> [unittest arguments]
 """
+import atexit
 import os
 import pty
 import re
@@ -309,6 +310,119 @@ class DryRun(CliTestCase):
         self.assertIn(b"would stop at the first failure, 2 files not tried", r.stderr)
 
 
+class Undo(CliTestCase):
+    """A batch from the command line, taken back with --undo."""
+
+    START = [b"IMG_1.jpg", b"IMG_2.jpg", b"IMG_3.jpg", b"notes.txt"]
+
+    def batch(self):
+        f = self.folder(*self.START)
+        r = run(["--find", "IMG_", "--replace", "R_", f.path.decode()])
+        self.assertExit(r, 0)
+        self.assertEqual(f.names(), [b"R_1.jpg", b"R_2.jpg", b"R_3.jpg", b"notes.txt"])
+        return f
+
+    def undo(self, f, *extra, stdin=subprocess.DEVNULL):
+        return subprocess.run([TAMVOLO, "--undo", *extra, f.path], env=NO_DISPLAY,
+                              stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=60)
+
+    def assertUntouched(self, f):
+        for name in f.names():
+            if name != b"notes.txt":
+                self.assertEqual(f.read(name), b"content of IMG_" + name.split(b"_", 1)[1])
+
+    def test_undo_restores_the_batch_and_a_second_undo_does_nothing(self):
+        f = self.batch()
+        r = self.undo(f, "--yes")
+        self.assertExit(r, 0)
+        self.assertEqual(f.names(), self.START)
+        for name in self.START:
+            self.assertEqual(f.read(name), b"content of " + name)
+        self.assertEqual(r.stderr, b"tamvolo: 3 files renamed back\n")
+        again = self.undo(f, "--yes")
+        self.assertExit(again, 0)
+        self.assertIn(b"nothing to undo", again.stderr)
+        self.assertEqual(f.names(), self.START)
+
+    def test_asks_on_a_terminal_and_refuses_without_one(self):
+        f = self.batch()
+        question = b"Undo the renaming of 3 files in " + f.path + b"?"
+        r = self.undo(f)
+        self.assertExit(r, 1)
+        self.assertIn(question, r.stderr)
+        self.assertIn(b"--yes", r.stderr)
+        for answer, status in ((b"n\n", 1), (b"\n", 1), (b"y\n", 0)):
+            controller, terminal = pty.openpty()
+            try:
+                os.write(controller, answer)
+                r = self.undo(f, stdin=terminal)
+            finally:
+                os.close(terminal)
+                os.close(controller)
+            self.assertExit(r, status)
+            self.assertIn(question + b" [y/N] ", r.stderr)
+            restored = status == 0
+            self.assertEqual(f.names()[0], b"IMG_1.jpg" if restored else b"R_1.jpg", answer)
+
+    def test_replaced_and_taken_files_are_left_and_listed(self):
+        f = self.batch()
+        # Saved over as editors do: a new file renamed onto the name.
+        f.write(b"R_2.jpg.new", b"another program's file")
+        os.replace(os.path.join(f.path, b"R_2.jpg.new"), os.path.join(f.path, b"R_2.jpg"))
+        f.write(b"IMG_3.jpg", b"newcomer")
+        r = self.undo(f, "--yes")
+        self.assertExit(r, 1)
+        self.assertEqual(f.names(), [b"IMG_1.jpg", b"IMG_3.jpg", b"R_2.jpg", b"R_3.jpg",
+                                     b"notes.txt"])
+        self.assertEqual(f.read(b"IMG_1.jpg"), b"content of IMG_1.jpg")
+        self.assertEqual(f.read(b"R_2.jpg"), b"another program's file")
+        self.assertEqual(f.read(b"IMG_3.jpg"), b"newcomer")
+        self.assertEqual(f.read(b"R_3.jpg"), b"content of IMG_3.jpg")
+        self.assertRegex(r.stderr, rb"left 'R_2.jpg' as it is \(to be 'IMG_2.jpg'\): .+\n")
+        self.assertRegex(r.stderr, rb"left 'R_3.jpg' as it is \(to be 'IMG_3.jpg'\): .+\n")
+        self.assertIn(b"1 file renamed back, 2 files left as they are\n", r.stderr)
+
+    def test_a_stopped_batch_goes_back_as_far_as_it_went(self):
+        f = self.folder(b"IMG_1.jpg", b"IMG_2.jpg", b"IMG_3.jpg")
+        f.write(b"R_2.jpg", b"keep me")
+        r = run(["--find", "IMG_", "--replace", "R_", f.path.decode()])
+        self.assertExit(r, 1)
+        r = self.undo(f, "--yes")
+        self.assertExit(r, 0)
+        self.assertEqual(r.stderr, b"tamvolo: 1 file renamed back\n")
+        self.assertEqual(f.names(), [b"IMG_1.jpg", b"IMG_2.jpg", b"IMG_3.jpg", b"R_2.jpg"])
+        self.assertEqual(f.read(b"R_2.jpg"), b"keep me")
+
+    def test_byte_names_go_back_exactly(self):
+        name = b"IMG_\xff\xfe caf\xc3\xa9"
+        f = self.folder(name)
+        self.assertExit(run([b"--find", b"IMG_", b"--replace", b"\xe9_", f.path]), 0)
+        self.assertEqual(f.names(), [b"\xe9_\xff\xfe caf\xc3\xa9"])
+        self.assertExit(self.undo(f, "--yes"), 0)
+        self.assertEqual(f.names(), [name])
+
+    def test_no_journal_no_rename(self):
+        f = self.folder(b"IMG_1.jpg")
+        blocker = os.path.join(f.path, b"not-a-folder")
+        with open(blocker, "wb"):
+            pass
+        env = dict(NO_DISPLAY, XDG_STATE_HOME=blocker.decode())
+        r = run(["--find", "IMG_", "--replace", "R_", f.path.decode()], env=env)
+        self.assertExit(r, 1)
+        self.assertIn(b"cannot write the undo journal", r.stderr)
+        self.assertEqual(f.names(), [b"IMG_1.jpg", b"not-a-folder"])
+
+    def test_usage(self):
+        f = self.folder(b"IMG_1.jpg")
+        for args in (["--undo", "--find", "IMG_"], ["--undo", "--dry-run"], ["--yes"],
+                     ["--undo", "a", "b"]):
+            r = run(args + [f.path.decode()])
+            self.assertExit(r, 2)
+        self.assertIn(b"--undo [--yes] [DIR]", r.stderr)
+        self.assertIn(b"--yes", run(["--help"]).stdout)
+
+
 class NoDisplay(CliTestCase):
     def test_runs_with_no_display_variables(self):
         for var in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
@@ -322,4 +436,8 @@ class NoDisplay(CliTestCase):
 
 if __name__ == "__main__":
     TAMVOLO = os.path.abspath(sys.argv.pop(1))
+    # Batches journalled in a place of the test's own, never the user's.
+    STATE = tempfile.mkdtemp(prefix="tamvolo-cli-state-")
+    NO_DISPLAY["XDG_STATE_HOME"] = STATE
+    atexit.register(shutil.rmtree, STATE, True)
     unittest.main()

@@ -1,0 +1,104 @@
+#include "CliUndo.h"
+
+#include "CliRename.h"
+#include "Exception.h"
+#include "Journal.h"
+#include "Undo.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tamvolo::cli {
+namespace {
+
+// y or yes, any case, confirms; anything else, an empty line or the end of
+// input declines.
+bool AskYes(const std::string& question, TCliOutput& output, std::FILE* answers) {
+    output.Prompt(question + " [y/N] ");
+    char line[64];
+    if (!std::fgets(line, sizeof line, answers))
+        return false;
+    std::string answer(line);
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
+        answer.pop_back();
+    for (char& c : answer)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return answer == "y" || answer == "yes";
+}
+
+void ReportSkips(const std::vector<TUndoSkip>& skipped, TCliOutput& output) {
+    for (const TUndoSkip& skip : skipped)
+        output.Error("left " + output.Quoted(skip.NewName) + " as it is (to be " +
+                     output.Quoted(skip.OldName) + "): " + skip.Reason);
+}
+
+std::string Files(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " file" : " files");
+}
+
+int Undo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) {
+    struct stat st {};
+    if (::stat(request.Directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        output.Error("cannot read folder " + output.Quoted(request.Directory) + ": " +
+                     std::strerror(errno ? errno : ENOTDIR));
+        return ExitUsage;
+    }
+    TJournal journal;
+    std::optional<TJournalBatch> batch = journal.LastBatchFor(st.st_dev, st.st_ino);
+    if (!batch || batch->Undone) {
+        output.Error("nothing to undo in " + output.Quoted(request.Directory));
+        return ExitOk;
+    }
+    TUndo undo(*batch);
+    if (undo.Count() == 0) {
+        journal.MarkUndone(*batch);
+        ReportSkips(undo.Missing(), output);
+        output.Error("nothing left to undo in " + output.Quoted(batch->Folder));
+        return undo.Missing().empty() ? ExitOk : ExitFailed;
+    }
+    const std::string question = UndoQuestion(undo.Count(), batch->Folder);
+    if (!request.Yes) {
+        if (!::isatty(::fileno(answers))) {
+            output.Error(question + " Not asked: standard input is not a terminal; give --yes "
+                                    "to undo without asking");
+            return ExitFailed;
+        }
+        if (!AskYes(question, output, answers)) {
+            output.Error("nothing undone");
+            return ExitFailed;
+        }
+    }
+    output.StartProgress("undone", undo.Count());
+    const TUndoResult result = undo.Run([&](std::size_t done, std::size_t, const std::string&) {
+        output.Progress(done);
+        return true;
+    });
+    output.EndProgress();
+    journal.MarkUndone(*batch);
+    ReportSkips(result.Skipped, output);
+    std::string summary = Files(result.Restored) + " renamed back";
+    if (!result.Skipped.empty())
+        summary += ", " + Files(result.Skipped.size()) + " left as they are";
+    output.Error(summary);
+    return result.Skipped.empty() ? ExitOk : ExitFailed;
+}
+
+} // namespace
+
+int RunUndo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) {
+    int status;
+    try {
+        status = Undo(request, output, answers);
+    } catch (const Exception& e) {
+        output.Error(std::string("cannot undo: ") + e.what());
+        status = ExitFailed;
+    }
+    output.Flush();
+    return status;
+}
+
+} // namespace tamvolo::cli
