@@ -413,6 +413,40 @@ class Undo(CliTestCase):
         self.assertIn(b"cannot write the undo journal", r.stderr)
         self.assertEqual(f.names(), [b"IMG_1.jpg", b"not-a-folder"])
 
+    def test_a_long_batch_and_its_undo_show_progress_on_a_terminal(self):
+        count = 100000
+        f = self.folder()
+        for i in range(count):
+            open(os.path.join(f.path, b"IMG_%06d" % i), "wb").close()
+
+        def on_terminal(args):
+            controller, terminal = pty.openpty()
+            try:
+                r = subprocess.run([TAMVOLO, *args, f.path], env=NO_DISPLAY,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=terminal, timeout=120)
+                os.close(terminal)
+                shown = b""
+                try:
+                    while chunk := os.read(controller, 65536):
+                        shown += chunk
+                except OSError:  # the terminal is gone once everything is read
+                    pass
+            finally:
+                os.close(controller)
+            return r, shown
+
+        for args, verb, summary in (
+                (["--find", "IMG_", "--replace", "R_"], b"renamed", b"100000 files renamed"),
+                (["--undo", "--yes"], b"undone", b"100000 files renamed back")):
+            r, shown = on_terminal(args)
+            self.assertExit(r, 0)
+            self.assertRegex(shown, rb"\rtamvolo: " + verb + rb" \d+ of 100000\x1b\[K")
+            # The line is wiped before the summary, which stands alone.
+            self.assertTrue(shown.endswith(b"\r\x1b[Ktamvolo: " + summary + b"\r\n"), shown[-80:])
+        self.assertEqual(len(f.names()), count)
+        self.assertEqual(f.names()[0], b"IMG_000000")
+
     def test_usage(self):
         f = self.folder(b"IMG_1.jpg")
         for args in (["--undo", "--find", "IMG_"], ["--undo", "--dry-run"], ["--yes"],
