@@ -620,8 +620,26 @@ def cancel_and_undo(s):
         s.put("IMG_%06d.JPG" % i, b"" if i % 1000 else b"photo %d" % i)
     start(s)
     rename(s, "IMG_", "Rome_", "alt+a")
-    progress = s.dialog("^Renaming$", timeout=30)
-    s.answer(progress, "Escape")
+    # The program is held still from the moment its progress dialog shows
+    # until Cancel is pressed in that dialog, so the batch cannot run to its
+    # end first however fast the machine is.
+    progress = wait_until(lambda: s.windows("^Renaming$"), 30, "the progress dialog",
+                          interval=0.01)[0]
+    while True:
+        os.kill(s.proc.pid, signal.SIGSTOP)
+        try:
+            held = sum(1 for n in s.names() if n.startswith(b"Rome_"))
+            expect(progress in s.windows("^Renaming$") and held < count,
+                   f"the batch ended ({held} of {count} renamed) before Cancel could be pressed")
+            # Focus moves only with the program running (it takes the focus
+            # itself when asked), so a dialog not yet focused is focused with the
+            # program let go, and the state is looked at again once held.
+            if s.active() == progress:
+                s.key("Escape")
+                break
+        finally:
+            os.kill(s.proc.pid, signal.SIGCONT)
+        s.activate(progress)
     s.wait_gone(progress, timeout=30)
     s.wait_focus(s.main_window, timeout=30)
     expect(s.running(), "the window closed during the batch")
