@@ -48,19 +48,22 @@ TUndo::~TUndo() {
 void TUndo::Inspect(const TJournalFile& file) {
     if (file.OldName == file.NewName)
         return;
-    const std::uint64_t atOld = InodeAt(DirFd, file.OldName);
-    const std::uint64_t atNew = InodeAt(DirFd, file.NewName);
-    if (atOld == file.Inode) {
-        // Never renamed, or already back. Both names on the one file: a
-        // rename through a hard link that was cut off before its unlink.
-        if (atNew == file.Inode)
+    struct stat st {};
+    const bool atNewFound = ::fstatat(DirFd, file.NewName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (atNewFound && st.st_ino == file.Inode) {
+        // Both names on the one file: a rename through a hard link that was
+        // cut off before its unlink. A file with one link cannot be under
+        // its old name too, so the old name is looked at only for more.
+        if (st.st_nlink > 1 && InodeAt(DirFd, file.OldName) == file.Inode)
             Pending.push_back({&file, TAction::DropExtraLink});
+        else
+            Pending.push_back({&file, TAction::RenameBack});
         return;
     }
-    if (atNew == file.Inode)
-        Pending.push_back({&file, TAction::RenameBack});
-    else
-        Lost.push_back({file.OldName, file.NewName, atNew ? ReplacedReason : GoneReason});
+    // Never renamed, or already back.
+    if (InodeAt(DirFd, file.OldName) == file.Inode)
+        return;
+    Lost.push_back({file.OldName, file.NewName, atNewFound ? ReplacedReason : GoneReason});
 }
 
 bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
