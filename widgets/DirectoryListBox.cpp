@@ -12,9 +12,11 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace tamvolo {
 namespace {
@@ -110,7 +112,6 @@ struct TDirectoryListBox::TState {
     QLabel* label = nullptr;
     TFileListBox* fileList = nullptr;
     int itemHeight = 0;
-    bool horizontalBarShown = false;
 };
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), State(new TState) {
@@ -262,10 +263,10 @@ void TDirectoryListBox::showEvent(QShowEvent* event) {
 
 void TDirectoryListBox::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
-    const bool shown = horizontalScrollBar()->isVisibleTo(this);
-    if (shown && !State->horizontalBarShown)
-        scrollTo(currentIndex());
-    State->horizontalBarShown = shown;
+    // The scroll area may resize the viewport before it shows the horizontal
+    // bar, and sets the ranges after: the scroll waits until that has settled.
+    if (event->size().height() < event->oldSize().height())
+        QTimer::singleShot(0, this, [this] { scrollTo(currentIndex()); });
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {

@@ -38,8 +38,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Scrolls the current directory back into view when the horizontal scroll
-    // bar appears and takes the bottom rows.
+    // Scrolls the current directory back into view when the list gets
+    // shorter, as when the horizontal scroll bar appears under it.
     void resizeEvent(QResizeEvent* event) override;
 
 private:
