@@ -9,39 +9,39 @@ namespace {
 
 // Every option in one place: its names, the value it takes (empty for a
 // switch) and its help. An option added here is parsed and documented.
-struct TOptionSpec {
+struct TOptionRow {
     const char* Names; // comma-separated
     const char* ValueName;
     const char* Help;
 };
 
 constexpr std::array OptionTable{
-    TOptionSpec{"f,find", "P",
-                "Rename the files whose names begin with P (default: empty, every "
-                "listed file)."},
-    TOptionSpec{"r,replace", "Q", "Put Q in place of the find prefix (default: empty)."},
-    TOptionSpec{"c,case", "lower|upper|asis",
-                "Turn the whole new name to lower or upper case, or "
-                "leave it as it is (default: asis)."},
-    TOptionSpec{"i,ignore-case", "", "The find prefix matches regardless of ASCII letter case."},
-    TOptionSpec{"m,mask", "MASK",
-                "List only names matching MASK: wildcard patterns separated by "
-                "';' (default: *.*, every name)."},
-    TOptionSpec{"k,keep-going", "", "Go on past a failed rename (default: stop at the first)."},
-    TOptionSpec{"n,dry-run", "", "Change nothing; show what each matching file would become."},
-    TOptionSpec{"0,null", "", "Write each renamed pair as old NUL new NUL, for scripts."},
-    TOptionSpec{"u,undo", "",
-                "Take back the folder's last batch, asking first; files that cannot go "
-                "back are left as they are and listed."},
-    TOptionSpec{"y,yes", "", "Undo without asking; needed when standard input is not a terminal."},
+    TOptionRow{"f,find", "P",
+               "Rename the files whose names begin with P (default: empty, every "
+               "listed file)."},
+    TOptionRow{"r,replace", "Q", "Put Q in place of the find prefix (default: empty)."},
+    TOptionRow{"c,case", "lower|upper|asis",
+               "Turn the whole new name to lower or upper case, or "
+               "leave it as it is (default: asis)."},
+    TOptionRow{"i,ignore-case", "", "The find prefix matches regardless of ASCII letter case."},
+    TOptionRow{"m,mask", "MASK",
+               "List only names matching MASK: wildcard patterns separated by "
+               "';' (default: *.*, every name)."},
+    TOptionRow{"k,keep-going", "", "Go on past a failed rename (default: stop at the first)."},
+    TOptionRow{"n,dry-run", "", "Change nothing; show what each matching file would become."},
+    TOptionRow{"0,null", "", "Write each renamed pair as old NUL new NUL, for scripts."},
+    TOptionRow{"u,undo", "",
+               "Take back the folder's last batch, asking first; files that cannot go "
+               "back are left as they are and listed."},
+    TOptionRow{"y,yes", "", "Undo without asking; needed when standard input is not a terminal."},
 };
 
-QCommandLineOption MakeOption(const TOptionSpec& spec) {
-    const QStringList names = QString::fromLatin1(spec.Names).split(QLatin1Char(','));
-    const QString help = QString::fromLatin1(spec.Help);
-    if (!*spec.ValueName)
+QCommandLineOption MakeOption(const TOptionRow& row) {
+    const QStringList names = QString::fromLatin1(row.Names).split(QLatin1Char(','));
+    const QString help = QString::fromLatin1(row.Help);
+    if (!*row.ValueName)
         return QCommandLineOption(names, help);
-    return QCommandLineOption(names, help, QString::fromLatin1(spec.ValueName));
+    return QCommandLineOption(names, help, QString::fromLatin1(row.ValueName));
 }
 
 std::string Bytes(const QString& latin1) {
@@ -152,8 +152,8 @@ TParseResult ParseArguments(const QStringList& arguments) {
                                      QStringLiteral("Show the version and exit."));
     parser.addOption(help);
     parser.addOption(version);
-    for (const TOptionSpec& spec : OptionTable)
-        parser.addOption(MakeOption(spec));
+    for (const TOptionRow& row : OptionTable)
+        parser.addOption(MakeOption(row));
     parser.addPositionalArgument(QStringLiteral("DIR"),
                                  QStringLiteral("The folder (default: the current directory)."),
                                  QStringLiteral("[DIR]"));
