@@ -53,7 +53,7 @@ public:
 
 // Times rename(dir, names) once per iteration, each time on a fresh directory
 // of the benchmark's number of files with the process inside it, as the file
-// browser keeps it. Making and removing the files is not timed.
+// browser keeps it. Making, syncing and removing the files is not timed.
 template <typename Rename, typename Prepare>
 void OverFreshFiles(benchmark::State& state, Rename rename, Prepare prepare) {
     const std::string root = MakeScratchDir();
@@ -65,6 +65,11 @@ void OverFreshFiles(benchmark::State& state, Rename rename, Prepare prepare) {
         TFiles files = MakeFiles(dir, n);
         (void)::chdir(dir.c_str());
         prepare(dir, files);
+        // Written out first, so that the flush of the files just made does
+        // not fall into the timed part of one run and not another.
+        const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::syncfs(dirFd);
+        ::close(dirFd);
         state.ResumeTiming();
         rename(dir, files);
         state.PauseTiming();
@@ -121,6 +126,36 @@ void BM_RenameFloor(benchmark::State& state) {
     });
 }
 
+// The journal alone: a batch's plan written and synced, then its end mark,
+// with no file renamed; what the journal adds to a batch.
+void BM_JournalPlan(benchmark::State& state) {
+    const std::string stateDir = MakeScratchDir();
+    const std::string dir = MakeScratchDir();
+    tamvolo::TJournal journal(stateDir);
+    tamvolo::TBatchJournal recorder(journal);
+    const int n = int(state.range(0));
+    tamvolo::TRenameInputs in;
+    in.Directory = dir;
+    std::vector<tamvolo::TPlannedRename> plan;
+    char name[64];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(name, sizeof name, "IMG_%06d.JPG", i);
+        in.Items.emplace_back(name);
+        plan.push_back({std::size_t(i), "Rome_" + in.Items.back().substr(4), 1000u + unsigned(i)});
+    }
+    const int dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::string reason;
+    for (auto _ : state) {
+        if (!recorder.Planned(in, dirFd, plan, reason))
+            state.SkipWithError(reason.c_str());
+        recorder.Ended(plan.size());
+    }
+    ::close(dirFd);
+    state.SetItemsProcessed(state.iterations() * n);
+    RemoveTree(dir);
+    RemoveTree(stateDir);
+}
+
 // Undo of a whole batch, from reading the journal to the last file back.
 void BM_UndoBatch(benchmark::State& state) {
     SilentUi ui;
@@ -154,6 +189,7 @@ BENCHMARK(BM_RenameBatchWithoutJournal)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_JournalPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoBatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenameFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

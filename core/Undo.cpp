@@ -2,6 +2,8 @@
 
 #include "Exception.h"
 #include "FileRoutines.h"
+#include "FolderSnapshot.h"
+#include "RenamePreview.h"
 
 #include <QLocale>
 #include <cerrno>
@@ -28,7 +30,7 @@ constexpr const char* TakenReason = "its old name is taken by another file";
 } // namespace
 
 TUndo::TUndo(const TJournalBatch& batch) : Batch(batch) {
-    DirFd = ::open(batch.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DirFd = ::open(batch.Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat st {};
     if (DirFd < 0 || ::fstat(DirFd, &st) != 0 || st.st_dev != batch.Device ||
         st.st_ino != batch.FolderInode) {
@@ -37,33 +39,51 @@ TUndo::TUndo(const TJournalBatch& batch) : Batch(batch) {
         throw Exception(QStringLiteral("The folder %1 is no longer the one that was renamed in")
                             .arg(DisplayFileName(batch.Folder)));
     }
-    for (const TJournalFile& file : batch.Files)
-        Inspect(file);
+    InspectAll();
 }
 
 TUndo::~TUndo() {
     ::close(DirFd);
 }
 
-void TUndo::Inspect(const TJournalFile& file) {
+void TUndo::InspectAll() {
+    // One read of the folder answers for every name at once, far cheaper than
+    // a lookup per name; each file is looked at again just before it goes
+    // back. A folder that can be entered but not listed is asked name by
+    // name, and so is a name that leads into another folder.
+    std::optional<TFolderIndex> folder;
+    try {
+        folder.emplace(ReadFolderSnapshot(DirFd));
+    } catch (const Exception&) {
+    }
+    const auto inodeOf = [&](const std::string& name) -> std::uint64_t {
+        if (!folder || name.find('/') != std::string::npos)
+            return InodeAt(DirFd, name);
+        const long pos = folder->Find(name);
+        return pos < 0 ? 0 : std::uint64_t(folder->Entries()[std::size_t(pos)].Inode);
+    };
+    for (const TJournalFile& file : Batch.Files)
+        Inspect(file, inodeOf);
+}
+
+void TUndo::Inspect(const TJournalFile& file,
+                    const std::function<std::uint64_t(const std::string&)>& inodeOf) {
     if (file.OldName == file.NewName)
         return;
-    struct stat st {};
-    const bool atNewFound = ::fstatat(DirFd, file.NewName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (atNewFound && st.st_ino == file.Inode) {
+    // A file the batch could not find has no inode on record: no name holds it.
+    const std::uint64_t atNew = inodeOf(file.NewName);
+    const bool newHoldsIt = file.Inode != 0 && atNew == file.Inode;
+    const bool oldHoldsIt = file.Inode != 0 && inodeOf(file.OldName) == file.Inode;
+    if (newHoldsIt) {
         // Both names on the one file: a rename through a hard link that was
-        // cut off before its unlink. A file with one link cannot be under
-        // its old name too, so the old name is looked at only for more.
-        if (st.st_nlink > 1 && InodeAt(DirFd, file.OldName) == file.Inode)
-            Pending.push_back({&file, TAction::DropExtraLink});
-        else
-            Pending.push_back({&file, TAction::RenameBack});
+        // cut off before its unlink.
+        Pending.push_back({&file, oldHoldsIt ? TAction::DropExtraLink : TAction::RenameBack});
         return;
     }
     // Never renamed, or already back.
-    if (InodeAt(DirFd, file.OldName) == file.Inode)
+    if (oldHoldsIt || file.Inode == 0)
         return;
-    Lost.push_back({file.OldName, file.NewName, atNewFound ? ReplacedReason : GoneReason});
+    Lost.push_back({file.OldName, file.NewName, atNew != 0 ? ReplacedReason : GoneReason});
 }
 
 bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {

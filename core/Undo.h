@@ -7,6 +7,7 @@
 #include "Journal.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,7 +54,9 @@ private:
         const TJournalFile* File;
         TAction Action;
     };
-    void Inspect(const TJournalFile& file);
+    void InspectAll();
+    void Inspect(const TJournalFile& file,
+                 const std::function<std::uint64_t(const std::string&)>& inodeOf);
     bool Restore(const TPending& pending, TUndoResult& result) const;
 
     const TJournalBatch& Batch;

@@ -402,6 +402,25 @@ class Undo(CliTestCase):
         self.assertExit(self.undo(f, "--yes"), 0)
         self.assertEqual(f.names(), [name])
 
+    def test_a_folder_that_can_be_entered_but_not_listed(self):
+        # Run as nobody: root lists every folder. The files are looked up
+        # name by name when the folder refuses to be listed.
+        f = self.folder(*self.START)
+        state = tempfile.mkdtemp(prefix="tamvolo-cli-state-")
+        self.addCleanup(shutil.rmtree, state)
+        os.chown(state, 65534, 65534)
+        os.chown(f.path, 65534, 65534)
+        env = dict(NO_DISPLAY, XDG_STATE_HOME=state)
+        r = run(["--find", "IMG_", "--replace", "R_", f.path.decode()], env=env, user=65534)
+        self.assertExit(r, 0)
+        os.chmod(f.path, 0o300)
+        self.addCleanup(os.chmod, f.path, 0o755)
+        r = run(["--undo", "--yes", f.path.decode()], env=env, user=65534)
+        self.assertExit(r, 0)
+        self.assertEqual(r.stderr, b"tamvolo: 3 files renamed back\n")
+        os.chmod(f.path, 0o755)
+        self.assertEqual(f.names(), self.START)
+
     def test_no_journal_no_rename(self):
         f = self.folder(b"IMG_1.jpg")
         blocker = os.path.join(f.path, b"not-a-folder")

@@ -180,6 +180,16 @@ TEST_F(UndoTest, HardLinkLeftByACutOffRenameIsDropped) {
     EXPECT_EQ(dir.read("a1"), "content of a1");
 }
 
+TEST_F(UndoTest, FilesMovedIntoASubfolderComeBack) {
+    dir.mkdir("old");
+    Create({"a1", "a2"});
+    Rename({"a1", "a2"}, "a", "old/b");
+    ASSERT_EQ(dir.names(), Names{"old"});
+    EXPECT_EQ(UndoLast(2).Restored, 2u);
+    EXPECT_EQ(dir.names(), (Names{"a1", "a2", "old"}));
+    EXPECT_EQ(dir.read("a2"), "content of a2");
+}
+
 TEST_F(UndoTest, RefusesAFolderWhosePathNowNamesAnotherFolder) {
     Create({"a1"});
     Rename({"a1"}, "a", "b");
