@@ -16,15 +16,19 @@ bool TBatchJournal::Planned(const TRenameInputs& inputs, int dirFd,
         reason = std::strerror(dirFd < 0 ? ENOENT : errno);
         return false;
     }
-    TJournalBatch batch;
-    batch.Folder = inputs.Directory;
-    batch.Device = st.st_dev;
-    batch.FolderInode = st.st_ino;
-    batch.Time = std::time(nullptr);
-    batch.Files.reserve(plan.size());
+    TJournalBatch head;
+    head.Folder = inputs.Directory;
+    head.Device = st.st_dev;
+    head.FolderInode = st.st_ino;
+    head.Time = std::time(nullptr);
+    // Encoded straight from the plan, without a copy of every name.
+    std::size_t nameBytes = 0;
     for (const TPlannedRename& p : plan)
-        batch.Files.push_back({p.Inode, inputs.Items[p.Item], p.NewName});
-    if (Journal.Begin(batch))
+        nameBytes += inputs.Items[p.Item].size() + p.NewName.size();
+    TJournalEncoder encoder(head, plan.size(), nameBytes);
+    for (const TPlannedRename& p : plan)
+        encoder.AddFile(p.Inode, inputs.Items[p.Item], p.NewName);
+    if (Journal.Begin(encoder.Take()))
         return true;
     reason = std::strerror(errno);
     return false;

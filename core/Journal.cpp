@@ -225,26 +225,36 @@ std::string EncodeEndMark(std::uint64_t tried) {
     return out;
 }
 
-std::string EncodeJournal(const TJournalBatch& batch) {
-    std::string out(Magic);
-    std::size_t size = out.size() + batch.Folder.size() + 64;
-    for (const TJournalFile& f : batch.Files)
-        size += f.OldName.size() + f.NewName.size() + 25;
-    out.reserve(size);
-    PutRecord(out, BatchRecord, [&](std::string& o) {
-        PutU64(o, batch.Device);
-        PutU64(o, batch.FolderInode);
-        PutU64(o, std::uint64_t(batch.Time));
-        PutU64(o, batch.Files.size());
-        PutBytes(o, batch.Folder);
+TJournalEncoder::TJournalEncoder(const TJournalBatch& head, std::size_t fileCount,
+                                 std::size_t nameBytes)
+    : Out(Magic) {
+    Out.reserve(Out.size() + head.Folder.size() + 64 + nameBytes + 25 * fileCount + 32);
+    PutRecord(Out, BatchRecord, [&](std::string& o) {
+        PutU64(o, head.Device);
+        PutU64(o, head.FolderInode);
+        PutU64(o, std::uint64_t(head.Time));
+        PutU64(o, fileCount);
+        PutBytes(o, head.Folder);
     });
-    for (const TJournalFile& f : batch.Files) {
-        PutRecord(out, FileRecord, [&](std::string& o) {
-            PutU64(o, f.Inode);
-            PutBytes(o, f.OldName);
-            PutBytes(o, f.NewName);
-        });
-    }
+}
+
+void TJournalEncoder::AddFile(std::uint64_t inode, std::string_view oldName,
+                              std::string_view newName) {
+    PutRecord(Out, FileRecord, [&](std::string& o) {
+        PutU64(o, inode);
+        PutBytes(o, oldName);
+        PutBytes(o, newName);
+    });
+}
+
+std::string EncodeJournal(const TJournalBatch& batch) {
+    std::size_t nameBytes = 0;
+    for (const TJournalFile& f : batch.Files)
+        nameBytes += f.OldName.size() + f.NewName.size();
+    TJournalEncoder encoder(batch, batch.Files.size(), nameBytes);
+    for (const TJournalFile& f : batch.Files)
+        encoder.AddFile(f.Inode, f.OldName, f.NewName);
+    std::string out = encoder.Take();
     if (batch.Tried)
         out += EncodeEndMark(*batch.Tried);
     return out;
@@ -292,6 +302,12 @@ TJournal::~TJournal() {
 }
 
 bool TJournal::Begin(const TJournalBatch& plan) {
+    TJournalBatch head = plan;
+    head.Tried.reset();
+    return Begin(EncodeJournal(head));
+}
+
+bool TJournal::Begin(std::string_view encodedPlan) {
     if (Fd >= 0) {
         ::close(Fd);
         Fd = -1;
@@ -312,11 +328,9 @@ bool TJournal::Begin(const TJournalBatch& plan) {
         return false;
     // Readers pass over a locked file: it is a batch still running.
     ::flock(Fd, LOCK_EX);
-    TJournalBatch head = plan;
-    head.Tried.reset();
     // One sync for the plan, one for the new file's directory entry; no
     // rename may start before both are on disk.
-    if (!WriteAll(Fd, EncodeJournal(head)) || ::fdatasync(Fd) != 0 || !SyncDirectory(Dir)) {
+    if (!WriteAll(Fd, encodedPlan) || ::fdatasync(Fd) != 0 || !SyncDirectory(Dir)) {
         const int saved = errno;
         ::close(Fd);
         Fd = -1;

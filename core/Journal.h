@@ -34,6 +34,19 @@ struct TJournalBatch {
     bool Undone = false;
 };
 
+// Builds a journal file's bytes record by record: the header and batch
+// record of head (its Files are not looked at), then one record per file.
+class TJournalEncoder {
+public:
+    // nameBytes: the old and new names' lengths summed, to size the buffer once.
+    TJournalEncoder(const TJournalBatch& head, std::size_t fileCount, std::size_t nameBytes);
+    void AddFile(std::uint64_t inode, std::string_view oldName, std::string_view newName);
+    std::string Take() { return std::move(Out); }
+
+private:
+    std::string Out;
+};
+
 // The file's bytes for a batch: header, plan, and the end mark when Tried is set.
 std::string EncodeJournal(const TJournalBatch& batch);
 std::string EncodeEndMark(std::uint64_t tried);
@@ -63,6 +76,8 @@ public:
     // Writes the plan to a new file and makes it durable; the file stays
     // locked until End. False with errno set when it cannot be written.
     bool Begin(const TJournalBatch& plan);
+    // The same for a plan already encoded, without its end mark.
+    bool Begin(std::string_view encodedPlan);
     // Appends the end mark, syncs, and drops batches beyond the newest Kept.
     bool End(std::uint64_t tried);
 
