@@ -1,6 +1,7 @@
 // Reading a directory into the file list, and refreshing the directory list,
 // against the least the same result needs: readdir, the same filter and a
 // sort with the same collation.
+#include "BenchApp.h"
 #include "BenchDirs.h"
 #include "ChangeDirectory.h"
 #include "DirectoryListBox.h"
@@ -21,19 +22,9 @@
 
 namespace {
 
+using tamvolo::bench::EnsureApplication;
 using tamvolo::bench::MakeScratchDir;
 using tamvolo::bench::RemoveTree;
-
-void EnsureApplication() {
-    if (QApplication::instance())
-        return;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "tamvolo_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // n files, every other one matching "*.txt", in a scrambled order of names.
 std::string MakeFileDir(int n) {

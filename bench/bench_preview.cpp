@@ -1,6 +1,7 @@
 // What one keystroke in a prefix field costs while the list shows the preview
 // of the next Rename: the dry run over every listed file, the list's preview
 // rows, the summary line and the repaint of the rows in view.
+#include "BenchApp.h"
 #include "BenchDirs.h"
 #include "DirectoryListBox.h"
 #include "FileListBox.h"
@@ -18,19 +19,9 @@
 
 namespace {
 
+using tamvolo::bench::EnsureApplication;
 using tamvolo::bench::MakeScratchDir;
 using tamvolo::bench::RemoveTree;
-
-void EnsureApplication() {
-    if (QApplication::instance())
-        return;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "tamvolo_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 void BM_PreviewUpdate(benchmark::State& state) {
     EnsureApplication();

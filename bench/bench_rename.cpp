@@ -95,17 +95,23 @@ void RunBatch(tamvolo::TRenameBatch& batch, const std::string& dir, TFiles& file
     batch.RenameFiles(in);
 }
 
-// As the window runs it: the plan journalled and synced first.
+// A batch as the window runs it: its plan journalled and synced first, into
+// a scratch journal directory of its own.
+struct TJournalledBatch {
+    SilentUi Ui;
+    std::string StateDir = MakeScratchDir();
+    tamvolo::TJournal Journal{StateDir};
+    tamvolo::TBatchJournal Recorder{Journal};
+    tamvolo::TRenameBatch Batch{Ui};
+
+    TJournalledBatch() { Batch.Observer = &Recorder; }
+    ~TJournalledBatch() { RemoveTree(StateDir); }
+};
+
 void BM_RenameBatch(benchmark::State& state) {
-    SilentUi ui;
-    const std::string stateDir = MakeScratchDir();
-    tamvolo::TJournal journal(stateDir);
-    tamvolo::TBatchJournal recorder(journal);
-    tamvolo::TRenameBatch batch(ui);
-    batch.Observer = &recorder;
+    TJournalledBatch j;
     OverFreshFiles(state,
-                   [&](const std::string& dir, TFiles& files) { RunBatch(batch, dir, files); });
-    RemoveTree(stateDir);
+                   [&](const std::string& dir, TFiles& files) { RunBatch(j.Batch, dir, files); });
 }
 
 void BM_RenameBatchWithoutJournal(benchmark::State& state) {
@@ -158,27 +164,21 @@ void BM_JournalPlan(benchmark::State& state) {
 
 // Undo of a whole batch, from reading the journal to the last file back.
 void BM_UndoBatch(benchmark::State& state) {
-    SilentUi ui;
-    const std::string stateDir = MakeScratchDir();
-    tamvolo::TJournal journal(stateDir);
-    tamvolo::TBatchJournal recorder(journal);
-    tamvolo::TRenameBatch batch(ui);
-    batch.Observer = &recorder;
+    TJournalledBatch j;
     std::size_t restored = 0;
     OverFreshFiles(
         state,
         [&](const std::string& dir, TFiles&) {
             struct stat st {};
             ::stat(dir.c_str(), &st);
-            auto last = journal.LastBatchFor(st.st_dev, st.st_ino);
+            auto last = j.Journal.LastBatchFor(st.st_dev, st.st_ino);
             tamvolo::TUndo undo(*last);
             restored = undo.Run().Restored;
-            journal.MarkUndone(*last);
+            j.Journal.MarkUndone(*last);
         },
-        [&](const std::string& dir, TFiles& files) { RunBatch(batch, dir, files); });
+        [&](const std::string& dir, TFiles& files) { RunBatch(j.Batch, dir, files); });
     if (restored != std::size_t(state.range(0)))
         state.SkipWithError("undo left files behind");
-    RemoveTree(stateDir);
 }
 
 } // namespace
