@@ -11,9 +11,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -77,6 +79,9 @@ void BM_DryRun(benchmark::State& state) {
         folder.push_back({name, ino_t(i + 1), false});
         in.Items.push_back(name);
     }
+    // The directory gives its entries in an order of its own, the list shows
+    // them sorted: the two orders share nothing.
+    std::shuffle(folder.begin(), folder.end(), std::mt19937(42));
     const tamvolo::TFolderIndex index(std::move(folder));
     // The window finds the listed names in the folder once per read.
     const std::vector<std::int32_t> positions = index.PositionsOf(in.Items);

@@ -138,7 +138,7 @@ private:
         // The batch passes over a name that is gone or is a folder.
         const bool exists =
             Here.ArrivedSlot >= 0 || (Here.FolderPos >= 0 && !Freed[std::size_t(Here.FolderPos)] &&
-                                      !Folder.Entries()[std::size_t(Here.FolderPos)].IsDirectory);
+                                      !Folder.IsDirectoryAt(std::size_t(Here.FolderPos)));
         if (!exists)
             return TPreviewOutcome::Gone;
         NewNameInto(In, name, NewName);
@@ -308,7 +308,9 @@ bool IsFailure(TPreviewOutcome outcome) {
 TFolderIndex::TFolderIndex(std::vector<TFolderEntry> entries) : Folder(std::move(entries)) {
     ByName.Reset(Folder.size());
     Filter.Reset(Folder.size());
+    Directories.reserve(Folder.size());
     for (std::size_t i = 0; i < Folder.size(); ++i) {
+        Directories.push_back(Folder[i].IsDirectory ? 1 : 0);
         const std::size_t hash = HashName(Folder[i].Name);
         ByName.Insert(hash, std::uint32_t(i));
         Filter.Add(hash);

@@ -113,6 +113,9 @@ public:
     TFolderIndex& operator=(const TFolderIndex&) = delete;
 
     const std::vector<TFolderEntry>& Entries() const { return Folder; }
+    // Whether the entry at a position is a folder; kept apart from the
+    // entries, small enough to stay in the cache when looked at in list order.
+    bool IsDirectoryAt(std::size_t pos) const { return Directories[pos] != 0; }
     // Position in Entries(), or -1.
     long Find(std::string_view name) const;
     long Find(std::string_view name, std::size_t hash) const;
@@ -125,6 +128,7 @@ public:
 
 private:
     std::vector<TFolderEntry> Folder;
+    std::vector<char> Directories; // by position
     TNameTable ByName;
     TNameFilter Filter;
 };
