@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,23 @@ std::uint64_t InodeAt(int dirFd, const std::string& name) {
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return 0;
     return st.st_ino;
+}
+
+// What a name holds, as far as undo tells files apart: the inode, and the
+// file's birth where the file system keeps it.
+struct TFileAt {
+    std::uint64_t Inode = 0;          // 0 when the name holds nothing
+    std::optional<std::int64_t> Born; // seconds since the epoch
+};
+
+TFileAt FileAt(int dirFd, const std::string& name) {
+    struct statx stx {};
+    if (::statx(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &stx) != 0)
+        return {};
+    TFileAt at{stx.stx_ino, std::nullopt};
+    if (stx.stx_mask & STATX_BTIME)
+        at.Born = stx.stx_btime.tv_sec;
+    return at;
 }
 
 constexpr const char* GoneReason = "no longer found under its new name";
@@ -89,11 +107,18 @@ void TUndo::Inspect(const TJournalFile& file,
 bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
     const TJournalFile& f = *pending.File;
     // Looked at again: another program may have moved things since Inspect.
-    if (InodeAt(DirFd, f.NewName) != f.Inode) {
+    const TFileAt atNew = FileAt(DirFd, f.NewName);
+    if (atNew.Inode != f.Inode) {
         const bool back = InodeAt(DirFd, f.OldName) == f.Inode;
         if (!back)
             result.Skipped.push_back({f.OldName, f.NewName, GoneReason});
         return back;
+    }
+    // A file made after the batch began cannot be the one it renamed, though
+    // it may have been given the inode number of one deleted since.
+    if (atNew.Born && *atNew.Born > Batch.Time) {
+        result.Skipped.push_back({f.OldName, f.NewName, ReplacedReason});
+        return false;
     }
     if (pending.Action == TAction::DropExtraLink) {
         if (InodeAt(DirFd, f.OldName) == f.Inode && ::unlinkat(DirFd, f.NewName.c_str(), 0) == 0)

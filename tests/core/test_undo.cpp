@@ -5,7 +5,9 @@
 #include "TempDir.h"
 #include "Undo.h"
 
+#include <ctime>
 #include <deque>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -171,6 +173,7 @@ TEST_F(UndoTest, HardLinkLeftByACutOffRenameIsDropped) {
     b.Device = st.st_dev;
     b.FolderInode = st.st_ino;
     ASSERT_EQ(::stat((dir / "a1").c_str(), &st), 0);
+    b.Time = std::time(nullptr);
     b.Files = {{st.st_ino, "a1", "b1"}};
     ASSERT_EQ(::link((dir / "a1").c_str(), (dir / "b1").c_str()), 0);
     TUndo undo(b);
@@ -188,6 +191,35 @@ TEST_F(UndoTest, FilesMovedIntoASubfolderComeBack) {
     EXPECT_EQ(UndoLast(2).Restored, 2u);
     EXPECT_EQ(dir.names(), (Names{"a1", "a2", "old"}));
     EXPECT_EQ(dir.read("a2"), "content of a2");
+}
+
+TEST_F(UndoTest, AFileMadeAfterTheBatchIsNotTakenForOneItRenamed) {
+    // Deleted and made again, a file may get the inode number of the one the
+    // batch renamed; its birth tells the two apart where the file system
+    // keeps it. The batch here began an hour before b1 was made.
+    Create({"b1"});
+    struct statx stx {};
+    ASSERT_EQ(::statx(AT_FDCWD, (dir / "b1").c_str(), 0, STATX_INO | STATX_BTIME, &stx), 0);
+    if (!(stx.stx_mask & STATX_BTIME))
+        GTEST_SKIP() << "this file system keeps no birth times";
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.path().c_str(), &st), 0);
+    TJournalBatch b;
+    b.Folder = dir.path();
+    b.Device = st.st_dev;
+    b.FolderInode = st.st_ino;
+    b.Time = std::time(nullptr) - 3600;
+    b.Files = {{stx.stx_ino, "a1", "b1"}};
+    TUndo undo(b);
+    const TUndoResult r = undo.Run();
+    EXPECT_EQ(r.Restored, 0u);
+    ASSERT_EQ(r.Skipped.size(), 1u);
+    EXPECT_EQ(r.Skipped[0].Reason, "its new name now names another file");
+    EXPECT_EQ(dir.names(), Names{"b1"});
+
+    b.Time = std::time(nullptr);
+    EXPECT_EQ(TUndo(b).Run().Restored, 1u) << "made before the batch: renamed back";
+    EXPECT_EQ(dir.names(), Names{"a1"});
 }
 
 TEST_F(UndoTest, RefusesAFolderWhosePathNowNamesAnotherFolder) {
