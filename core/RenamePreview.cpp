@@ -94,19 +94,7 @@ private:
         mark.Index = std::uint32_t(index);
         ArrivedNames.emplace_back();
         mark.Outcome = Decide(mark, index);
-        switch (mark.Outcome) {
-        case TPreviewOutcome::Renamed:
-            ++Out.WillRename;
-            break;
-        case TPreviewOutcome::Unchanged:
-            ++Out.Unchanged;
-            break;
-        case TPreviewOutcome::Gone:
-            ++Out.Gone;
-            break;
-        default:
-            ++Out.WillFail;
-        }
+        Out.Add(mark.Outcome);
     }
 
     // Where the current file stands: among the arrivals, or an entry of the
@@ -294,6 +282,22 @@ void TNameFilter::Reset(std::size_t count) {
     Mask = bits - 1;
 }
 
+void TPreviewCounts::Add(TPreviewOutcome outcome) {
+    switch (outcome) {
+    case TPreviewOutcome::Renamed:
+        ++WillRename;
+        break;
+    case TPreviewOutcome::Unchanged:
+        ++Unchanged;
+        break;
+    case TPreviewOutcome::Gone:
+        ++Gone;
+        break;
+    default:
+        ++WillFail;
+    }
+}
+
 bool IsFailure(TPreviewOutcome outcome) {
     switch (outcome) {
     case TPreviewOutcome::Renamed:
@@ -355,10 +359,7 @@ TPreview PreviewRenameBatch(const TRenameInputs& inputs, const TFolderIndex& fol
     const std::vector<std::int32_t> positions = folder.PositionsOf(inputs.Items);
     const TPreviewMarks marks = PreviewMarks(inputs, folder, lookup, &positions);
     TPreview preview;
-    preview.WillRename = marks.WillRename;
-    preview.WillFail = marks.WillFail;
-    preview.Unchanged = marks.Unchanged;
-    preview.Gone = marks.Gone;
+    static_cast<TPreviewCounts&>(preview) = marks;
     preview.Items.reserve(marks.Marks.size());
     for (const TPreviewMark& m : marks.Marks) {
         TPreviewItem& item = preview.Items.emplace_back();

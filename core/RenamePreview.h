@@ -37,13 +37,19 @@ struct TPreviewItem {
     bool MovesToOtherFolder = false;
 };
 
-// One item per file the batch works on, in list order.
-struct TPreview {
-    std::vector<TPreviewItem> Items;
+// How many files of the batch end each way.
+struct TPreviewCounts {
     std::size_t WillRename = 0;
     std::size_t WillFail = 0;
     std::size_t Unchanged = 0;
     std::size_t Gone = 0;
+
+    void Add(TPreviewOutcome outcome);
+};
+
+// One item per file the batch works on, in list order.
+struct TPreview : TPreviewCounts {
+    std::vector<TPreviewItem> Items;
 };
 
 // One file the batch works on, in a few bytes: its new name and the name that
@@ -55,12 +61,8 @@ struct TPreviewMark {
     std::int32_t TakenByMark = -1; // TakenByBatch: the earlier file's mark
 };
 
-struct TPreviewMarks {
+struct TPreviewMarks : TPreviewCounts {
     std::vector<TPreviewMark> Marks;
-    std::size_t WillRename = 0;
-    std::size_t WillFail = 0;
-    std::size_t Unchanged = 0;
-    std::size_t Gone = 0;
 };
 
 // Names looked up by hash in one flat table of positions.

@@ -16,14 +16,6 @@
 namespace tamvolo {
 namespace {
 
-// The inode that name holds in the folder, or 0 when it holds nothing.
-std::uint64_t InodeAt(int dirFd, const std::string& name) {
-    struct stat st {};
-    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return 0;
-    return st.st_ino;
-}
-
 // What a name holds, as far as undo tells files apart: the inode, and the
 // file's birth where the file system keeps it.
 struct TFileAt {
@@ -39,6 +31,10 @@ TFileAt FileAt(int dirFd, const std::string& name) {
     if (stx.stx_mask & STATX_BTIME)
         at.Born = stx.stx_btime.tv_sec;
     return at;
+}
+
+std::uint64_t InodeAt(int dirFd, const std::string& name) {
+    return FileAt(dirFd, name).Inode;
 }
 
 constexpr const char* GoneReason = "no longer found under its new name";

@@ -27,6 +27,24 @@ def run(args, cwd=None, env=None, stdout=subprocess.PIPE, user=None):
                           stderr=subprocess.PIPE, timeout=60)
 
 
+def through_terminal(start):
+    """Runs start(terminal) on a new pseudo-terminal; returns its result and
+    every byte written to the terminal."""
+    controller, terminal = pty.openpty()
+    try:
+        result = start(terminal)
+        os.close(terminal)
+        shown = b""
+        try:
+            while chunk := os.read(controller, 65536):
+                shown += chunk
+        except OSError:  # the terminal is gone once everything is read
+            pass
+    finally:
+        os.close(controller)
+    return result, shown
+
+
 class Folder:
     """A scratch folder of files named by bytes."""
 
@@ -240,18 +258,9 @@ class ExactBytes(CliTestCase):
         r = run([b"--find", b"IMG_", b"--replace", b"R_", piped.path])
         self.assertEqual(r.stdout, self.NAME + b" -> R_\xff\xfe caf\xc3\xa9.bin\n")
         f = self.folder(self.NAME, b"IMG_bell\x07")
-        controller, terminal = pty.openpty()
-        try:
-            r = run([b"--find", b"IMG_", b"--replace", b"R_", f.path], stdout=terminal)
-            os.close(terminal)
-            shown = b""
-            try:
-                while chunk := os.read(controller, 4096):
-                    shown += chunk
-            except OSError:  # the terminal is gone once everything is read
-                pass
-        finally:
-            os.close(controller)
+        r, shown = through_terminal(
+            lambda terminal: run([b"--find", b"IMG_", b"--replace", b"R_", f.path],
+                                 stdout=terminal))
         self.assertExit(r, 0)
         shown = shown.replace(b"\r\n", b"\n")
         self.assertIn(b"IMG_\\xff\\xfe caf\xc3\xa9.bin -> R_\\xff\\xfe caf\xc3\xa9.bin\n", shown)
@@ -439,21 +448,11 @@ class Undo(CliTestCase):
             open(os.path.join(f.path, b"IMG_%06d" % i), "wb").close()
 
         def on_terminal(args):
-            controller, terminal = pty.openpty()
-            try:
-                r = subprocess.run([TAMVOLO, *args, f.path], env=NO_DISPLAY,
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=terminal, timeout=120)
-                os.close(terminal)
-                shown = b""
-                try:
-                    while chunk := os.read(controller, 65536):
-                        shown += chunk
-                except OSError:  # the terminal is gone once everything is read
-                    pass
-            finally:
-                os.close(controller)
-            return r, shown
+            return through_terminal(
+                lambda terminal: subprocess.run([TAMVOLO, *args, f.path], env=NO_DISPLAY,
+                                                stdin=subprocess.DEVNULL,
+                                                stdout=subprocess.DEVNULL, stderr=terminal,
+                                                timeout=120))
 
         for args, verb, summary in (
                 (["--find", "IMG_", "--replace", "R_"], b"renamed", b"100000 files renamed"),

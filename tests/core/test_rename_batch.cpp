@@ -1,11 +1,11 @@
 #include "FileRoutines.h"
 #include "RenameBatch.h"
+#include "ScriptedBatchUi.h"
 #include "TempDir.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <gtest/gtest.h>
 
 using namespace tamvolo;
@@ -14,28 +14,7 @@ using tamvolo::test::TempDir;
 
 namespace {
 
-// Answers the error dialog from a script and records everything the batch
-// shows, as UTF-8.
-class ScriptedUi : public TRenameBatchUi {
-public:
-    std::deque<TModalResult> answers;
-    std::vector<std::string> questions;
-    std::vector<std::string> messages;
-    int rereads = 0;
-
-    TModalResult AskProceed(const QString& text) override {
-        const std::string message = text.toStdString();
-        questions.push_back(message);
-        if (answers.empty())
-            ADD_FAILURE() << "unexpected error dialog: " << message;
-        TModalResult a = answers.empty() ? mrNo : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        return a;
-    }
-    void ShowMessage(const QString& message) override { messages.push_back(message.toStdString()); }
-    void RereadFileList() override { ++rereads; }
-};
+using ScriptedUi = tamvolo::test::ScriptedBatchUi;
 
 // A real directory holding the listed files, the process inside it.
 class RenameBatchTest : public ::testing::Test {

@@ -2,11 +2,11 @@
 #include "Exception.h"
 #include "Journal.h"
 #include "RenameBatch.h"
+#include "ScriptedBatchUi.h"
 #include "TempDir.h"
 #include "Undo.h"
 
 #include <ctime>
-#include <deque>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -18,32 +18,7 @@ using tamvolo::test::TempDir;
 
 namespace {
 
-class ScriptedUi : public TRenameBatchUi {
-public:
-    std::deque<TModalResult> answers;
-    int cancelBefore = -1; // Cancel in the progress dialog before this file
-    bool proceedWithoutJournal = false;
-    std::vector<std::string> journalQuestions;
-    std::vector<std::size_t> progress;
-
-    TModalResult AskProceed(const QString&) override {
-        TModalResult a = answers.empty() ? mrNo : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        return a;
-    }
-    void ShowMessage(const QString&) override {}
-    void RereadFileList() override {}
-    bool Progress(std::size_t done, std::size_t total, const std::string&) override {
-        progress.push_back(done);
-        EXPECT_LT(done, total);
-        return int(done) != cancelBefore;
-    }
-    bool ProceedWithoutJournal(const std::string& message) override {
-        journalQuestions.push_back(message);
-        return proceedWithoutJournal;
-    }
-};
+using ScriptedUi = tamvolo::test::ScriptedBatchUi;
 
 using Names = std::vector<std::string>;
 
