@@ -174,6 +174,28 @@ class XSession:
             return "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                          check=False)
         wait_until(wm_ready, 20, "the window manager")
+        self.settle_keyboard()
+
+    def settle_keyboard(self):
+        """The first synthetic key moves the server's keyboard to the XTEST
+        device, and the window manager drops and retakes its key bindings when
+        told of it. A binding pressed during that moment reaches the focused
+        window instead (an Alt+F4 that closes nothing), so a binding of the
+        window manager's own (Super+D shows the desktop, twice hides it) is
+        pressed until it acts before any window is shown."""
+        def showing_desktop():
+            out = self.x(["xprop", "-root", "_NET_SHOWING_DESKTOP"], check=False)
+            return out.strip().endswith("= 1")
+
+        for wanted in (True, False):
+            def acted():
+                self.x(["xdotool", "key", "--clearmodifiers", "super+d"])
+                try:
+                    wait_until(lambda: showing_desktop() == wanted, 1, "the desktop key")
+                    return True
+                except JourneyFailure:
+                    return False
+            wait_until(acted, 10, "the window manager to take its key bindings")
 
     def close(self):
         for p in (self.proc, self.wm, self.xvfb):
