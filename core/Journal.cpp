@@ -1,5 +1,7 @@
 #include "Journal.h"
 
+#include "FileRoutines.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <algorithm>
@@ -141,15 +143,6 @@ bool WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(std::size_t(n));
     }
     return true;
-}
-
-bool SyncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 // "batch-<sequence>.journal" or ".undone"; false for any other name.
@@ -330,7 +323,7 @@ bool TJournal::Begin(std::string_view encodedPlan) {
     ::flock(Fd, LOCK_EX);
     // One sync for the plan, one for the new file's directory entry; no
     // rename may start before both are on disk.
-    if (!WriteAll(Fd, encodedPlan) || ::fdatasync(Fd) != 0 || !SyncDirectory(Dir)) {
+    if (!WriteAll(Fd, encodedPlan) || ::fdatasync(Fd) != 0 || !SyncFolder(Dir)) {
         const int saved = errno;
         ::close(Fd);
         Fd = -1;
@@ -415,7 +408,7 @@ bool TJournal::MarkUndone(TJournalBatch& batch) const {
         return false;
     batch.Path = undone;
     batch.Undone = true;
-    return SyncDirectory(Dir);
+    return SyncFolder(Dir);
 }
 
 } // namespace tamvolo

@@ -1,6 +1,7 @@
 #include "RegistryIniFile.h"
 
 #include "Exception.h"
+#include "FileRoutines.h"
 #include "RegFile.h"
 #include "StrToInt.h"
 
@@ -113,14 +114,8 @@ bool ReadAll(int fd, QByteArray& out) {
     }
 }
 
-bool SyncDirectory(const QString& filePath) {
-    const QByteArray dir = QFile::encodeName(QFileInfo(filePath).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+bool SyncFolderOf(const QString& filePath) {
+    return SyncFolder(QFile::encodeName(QFileInfo(filePath).absolutePath()).toStdString());
 }
 
 // Replaces path with data in one step: a crash leaves the old file or the
@@ -136,7 +131,7 @@ bool WriteAtomically(const QString& path, const QByteArray& data) {
         file.cancelWriting();
         return false;
     }
-    return io.Commit(file) && SyncDirectory(path);
+    return io.Commit(file) && SyncFolderOf(path);
 }
 
 } // namespace

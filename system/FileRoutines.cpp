@@ -338,6 +338,15 @@ bool RenameFile(const std::string& oldName, const std::string& newName, std::str
     return RenameFileAt(AT_FDCWD, oldName, AT_FDCWD, newName, leftAs);
 }
 
+bool SyncFolder(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 std::string AnsiLowerCaseFileName(const std::string& name) {
     const QLocale locale = QLocale::system();
     return MapCase(

@@ -28,6 +28,10 @@ bool RenameFile(const std::string& oldName, const std::string& newName,
 bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
                   const std::string& newName, std::string* leftAs = nullptr);
 
+// Makes the folder's entries durable (its fsync): a file just made or
+// renamed in it survives a power cut only once its folder is synced too.
+bool SyncFolder(const std::string& dir);
+
 // The whole name in small or capital letters: valid UTF-8 runs take the
 // user's locale mapping, bytes outside valid UTF-8 stay as they are.
 std::string AnsiLowerCaseFileName(const std::string& name);

@@ -1,18 +1,25 @@
 #pragma once
 
-// What the window tests share: dialogs answered in place of a user, the
-// file list's names as shown, and bringing the window up on a directory.
+// What the window tests share: dialogs answered in place of a user, a
+// fresh window per test, the file list's names as shown, and bringing the
+// window up on a directory.
 
 #include "Dialogs.h"
 #include "DirectoryListBox.h"
 #include "FileListBox.h"
+#include "Tamvolo0.h"
 #include "Tamvolo1.h"
+#include "Tamvolo2.h"
 #include "TempDir.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace tamvolo::test {
@@ -47,6 +54,54 @@ public:
         if (OnError)
             OnError();
     }
+};
+
+// A window of its own for each test, answered by scripted dialogs, with
+// settings of its own; the working folder, which tests move, is put back
+// after each. Test classes derive from it and call its steps from their
+// initTestCase, init and cleanup slots.
+class TWindowFixture {
+protected:
+    TMainWindow* W = nullptr;
+    ScriptedDialogs Dlg;
+    // Each test starts without stored settings.
+    std::unique_ptr<QTemporaryDir> Config;
+
+    // The window as the program makes it at start.
+    void NewWindow() {
+        FormShown = false;
+        W = new TMainWindow;
+        AboutBox = new TAboutBox(W);
+    }
+    void DeleteWindow() {
+        delete W;
+        W = nullptr;
+        AboutBox = nullptr;
+        FormShown = false;
+    }
+    [[nodiscard]] bool RememberWorkingFolder() {
+        char buf[4096];
+        if (!::getcwd(buf, sizeof buf))
+            return false;
+        StartDir = buf;
+        return true;
+    }
+    void OpenTestWindow() {
+        Config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", Config->path().toLocal8Bit());
+        Dlg = ScriptedDialogs();
+        SetDialogs(&Dlg);
+        NewWindow();
+    }
+    [[nodiscard]] bool CloseTestWindow() {
+        DeleteWindow();
+        SetDialogs(nullptr);
+        Config.reset();
+        return ::chdir(StartDir.c_str()) == 0;
+    }
+
+private:
+    std::string StartDir;
 };
 
 inline QStringList ListedNames(const TFileListBox* list) {

@@ -52,7 +52,6 @@
 
 using namespace tamvolo;
 using tamvolo::test::ListedNames;
-using tamvolo::test::ScriptedDialogs;
 using tamvolo::test::TempDir;
 
 namespace {
@@ -130,26 +129,11 @@ QStringList StoreKeyLevels(const QString& section) {
 
 } // namespace
 
-class TestCommands : public QObject {
+class TestCommands : public QObject, test::TWindowFixture {
     Q_OBJECT
 
-    TMainWindow* W = nullptr;
-    ScriptedDialogs Dlg;
-    std::unique_ptr<QTemporaryDir> Config;
-    std::string StartDir;
     TStoreIo SavedIo{};
 
-    void NewWindow() {
-        FormShown = false;
-        W = new TMainWindow;
-        AboutBox = new TAboutBox(W);
-    }
-    void DeleteWindow() {
-        delete W;
-        W = nullptr;
-        AboutBox = nullptr;
-        FormShown = false;
-    }
     void ShowActive() { QVERIFY(test::ShowActive(W)); }
     void ListDirectory(const TempDir& dir) { QVERIFY(test::ListDirectory(W, dir)); }
     QPoint ItemCenter(int row) const {
@@ -203,26 +187,15 @@ class TestCommands : public QObject {
 
 private slots:
     void initTestCase() {
-        char buf[4096];
-        QVERIFY(::getcwd(buf, sizeof buf));
-        StartDir = buf;
+        QVERIFY(RememberWorkingFolder());
         SavedIo = StoreIo();
         // The store is named as the window names it at its first show.
         IniFileName = IniFileNameFor(QCoreApplication::applicationFilePath());
     }
-    void init() {
-        Config = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", Config->path().toLocal8Bit());
-        Dlg = ScriptedDialogs();
-        SetDialogs(&Dlg);
-        NewWindow();
-    }
+    void init() { OpenTestWindow(); }
     void cleanup() {
         StoreIo() = SavedIo;
-        DeleteWindow();
-        SetDialogs(nullptr);
-        Config.reset();
-        QVERIFY(::chdir(StartDir.c_str()) == 0);
+        QVERIFY(CloseTestWindow());
     }
 
     // --- closing --------------------------------------------------------------

@@ -42,19 +42,10 @@
 
 using namespace tamvolo;
 using tamvolo::test::ListedNames;
-using tamvolo::test::ScriptedDialogs;
 using tamvolo::test::TempDir;
 
-namespace {} // namespace
-
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, test::TWindowFixture {
     Q_OBJECT
-
-    TMainWindow* W = nullptr;
-    ScriptedDialogs Dlg;
-    // Each test starts without stored settings.
-    std::unique_ptr<QTemporaryDir> Config;
-    std::string StartDir;
 
     void ShowActive() { QVERIFY(test::ShowActive(W)); }
     void ListDirectory(const TempDir& dir) { QVERIFY(test::ListDirectory(W, dir)); }
@@ -75,29 +66,9 @@ class TestMainWindow : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        char buf[4096];
-        QVERIFY(::getcwd(buf, sizeof buf));
-        StartDir = buf;
-    }
-    void init() {
-        FormShown = false;
-        Config = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", Config->path().toLocal8Bit());
-        Dlg = ScriptedDialogs();
-        SetDialogs(&Dlg);
-        W = new TMainWindow;
-        AboutBox = new TAboutBox(W);
-    }
-    void cleanup() {
-        delete W;
-        W = nullptr;
-        AboutBox = nullptr;
-        SetDialogs(nullptr);
-        FormShown = false;
-        Config.reset();
-        QVERIFY(::chdir(StartDir.c_str()) == 0);
-    }
+    void initTestCase() { QVERIFY(RememberWorkingFolder()); }
+    void init() { OpenTestWindow(); }
+    void cleanup() { QVERIFY(CloseTestWindow()); }
 
     void designStateAndLinks() {
         QCOMPARE(MainWindow, W);
@@ -341,9 +312,8 @@ private slots:
         }
         // The program started in it.
         QVERIFY(::chdir(deep.c_str()) == 0);
-        delete W;
-        W = new TMainWindow;
-        AboutBox = new TAboutBox(W);
+        DeleteWindow();
+        NewWindow();
         ShowActive();
         TDirectoryListBox* list = W->DirectoryListBox;
         QTRY_VERIFY(list->horizontalScrollBar()->isVisible());

@@ -20,26 +20,11 @@
 #include <unistd.h>
 
 using namespace tamvolo;
-using tamvolo::test::ScriptedDialogs;
 using tamvolo::test::TempDir;
 
-class TestPreview : public QObject {
+class TestPreview : public QObject, test::TWindowFixture {
     Q_OBJECT
 
-    TMainWindow* W = nullptr;
-    ScriptedDialogs Dlg;
-    std::unique_ptr<QTemporaryDir> Config;
-    std::string StartDir;
-
-    void NewWindow() {
-        FormShown = false;
-        W = new TMainWindow;
-    }
-    void DeleteWindow() {
-        delete W;
-        W = nullptr;
-        FormShown = false;
-    }
     void ShowAndList(const TempDir& dir) {
         QVERIFY(test::ShowActive(W));
         QVERIFY(test::ListDirectory(W, dir));
@@ -74,24 +59,9 @@ class TestPreview : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        char buf[4096];
-        QVERIFY(::getcwd(buf, sizeof buf));
-        StartDir = buf;
-    }
-    void init() {
-        Config = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", Config->path().toLocal8Bit());
-        Dlg = ScriptedDialogs();
-        SetDialogs(&Dlg);
-        NewWindow();
-    }
-    void cleanup() {
-        DeleteWindow();
-        SetDialogs(nullptr);
-        Config.reset();
-        QVERIFY(::chdir(StartDir.c_str()) == 0);
-    }
+    void initTestCase() { QVERIFY(RememberWorkingFolder()); }
+    void init() { OpenTestWindow(); }
+    void cleanup() { QVERIFY(CloseTestWindow()); }
 
     void typedPrefixesShowNewNamesFailuresAndTheSummary() {
         TempDir dir;
