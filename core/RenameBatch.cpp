@@ -2,6 +2,8 @@
 
 #include "FileRoutines.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,6 +104,7 @@ bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& new
     std::string leftAs;
     if (RenameFileAt(DirFd, name, DirFd, newName, &leftAs))
         return true;
+    const int error = errno;
     // A file left under a temporary name is not where the list shows it, so
     // the user hears of it even after All.
     if (IgnoreRenameErrors && leftAs.empty())
@@ -113,6 +116,9 @@ bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& new
     if (!leftAs.empty())
         message += QStringLiteral("A file is left as ") +
                    DisplayFileName(Inputs->Directory + "/" + leftAs) + QStringLiteral("\r");
+    // The system's reason, on a line of its own: "File exists", "Permission denied".
+    if (error != 0)
+        message += QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("\r");
     message += QStringLiteral("Proceed?");
     switch (Ui.AskProceed(message)) {
     case mrYes:

@@ -171,7 +171,11 @@ void TMainWindow::RenameFiles() {
     TBatchProgress progress(this, QStringLiteral("Renaming"));
     Running = true;
     ActiveProgress = &progress;
+    // The batch's own renames are not followed one by one: the list is read
+    // again at its end.
+    FileListBox->HoldFolderWatch(true);
     Batch.RenameFiles(inputs);
+    FileListBox->HoldFolderWatch(false);
     ActiveProgress = nullptr;
     Running = false;
     RefreshUndoCommand();

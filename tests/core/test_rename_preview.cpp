@@ -25,10 +25,10 @@ public:
     Names failures; // "old -> new"
     TModalResult AskProceed(const QString& text) override {
         const std::string message = text.toStdString();
-        // "Cannot rename \r<dir>/<old>\rto <new>\rProceed?"
+        // "Cannot rename \r<dir>/<old>\rto <new>\r<reason>\rProceed?"
         const auto first = message.find('\r');
         const auto second = message.find('\r', first + 1);
-        const auto third = message.rfind('\r');
+        const auto third = message.find('\r', second + 1);
         std::string old = message.substr(first + 1, second - first - 1);
         old = old.substr(old.rfind('/') + 1);
         failures.push_back(old + " -> " + message.substr(second + 4, third - second - 4));

@@ -612,6 +612,96 @@ def preview_summary(s):
     close_and_wait(s)
 
 
+def live_folder(s):
+    """Another program changes the folder: the preview follows with no key pressed."""
+    for n in ("a1", "a2", "a3"):
+        s.put(n, n)
+    start(s)
+    s.wait_focus(s.main_window)
+    set_field(s, "alt+f", "a")
+    set_field(s, "alt+r", "b")
+    all_renamed = wait_summary(s, "a summary once both prefixes are typed",
+                               lambda look: look[0] > 1)
+    # On a busy machine too: the change is seen without any key or click.
+    busy = busy_loops(2)
+    try:
+        s.put("b2")
+        os.remove(os.path.join(s.workdir, "a3"))
+        started = time.monotonic()
+        wait_summary(s, "the summary to follow files made and removed by another program",
+                     lambda look: look[0] > 1 and look != all_renamed)
+        print(f"summary followed the folder in {time.monotonic() - started:.2f} s (busy)")
+    finally:
+        stop_all(busy)
+    os.remove(os.path.join(s.workdir, "b2"))
+    s.put("a3", "a3")
+    wait_summary(s, "the first summary once the folder is as it was",
+                 lambda look: look == all_renamed)
+    # The batch works on the folder as it now is.
+    s.key("alt+f", "Return")
+    s.wait_names(["b1", "b2", "b3"])
+    close_and_wait(s)
+
+
+def ink_rows(s, box):
+    """For each pixel row of a box of the screen (x, y, w, h): whether it is
+    mostly the selection's colour, and whether it holds light text ink."""
+    shot = os.path.join(s.workdir, "..", "rows.png")
+    s.x(["import", "-window", "root", shot])
+    x, y, w, h = box
+    out = s.x(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "txt:-"])
+    highlight = [0] * h
+    ink = [False] * h
+    for line in out.splitlines()[1:]:
+        where, _, rest = line.partition(":")
+        px, py = (int(v) for v in where.split(","))
+        r, g, b = (int(float(v)) for v in rest.split("(")[1].split(")")[0].split(",")[:3])
+        if b - r > 60 and b > 120:
+            highlight[py] += 1
+        elif min(r, g, b) > 200:
+            ink[py] = True
+    return [count * 2 > w for count in highlight], ink
+
+
+def large_font(s):
+    """At 20 pt each row of the list is as high as its text needs: the
+    underscores are not cut off."""
+    write_store(s, {"Font": {"Size": "dword:00000014"}})
+    for n in ("I", "I_", "I__"):
+        s.put(n)
+    start(s)
+    s.wait_focus(s.main_window)
+    # To the file list (the folder list, then four controls on) and select every row.
+    s.key("alt+p", "Tab", "Tab", "Tab", "Tab", "ctrl+a")
+    time.sleep(0.5)
+    x, y = s.client_origin(s.main_window)
+    out = s.x(["xwininfo", "-id", str(s.main_window)])
+    height = int(out.split("Height:")[1].split()[0])
+    # The left part of the file list's rows, from the tool bar down to the lower panel.
+    box = (x + LIST_X - 28, y + 30, 60, height - 30 - 140)
+
+    def selected_band():
+        highlight, ink = ink_rows(s, box)
+        rows = [i for i, on in enumerate(highlight) if on]
+        return (rows, ink) if rows else None
+    rows, ink = wait_until(selected_band, 10, "the selected rows")
+    top, bottom = rows[0], rows[-1]
+    expect(len(rows) == bottom - top + 1, f"the selection is not one band: {rows}")
+    pitch = (bottom - top + 1) / 3
+    # 20 pt at 96 pixels per inch is 27 pixels.
+    expect(pitch >= 27, f"rows of {pitch} pixels at 20 pt")
+    spans = []
+    for k in range(3):
+        first, last = int(top + k * pitch), int(top + (k + 1) * pitch) - 1
+        marks = [i for i in range(first, last + 1) if ink[i]]
+        expect(marks, f"row {k} shows no text")
+        expect(marks[-1] < last, f"row {k}'s text reaches its lower edge: {marks}, {first}-{last}")
+        spans.append(marks[-1] - marks[0])
+    # "I_" reaches lower than "I": its underscore is drawn below the baseline.
+    expect(spans[1] > spans[0] and spans[2] > spans[0], f"underscores cut: ink spans {spans}")
+    close_and_wait(s)
+
+
 def cancel_and_undo(s):
     # Enough files that the batch runs well past the half second after which
     # its progress dialog shows.
@@ -671,7 +761,7 @@ JOURNEYS = {f.__name__: f for f in (case_choices, open_at_folder, taken_names, n
                                     clipboard_copy, settings_restore, damaged_store,
                                     store_refuses_writes, keyboard_commands, slow_answer,
                                     repeated_starts, maximise_restore, preview_summary,
-                                    cancel_and_undo)}
+                                    live_folder, large_font, cancel_and_undo)}
 
 
 def give_up(signum, _frame):
