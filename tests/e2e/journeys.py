@@ -651,7 +651,7 @@ def ink_rows(s, box):
     x, y, w, h = box
     out = s.x(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "txt:-"])
     highlight = [0] * h
-    ink = [False] * h
+    light = [0] * h
     for line in out.splitlines()[1:]:
         where, _, rest = line.partition(":")
         px, py = (int(v) for v in where.split(","))
@@ -659,14 +659,21 @@ def ink_rows(s, box):
         if b - r > 60 and b > 120:
             highlight[py] += 1
         elif min(r, g, b) > 200:
-            ink[py] = True
-    return [count * 2 > w for count in highlight], ink
+            light[py] += 1
+    # Text on a selected row covers part of the selection's colour.
+    return ([highlight[i] > 0 and (highlight[i] + light[i]) * 2 > w for i in range(h)],
+            [count > 0 for count in light])
 
 
 def large_font(s):
     """At 20 pt each row of the list is as high as its text needs: the
     underscores are not cut off."""
-    write_store(s, {"Font": {"Size": "dword:00000014"}})
+    # A window tall enough for a few rows of this size (the default one
+    # leaves the file list almost no room at 20 pt).
+    bounds = (200, 100, 565, 640, 275)
+    write_store(s, {"Position": {k: f"dword:{v:08x}" for k, v in
+                                 zip(("Left", "Top", "Width", "Height", "DirWidth"), bounds)},
+                    "Font": {"Size": "dword:00000014"}})
     for n in ("I", "I_", "I__"):
         s.put(n)
     start(s)
