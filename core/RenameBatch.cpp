@@ -102,6 +102,8 @@ bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& new
     if (!FileExistsAt(DirFd, name))
         return true;
     std::string leftAs;
+    // A name refused before any system call leaves errno alone: no stale reason.
+    errno = 0;
     if (RenameFileAt(DirFd, name, DirFd, newName, &leftAs))
         return true;
     const int error = errno;

@@ -328,9 +328,9 @@ void TMainWindow::FitFieldHeights() {
         return height;
     };
     // The summary line takes its font's height; what sits below its strip
-    // moves down by what it grows.
-    const int summary = std::max(18, LblPreview->fontMetrics().height() + 2);
-    const int below = summary - 18;
+    // moves down by what it grows over the design font's.
+    const int below = std::max(0, LblPreview->fontMetrics().height() - designText);
+    const int summary = 18 + below;
     LblPreview->resize(LblPreview->width(), summary);
     for (auto [control, designTop] : {std::pair<QWidget*, int>{LblFindMask, 30},
                                       {TxtFindMask, 48},

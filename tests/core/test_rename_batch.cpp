@@ -207,8 +207,7 @@ TEST_F(RenameBatchTest, ANameEqualToThePrefixWithAnEmptyReplacement) {
     ui.answers = {mrYes};
     batch.RenameFiles(in);
     ASSERT_EQ(ui.questions.size(), 1u);
-    EXPECT_EQ(ui.questions[0],
-              "Cannot rename \r" + dir.path() + "/IMG_\rto \r" + Reason(ENOENT) + "Proceed?");
+    EXPECT_EQ(ui.questions[0], "Cannot rename \r" + dir.path() + "/IMG_\rto \rProceed?");
     EXPECT_EQ(dir.names(), Names{"IMG_"});
 }
 
@@ -365,7 +364,7 @@ TEST_F(RenameBatchTest, AFileLeftUnderATemporaryNameIsNamedEvenAfterAll) {
               "Cannot rename \r" + dir.path() + "/c.txt\rto C.TXT\r" + Reason(EEXIST) + "Proceed?");
     EXPECT_EQ(ui.questions[1], "Cannot rename \r" + dir.path() +
                                    "/a.txt\rto A.TXT\rA file is left as " + dir.path() + "/" +
-                                   temp + "\rProceed?");
+                                   temp + "\r" + Reason(EEXIST) + "Proceed?");
     EXPECT_EQ(dir.read("B.TXT"), "content of b.txt");
     EXPECT_EQ(dir.read("C.TXT"), "other file");
 }
