@@ -498,14 +498,12 @@ void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
         emit FolderChanged();
 }
 
-// The rows of one name: as many as patterns of the mask match it while it is
-// a file the list shows, none otherwise, each at its sorted place.
+// The row of one name: there, at its sorted place, while it is a file the
+// list shows and the mask matches it; gone otherwise.
 bool TFileListBox::FollowListedRows(const std::string& name, bool listedKind, std::uint64_t inode) {
-    int wanted = 0;
-    if (listedKind) {
-        for (const std::string& pattern : SplitMask(State->mask.toStdString()))
-            wanted += MatchesPattern(pattern, name) ? 1 : 0;
-    }
+    // Listed once when any pattern of the mask matches it, as a read lists it.
+    const int wanted =
+        listedKind && MatchesAnyPattern(SplitMask(State->mask.toStdString()), name) ? 1 : 0;
     std::vector<TDirEntry>& rows = State->model->Entries;
     const TDirEntry probe{name, DisplayFileName(name), inode};
     const TEntryOrder order;
