@@ -201,7 +201,7 @@ int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, const TStopSigna
         return ExitFailed;
     }
     const std::size_t tried = RunPlan(inputs, plan, keepGoing, fd, stopSignals, output, counts);
-    batchJournal.Ended(tried);
+    batchJournal.Ended(tried, std::size_t(counts.Renamed));
     counts.NotTried = int(plan.size() - tried);
     return counts.Failed ? ExitFailed : ExitOk;
 }

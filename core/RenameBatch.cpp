@@ -43,9 +43,10 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
     DirFd = dir.Get();
     const std::vector<TPlannedRename> plan = MakePlan();
     if (!plan.empty() && KeepPlan(plan)) {
+        RenamedCount = 0;
         const std::size_t tried = RunPlan(plan);
         if (Observer)
-            Observer->Ended(tried);
+            Observer->Ended(tried, RenamedCount);
     }
     Inputs = nullptr;
     DirFd = -1;
@@ -78,8 +79,10 @@ bool TRenameBatch::KeepPlan(const std::vector<TPlannedRename>& plan) {
     std::string reason;
     if (!Observer || Observer->Planned(*Inputs, DirFd, plan, reason))
         return true;
-    return Ui.ProceedWithoutJournal("The batch cannot be written to the undo journal (" + reason +
-                                    ").\rRename without a way to undo it?");
+    return Ui.ProceedWithoutJournal(
+        QStringLiteral("The batch cannot be written to the undo "
+                       "journal (%1).\rRename without a way to undo it?")
+            .arg(QString::fromLocal8Bit(reason)));
 }
 
 std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
@@ -100,8 +103,11 @@ bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& new
     if (!FileExistsAt(DirFd, name))
         return true;
     std::string leftAs;
-    if (RenameFileAt(DirFd, name, DirFd, newName, &leftAs))
+    if (RenameFileAt(DirFd, name, DirFd, newName, &leftAs)) {
+        if (newName != name)
+            ++RenamedCount;
         return true;
+    }
     // A file left under a temporary name is not where the list shows it, so
     // the user hears of it even after All.
     if (IgnoreRenameErrors && leftAs.empty())

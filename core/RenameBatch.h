@@ -33,8 +33,9 @@ public:
                           const std::string& /*name*/) {
         return true;
     }
-    // The plan could not be kept for undo; true renames all the same.
-    virtual bool ProceedWithoutJournal(const std::string& /*message*/) { return false; }
+    // The plan could not be kept for undo; true renames all the same. The
+    // message is text to show, as for AskProceed.
+    virtual bool ProceedWithoutJournal(const QString& /*message*/) { return false; }
 };
 
 // Sees the whole plan before the first rename and the end of the batch.
@@ -44,8 +45,9 @@ public:
     // False with a reason when the plan cannot be kept.
     virtual bool Planned(const TRenameInputs& inputs, int dirFd,
                          const std::vector<TPlannedRename>& plan, std::string& reason) = 0;
-    // tried: how many files of the plan the batch went through.
-    virtual void Ended(std::size_t tried) = 0;
+    // tried: how many files of the plan the batch went through; renamed: how
+    // many of them it gave a new name.
+    virtual void Ended(std::size_t tried, std::size_t renamed) = 0;
 };
 
 // One walk over the list in its order, renaming each taking-part item whose
@@ -63,7 +65,7 @@ public:
     bool IgnoreRenameErrors = false;
 
 private:
-    // False when the batch is to stop after this file.
+    // False when the batch is to stop after this file; counts a rename done.
     bool RenameOneFile(const std::string& name, const std::string& newName);
     std::vector<TPlannedRename> MakePlan() const;
     bool KeepPlan(const std::vector<TPlannedRename>& plan);
@@ -73,6 +75,7 @@ private:
     TRenameBatchUi& Ui;
     const TRenameInputs* Inputs = nullptr;
     int DirFd = -1; // the running batch's directory
+    std::size_t RenamedCount = 0;
 };
 
 } // namespace tamvolo
