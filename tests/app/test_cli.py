@@ -785,9 +785,10 @@ class UndoTakesBackTheRightBatch(CliTestCase):
         self.addCleanup(shutil.rmtree, self.state, True)
         self.env = dict(NO_DISPLAY, XDG_STATE_HOME=self.state)
 
-    def tamvolo(self, *args, cwd=None, **kw):
+    def tamvolo(self, *args, cwd=None, timeout=60, **kw):
         return subprocess.run([TAMVOLO, *args], cwd=cwd, env=self.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, **kw)
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout,
+                              **kw)
 
     def journals(self):
         folder = os.path.join(self.state, "tamvolo")
