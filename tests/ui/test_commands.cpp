@@ -852,6 +852,8 @@ private slots:
         NewWindow();
         ShowActive();
         ListDirectory(dir);
+        W->TxtFindMask->setText(QStringLiteral("a"));
+        W->TxtReplaceMask->setText(QStringLiteral("b"));
         QTest::mouseClick(W->BtnRename, Qt::LeftButton);
         QCOMPARE(dir.names(), (std::vector<std::string>{"b1"}));
         const QDir journals(state.path() + QStringLiteral("/tamvolo"));
