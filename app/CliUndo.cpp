@@ -71,17 +71,14 @@ int Undo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) {
     // Held to the end: no batch starts renaming in the folder meanwhile.
     const TFolderLock hold(folder.Get(), TFolderLock::TKind::Undo);
     const TJournal journal;
-    TUndoChoice choice;
-    if (hold.Busy())
-        choice.Kind = TUndoChoice::TKind::Running;
-    else
-        choice = ChooseBatch(journal, folder.Get());
+    TUndoChoice choice = ChooseBatch(journal, folder.Get(), hold);
     switch (choice.Kind) {
     case TUndoChoice::TKind::Nothing:
         output.Error("nothing to undo in " + output.Quoted(request.Directory));
         return ExitOk;
     case TUndoChoice::TKind::Running:
-        output.Error(StillRunning(output.Quoted(shown)));
+    case TUndoChoice::TKind::Undoing:
+        output.Error(StillRunning(output.Quoted(shown), choice.Kind));
         return ExitFailed;
     case TUndoChoice::TKind::Unreadable:
         output.Error(LastBatchUnreadable(output.Quoted(shown), choice.Problem));

@@ -242,8 +242,20 @@ std::string UnreadRecords(std::uint64_t unread, std::uint64_t planned) {
            " files could not be read from the journal";
 }
 
-std::string StillRunning(const std::string& folder) {
-    return "A batch is still renaming files in " + folder + "; undo it once it has ended";
+TUndoChoice ChooseBatch(const TJournal& journal, int dirFd, const TFolderLock& hold) {
+    TUndoChoice choice = ChooseBatch(journal, dirFd);
+    // A batch also holds its journal; without that, the holder is an undo.
+    if (hold.Busy() && choice.Kind != TUndoChoice::TKind::Running) {
+        choice = {};
+        choice.Kind = TUndoChoice::TKind::Undoing;
+    }
+    return choice;
+}
+
+std::string StillRunning(const std::string& folder, TUndoChoice::TKind kind) {
+    if (kind == TUndoChoice::TKind::Undoing)
+        return "another undo is running in " + folder;
+    return "a batch is still renaming files in " + folder + "; undo it once it has ended";
 }
 
 std::string LastBatchUnreadable(const std::string& folder, const std::string& problem) {

@@ -78,6 +78,7 @@ struct TUndoChoice {
         Nothing,    // no batch of the folder left to take back
         Ready,      // Batch is the one to take back
         Running,    // a batch is still renaming in the folder
+        Undoing,    // another undo holds the folder
         Unreadable, // the folder's last batch could not be read: Problem says why
     };
     TKind Kind = TKind::Nothing;
@@ -90,13 +91,17 @@ struct TUndoChoice {
 // before its end counts as having renamed something when any of its files is
 // found under its new name or has gone from its old one.
 TUndoChoice ChooseBatch(const TJournal& journal, int dirFd);
+// The same for an undo about to run, which holds the folder with hold: when
+// the folder is held by others, says by whom.
+TUndoChoice ChooseBatch(const TJournal& journal, int dirFd, const TFolderLock& hold);
 
 // The question asked before an undo.
 std::string UndoQuestion(std::size_t count, const std::string& folder);
 // "N of M files could not be read from the journal"
 std::string UnreadRecords(std::uint64_t unread, std::uint64_t planned);
-// "A batch is still renaming files in DIR; undo it once it has ended"
-std::string StillRunning(const std::string& folder);
+// "a batch is still renaming files in DIR; undo it once it has ended", or
+// for Undoing "another undo is running in DIR"
+std::string StillRunning(const std::string& folder, TUndoChoice::TKind kind);
 // "the last batch in DIR could not be read: PROBLEM"
 std::string LastBatchUnreadable(const std::string& folder, const std::string& problem);
 

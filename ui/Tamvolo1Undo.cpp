@@ -64,13 +64,10 @@ void TMainWindow::MnuFileUndoClick() {
     try {
         // Held to the end: no batch starts renaming in the folder meanwhile.
         const TFolderLock hold(folder.Get(), TFolderLock::TKind::Undo);
-        TUndoChoice choice;
-        if (hold.Busy())
-            choice.Kind = TUndoChoice::TKind::Running;
-        else
-            choice = ChooseBatch(Journal, folder.Get());
-        if (choice.Kind == TUndoChoice::TKind::Running)
-            tamvolo::ShowMessage(Sentence(StillRunning(shown)));
+        TUndoChoice choice = ChooseBatch(Journal, folder.Get(), hold);
+        if (choice.Kind == TUndoChoice::TKind::Running ||
+            choice.Kind == TUndoChoice::TKind::Undoing)
+            tamvolo::ShowMessage(Sentence(StillRunning(shown, choice.Kind)));
         else if (choice.Kind == TUndoChoice::TKind::Unreadable)
             tamvolo::ShowMessage(Sentence(LastBatchUnreadable(shown, choice.Problem)));
         else if (choice.Kind == TUndoChoice::TKind::Ready)

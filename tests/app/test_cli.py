@@ -878,7 +878,8 @@ class UndoTakesBackTheRightBatch(CliTestCase):
                 time.sleep(0.01)
             r = self.tamvolo("--undo", "--yes", f.path)
             self.assertExit(r, 1)
-            self.assertIn(b"A batch is still renaming files in", r.stderr)
+            self.assertIn(b"tamvolo: a batch is still renaming files in '" + f.path +
+                          b"'; undo it once it has ended\n", r.stderr)
             self.assertIsNone(batch.poll(), "the batch must still be running")
             self.assertTrue(any(n.startswith(b"IMG_") for n in os.listdir(f.path)))
         finally:

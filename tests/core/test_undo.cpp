@@ -345,6 +345,14 @@ TEST_F(UndoTest, UndoWaitsForABatchRunningInTheFolder) {
                                       "is running in this folder).\rRename without a way to undo "
                                       "it?");
     EXPECT_EQ(dir.names(), (Names{"b1", "b2", "b3"}));
+    // Nor does a second undo: it says who holds the folder.
+    const TFolderLock second(folderFd, TFolderLock::TKind::Undo);
+    EXPECT_TRUE(second.Busy());
+    const TUndoChoice choice = ChooseBatch(journal, folderFd, second);
+    EXPECT_EQ(choice.Kind, TUndoChoice::TKind::Undoing);
+    EXPECT_EQ(StillRunning("/f", choice.Kind), "another undo is running in /f");
+    EXPECT_EQ(StillRunning("/f", TUndoChoice::TKind::Running),
+              "a batch is still renaming files in /f; undo it once it has ended");
 }
 
 TEST_F(UndoTest, RecordsThatAreNotNamesWithinTheFolderAreRefusedBeforeAnythingMoves) {
