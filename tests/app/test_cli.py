@@ -824,7 +824,7 @@ class UndoTakesBackTheRightBatch(CliTestCase):
     def test_2_runs_that_renamed_nothing_do_not_hide_the_batch_before(self):
         f = self.folder(b"IMG_1", b"IMG_2", b"x_1")
         self.assertExit(self.tamvolo("-f", "IMG_", "-r", "rome_", f.path), 0)
-        r = self.tamvolo("--case", "lower", f.path)
+        r = self.tamvolo("-v", "--case", "lower", f.path)
         self.assertIn(b"0 files renamed", r.stderr)
         self.tamvolo("-f", "", "-r", "", f.path)
         # Its only file fails: rome_1 is taken.
@@ -869,7 +869,7 @@ class UndoTakesBackTheRightBatch(CliTestCase):
         for i in range(count):
             open(os.path.join(f.path, b"IMG_%04d_" % i + b"x" * 60), "wb").close()
         # Its output unread, the batch stops in mid-run once the pipe is full.
-        batch = subprocess.Popen([TAMVOLO, "-f", "IMG_", "-r", "R_", f.path], env=self.env,
+        batch = subprocess.Popen([TAMVOLO, "-v", "-f", "IMG_", "-r", "R_", f.path], env=self.env,
                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         try:
             deadline = time.monotonic() + 30
