@@ -3,6 +3,8 @@
 #include "MessageDialogs.h"
 #include "RenameRule.h"
 
+#include "FolderCapabilities.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +18,11 @@ struct TPlannedRename {
     std::string NewName;
     std::uint64_t Inode;
 };
+
+// The inode the journal keeps for item i: the directory read's, where the
+// folder's directory reads give true numbers, else the one stat gives.
+std::uint64_t PlannedInode(const TRenameInputs& inputs, std::size_t i, int dirFd,
+                           bool listingInodes);
 
 // The batch's two dialogs and its closing re-read of the file list.
 class TRenameBatchUi {
@@ -73,6 +80,7 @@ private:
     TRenameBatchUi& Ui;
     const TRenameInputs* Inputs = nullptr;
     int DirFd = -1; // the running batch's directory
+    TFolderCapabilities Caps; // what the running batch's folder offers
 };
 
 } // namespace tamvolo
