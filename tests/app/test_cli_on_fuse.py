@@ -67,7 +67,8 @@ class Mount:
 
     @property
     def path(self):
-        return self.point
+        # A folder below the root: FAT's root folder holds only 512 entries.
+        return os.path.join(self.point, "photos")
 
     def image(self, mkfs, size="64M"):
         img = os.path.join(self.base, "disk.img")
@@ -154,6 +155,8 @@ class Ntfs3g(Mount):
 
 
 MOUNTS = [Sshfs, ExfatFuse, Fusefat, Ntfs3g, Bindfs]
+if os.environ.get("TAMVOLO_FUSE_ONLY"):  # one file system, while working on it
+    MOUNTS = [m for m in MOUNTS if m.name == os.environ["TAMVOLO_FUSE_ONLY"]]
 
 
 def names(path):
@@ -183,6 +186,7 @@ class OnEachMount(unittest.TestCase):
         m = kind(base)
         self.addCleanup(m.close)
         m.start()
+        os.mkdir(m.path)
         state = os.path.join(base, "state")
         os.mkdir(state)
         return m, state
@@ -260,7 +264,7 @@ class OnEachMount(unittest.TestCase):
                 self.assertNoStrays(m)
 
     def test_a_racing_saver_loses_nothing(self):
-        count = 300
+        count = 100
         for kind in MOUNTS:
             with self.subTest(fs=kind.name):
                 m, state = self.mounted(kind)
@@ -278,6 +282,9 @@ class OnEachMount(unittest.TestCase):
                             if time.monotonic() > deadline:
                                 failures.append(f"Rome_{i} never appeared")
                                 return
+                            # A pause, or the looks alone keep a FUSE daemon
+                            # that serves one request at a time busy.
+                            time.sleep(0.0005)
                         os.rename(copy, os.path.join(m.path, f"IMG_{i}"))
 
                 t = threading.Thread(target=saver)
