@@ -156,6 +156,7 @@ std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRenam
                     bool keepGoing, int fd, TCliOutput& output, TCounts& counts) {
     const TDiskPathLookup lookup(inputs.Directory);
     const TFolderCapabilities caps = FolderCapabilitiesAt(fd);
+    const bool lookFirst = LookBeforeRename(caps);
     std::string leftAs;
     output.StartProgress("renamed", plan.size());
     std::size_t tried = 0;
@@ -166,7 +167,7 @@ std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRenam
         ++tried;
         // Gone since the listing (or renamed already, when two patterns of
         // the mask listed it twice): passed over, as in the window.
-        if (!FileExistsAt(fd, name)) {
+        if ((lookFirst || newName == name) && !FileExistsAt(fd, name)) {
             ++counts.Gone;
         } else if (newName == name) {
             ++counts.Unchanged;
@@ -175,6 +176,8 @@ std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRenam
             output.Renamed(name, newName);
             if (!leftAs.empty())
                 TellLeftAside(name, leftAs, output, counts);
+        } else if (!lookFirst && leftAs.empty() && !FileExistsAt(fd, name)) {
+            ++counts.Gone; // found gone by the failed rename itself
         } else {
             const int error = errno;
             ++counts.Failed;

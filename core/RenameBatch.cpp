@@ -70,6 +70,10 @@ std::vector<TPlannedRename> TRenameBatch::MakePlan() const {
     return plan;
 }
 
+bool LookBeforeRename(const TFolderCapabilities& caps) {
+    return RenameMethodFor(caps) != TRenameMethod::Placeholder;
+}
+
 std::uint64_t PlannedInode(const TRenameInputs& in, std::size_t i, int dirFd,
                            bool listingInodes) {
     if (listingInodes && i < in.Inodes.size() && in.Inodes[i] != 0)
@@ -104,12 +108,15 @@ std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
 bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& newName) {
     // The directory is shown as it stands: at the root "/" this gives "//name".
     const std::string fullName = Inputs->Directory + "/" + name;
-    if (!FileExistsAt(DirFd, name))
+    const bool lookFirst = LookBeforeRename(Caps);
+    if (lookFirst && !FileExistsAt(DirFd, name))
         return true;
     std::string leftAs;
     const bool renamed = RenameFileAt(DirFd, name, DirFd, newName, Caps, &leftAs);
     if (renamed && leftAs.empty())
         return true;
+    if (!renamed && !lookFirst && leftAs.empty() && !FileExistsAt(DirFd, name))
+        return true; // found gone by the failed rename itself
     // A file left under a temporary name is not where the list shows it, so
     // the user hears of it even after All, and after a rename that happened.
     if (IgnoreRenameErrors && leftAs.empty())

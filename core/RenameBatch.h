@@ -24,6 +24,12 @@ struct TPlannedRename {
 std::uint64_t PlannedInode(const TRenameInputs& inputs, std::size_t i, int dirFd,
                            bool listingInodes);
 
+// Whether each file is looked for before its rename, to pass over one gone
+// or turned into a folder. Renaming onto a placeholder fails for both by
+// itself, so there a look is spared (each is a round trip on FUSE) and taken
+// only after a failure.
+bool LookBeforeRename(const TFolderCapabilities& caps);
+
 // The batch's two dialogs and its closing re-read of the file list.
 class TRenameBatchUi {
 public:
