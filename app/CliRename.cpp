@@ -1,12 +1,12 @@
 #include "CliRename.h"
 
 #include "BatchJournal.h"
-#include "RenameBatch.h"
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileRoutines.h"
 #include "FolderCapabilities.h"
 #include "FolderSnapshot.h"
+#include "RenameBatch.h"
 #include "RenamePreview.h"
 #include "RenameRule.h"
 
@@ -43,7 +43,7 @@ struct TCounts {
     int Unchanged = 0;
     int Gone = 0;
     int Failed = 0;
-    int NotTried = 0; // matching files after a stop
+    int NotTried = 0;  // matching files after a stop
     int LeftAside = 0; // files left under a temporary name of ours
 };
 
@@ -116,8 +116,8 @@ std::vector<TPlannedRename> MakePlan(const TRenameInputs& inputs, int fd) {
     for (std::size_t i = 0; i < inputs.Items.size(); ++i) {
         if (!TakesPart(inputs, i, true))
             continue;
-        plan.push_back({i, NewNameFor(inputs, inputs.Items[i]),
-                        PlannedInode(inputs, i, fd, listingInodes)});
+        plan.push_back(
+            {i, NewNameFor(inputs, inputs.Items[i]), PlannedInode(inputs, i, fd, listingInodes)});
     }
     return plan;
 }
@@ -272,7 +272,8 @@ int DryRun(const TRenameInputs& inputs, const std::vector<TFolderEntry>& snapsho
         default:
             ++counts.Failed;
             output.Error("would fail to rename " + output.Quoted(name) + " to " +
-                         output.Quoted(item.NewName) + ": " + FailureReason(item, output, impossible));
+                         output.Quoted(item.NewName) + ": " +
+                         FailureReason(item, output, impossible));
             stopped = !keepGoing;
         }
     }

@@ -74,13 +74,12 @@ bool LookBeforeRename(const TFolderCapabilities& caps) {
     return RenameMethodFor(caps) != TRenameMethod::Placeholder;
 }
 
-std::uint64_t PlannedInode(const TRenameInputs& in, std::size_t i, int dirFd,
-                           bool listingInodes) {
+std::uint64_t PlannedInode(const TRenameInputs& in, std::size_t i, int dirFd, bool listingInodes) {
     if (listingInodes && i < in.Inodes.size() && in.Inodes[i] != 0)
         return in.Inodes[i];
     struct stat st {};
-    if (::fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, in.Items[i].c_str(), &st,
-                  AT_SYMLINK_NOFOLLOW) == 0)
+    if (::fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, in.Items[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) ==
+        0)
         return st.st_ino;
     return 0;
 }
@@ -123,9 +122,10 @@ bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& new
         return true;
     // Names are shown escaped one by one: a line break inside a name must not
     // add a line to the question.
-    QString message = (renamed ? QStringLiteral("Renamed \r") : QStringLiteral("Cannot rename \r")) +
-                      DisplayFileName(fullName) + QStringLiteral("\rto ") +
-                      DisplayFileName(newName) + QStringLiteral("\r");
+    QString message =
+        (renamed ? QStringLiteral("Renamed \r") : QStringLiteral("Cannot rename \r")) +
+        DisplayFileName(fullName) + QStringLiteral("\rto ") + DisplayFileName(newName) +
+        QStringLiteral("\r");
     if (!leftAs.empty())
         message += QStringLiteral("A file is left as ") +
                    DisplayFileName(Inputs->Directory + "/" + leftAs) + QStringLiteral("\r");

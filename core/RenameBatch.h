@@ -1,9 +1,8 @@
 #pragma once
 
+#include "FolderCapabilities.h"
 #include "MessageDialogs.h"
 #include "RenameRule.h"
-
-#include "FolderCapabilities.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -85,7 +84,7 @@ private:
 
     TRenameBatchUi& Ui;
     const TRenameInputs* Inputs = nullptr;
-    int DirFd = -1; // the running batch's directory
+    int DirFd = -1;           // the running batch's directory
     TFolderCapabilities Caps; // what the running batch's folder offers
 };
 

@@ -272,8 +272,8 @@ private:
     TNameTable Arrived;        // names earlier files arrived at -> their marks
     TNameFilter ArrivedFilter; // every name ever put in Arrived
     bool TrackArrivals = true;
-    bool Fold = false;       // the folder ignores letter case
-    bool Impossible = false; // no rename can be made safely in the folder
+    bool Fold = false;                  // the folder ignores letter case
+    bool Impossible = false;            // no rename can be made safely in the folder
     std::optional<TFolderIndex> Folded; // the folder's names in one case
     std::vector<TNameRef> ArrivedNames; // by mark, into Arena
     std::string Arena;

@@ -62,7 +62,7 @@ private:
 
     const TJournalBatch& Batch;
     int DirFd = -1;
-    TFolderCapabilities Caps; // what the folder offers
+    TFolderCapabilities Caps;      // what the folder offers
     std::vector<TPending> Pending; // in plan order
     std::vector<TUndoSkip> Lost;
 };

@@ -341,7 +341,7 @@ bool FileExists(const std::string& name) {
 
 static bool RenameFileAtWith(int oldDirFd, const std::string& oldName, int newDirFd,
                              const std::string& newName, const TFolderCapabilities* caps,
-                      std::string* leftAs) {
+                             std::string* leftAs) {
     if (leftAs)
         leftAs->clear();
     if (oldName.empty() || newName.empty())

@@ -4,9 +4,9 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <string_view>
 
 namespace tamvolo {
 

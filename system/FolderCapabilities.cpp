@@ -9,8 +9,8 @@
 #include <map>
 #include <mutex>
 #include <sys/ioctl.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
@@ -73,7 +73,8 @@ std::string TypeName(unsigned long type, int fd) {
         return "fuse";
     char line[4096];
     std::string found = "fuse";
-    const std::string dev = std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+    const std::string dev =
+        std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
     while (std::fgets(line, sizeof line, f)) {
         const std::string l(line);
         std::size_t p = l.find(' ');

@@ -503,7 +503,7 @@ TEST(RenamePreview, AFolderThatRefusesTheRenameFailsAllButUnchangedAndTakenNames
     in.ReplacePrefix = "other/";
     const TPreview moved = PreviewRenameBatch(in, folder, lookup);
     ASSERT_EQ(moved.Items.size(), 2u);
-    EXPECT_EQ(int(moved.Items[0].Outcome), int(O::InvalidName));   // "other/": no name left
+    EXPECT_EQ(int(moved.Items[0].Outcome), int(O::InvalidName)); // "other/": no name left
     EXPECT_EQ(int(moved.Items[1].Outcome), int(O::OtherDevice)); // "other/b"
     EXPECT_TRUE(moved.Items[1].MovesToOtherFolder);
 }
