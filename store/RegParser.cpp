@@ -11,41 +11,6 @@ namespace tamvolo {
 
 namespace {
 
-const QString Header4 = QStringLiteral("REGEDIT4");
-
-[[noreturn]] void Fail(int line, const QString& reason) {
-    throw TRegParseError{line, reason};
-}
-
-} // namespace
-
-// The bytes after a BOM are decoded where they lie, without a copy of them.
-QString DecodeExport(const QByteArray& bytes) {
-    const QByteArrayView all(bytes);
-    if (all.startsWith("\xFF\xFE")) {
-        QStringDecoder dec(QStringDecoder::Utf16LE);
-        return dec(all.sliced(2));
-    }
-    if (all.startsWith("\xFE\xFF")) {
-        QStringDecoder dec(QStringDecoder::Utf16BE);
-        return dec(all.sliced(2));
-    }
-    // UTF-16LE without BOM: ASCII text leaves every second byte zero.
-    if (bytes.size() >= 2 && bytes[0] != 0 && bytes[1] == 0) {
-        QStringDecoder dec(QStringDecoder::Utf16LE);
-        return dec(all);
-    }
-    const QByteArrayView body = all.startsWith("\xEF\xBB\xBF") ? all.sliced(3) : all;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(body);
-    if (!utf8.hasError())
-        return text;
-    // An old export in a Windows code page.
-    return QString::fromLatin1(body);
-}
-
-namespace {
-
 bool IsBlank(const TRegEntry& e) {
     return !e.IsValue && e.Line.trimmed().isEmpty();
 }
@@ -53,12 +18,6 @@ bool IsBlank(const TRegEntry& e) {
 void DropTrailingBlanks(std::vector<TRegEntry>& entries) {
     while (!entries.empty() && IsBlank(entries.back()))
         entries.pop_back();
-}
-
-// Text after the data may only be blanks or a comment.
-bool OnlyTrailer(QStringView rest) {
-    rest = rest.trimmed();
-    return rest.isEmpty() || rest.startsWith(u';');
 }
 
 // Reads a quoted string starting at text[pos] == '"'; pos ends after the
@@ -86,7 +45,7 @@ QString ReadQuoted(QStringView text, qsizetype& pos, int line) {
         }
         out += c;
     }
-    Fail(line, QStringLiteral("text without its closing quote"));
+    FailAtLine(line, QStringLiteral("text without its closing quote"));
 }
 
 // Bytes written as two-digit hexadecimal numbers separated by commas; blanks
@@ -106,10 +65,10 @@ QByteArray ParseHexBytes(QStringView list, int line) {
             // "hex:" without bytes, or a comma at the very end
             if (last)
                 break;
-            Fail(line, QStringLiteral("empty byte in hexadecimal data"));
+            FailAtLine(line, QStringLiteral("empty byte in hexadecimal data"));
         }
         if (t.size() > 2 || HexDigitValue(t[0]) < 0 || (t.size() == 2 && HexDigitValue(t[1]) < 0))
-            Fail(line, QStringLiteral("\"%1\" is not a hexadecimal byte").arg(t));
+            FailAtLine(line, QStringLiteral("\"%1\" is not a hexadecimal byte").arg(t));
         out += char(t.size() == 1 ? HexDigitValue(t[0])
                                   : HexDigitValue(t[0]) * 16 + HexDigitValue(t[1]));
     }
@@ -126,98 +85,11 @@ QByteArray WidenAnsi(const QByteArray& data) {
     return out;
 }
 
-void SkipSpaces(QStringView text, qsizetype& pos) {
-    while (pos < text.size() && text[pos].isSpace())
-        ++pos;
-}
-
-} // namespace
-
-std::vector<QStringView> SplitLines(const QString& text) {
-    std::vector<QStringView> lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        const qsizetype next = end < 0 ? text.size() : end + 1;
-        if (end < 0)
-            end = text.size();
-        QStringView line = QStringView(text).mid(start, end - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        lines.push_back(line);
-        start = next;
-    }
-    return lines;
-}
-
-bool AllBlank(const std::vector<QStringView>& lines) {
-    return std::all_of(lines.begin(), lines.end(),
-                       [](QStringView l) { return l.trimmed().isEmpty(); });
-}
-
-namespace {
-
-// The path of the key line t, trimmed; remove tells a "[-KEY]" line.
-QStringView KeyLinePath(QStringView t, int line, bool& remove) {
-    const qsizetype close = t.lastIndexOf(u']');
-    if (close < 0 || !OnlyTrailer(t.mid(close + 1)))
-        Fail(line, QStringLiteral("a key line must end with \"]\""));
-    QStringView path = t.mid(1, close - 1);
-    remove = path.startsWith(u'-');
-    if (remove)
-        path = path.mid(1);
-    if (!path.startsWith(QStringLiteral("HKEY_"), Qt::CaseInsensitive) || path.startsWith(u'\\') ||
-        path.endsWith(u'\\') || path.contains(QStringLiteral("\\\\")))
-        Fail(line, QStringLiteral("\"%1\" is not a registry key").arg(path));
-    return path;
-}
-
-// Passes over the quoted text at text[pos] == '"' as ReadQuoted reads it;
-// pos ends after the closing quote.
-void SkipQuoted(QStringView text, qsizetype& pos, int line) {
-    ++pos;
-    while (pos < text.size()) {
-        const QChar c = text[pos++];
-        if (c == u'"')
-            return;
-        if (c == u'\\' && pos < text.size())
-            ++pos;
-    }
-    Fail(line, QStringLiteral("text without its closing quote"));
-}
-
-// Where the data of the value line t begins, as ReadValueName finds it.
-qsizetype DataStart(QStringView t, int line) {
-    qsizetype pos = 0;
-    if (t.startsWith(u'@'))
-        pos = 1;
-    else if (t.startsWith(u'"'))
-        SkipQuoted(t, pos, line);
-    else
-        Fail(line, QStringLiteral("neither a key, a value nor a comment"));
-    SkipSpaces(t, pos);
-    if (pos >= t.size() || t[pos] != u'=')
-        Fail(line, QStringLiteral("\"=\" expected after the value name"));
-    SkipSpaces(t, ++pos);
-    return pos;
-}
-
-// Whether hexadecimal data goes on in the next line: a backslash at its
-// end, before any comment.
-bool Continues(QStringView list) {
-    const qsizetype cut = list.indexOf(u';');
-    if (cut >= 0)
-        list.truncate(cut);
-    while (!list.isEmpty() && list.back().isSpace())
-        list.chop(1);
-    return list.endsWith(u'\\');
-}
-
 QString QuotedData(QStringView data, int line) {
     qsizetype p = 0;
     const QString text = ReadQuoted(data, p, line);
     if (!OnlyTrailer(data.mid(p)))
-        Fail(line, QStringLiteral("unexpected text after the closing quote"));
+        FailAtLine(line, QStringLiteral("unexpected text after the closing quote"));
     return text;
 }
 
@@ -229,7 +101,7 @@ QByteArray DwordData(QStringView data, int line) {
     digits = digits.trimmed();
     if (digits.isEmpty() || digits.size() > 8 ||
         !std::all_of(digits.begin(), digits.end(), [](QChar c) { return HexDigitValue(c) >= 0; }))
-        Fail(line, QStringLiteral("dword data must be one to eight hexadecimal digits"));
+        FailAtLine(line, QStringLiteral("dword data must be one to eight hexadecimal digits"));
     const quint32 v = digits.toUInt(nullptr, 16);
     QByteArray out(4, '\0');
     for (int b = 0; b < 4; ++b)
@@ -247,7 +119,7 @@ quint32 HexType(QStringView data, qsizetype& p, int line) {
     const QStringView num = close < 0 ? QStringView() : data.mid(p + 1, close - p - 1);
     const quint32 type = close < 0 || num.size() > 8 ? 0 : num.toUInt(&ok, 16);
     if (!ok)
-        Fail(line, QStringLiteral("unknown value type \"%1\"").arg(data.left(p + 1)));
+        FailAtLine(line, QStringLiteral("unknown value type \"%1\"").arg(data.left(p + 1)));
     p = close + 1;
     return type;
 }
@@ -266,10 +138,12 @@ TRegDocument TRegParser::Run() {
 
 void TRegParser::ReadHeader() {
     const QStringView header = Lines[0].trimmed();
-    if (header == Header4)
+    if (header == RegHeader4)
         Doc.Regedit4 = true;
     else if (header != RegHeader5)
-        Fail(1, QStringLiteral("the first line is not \"%1\" or \"%2\"").arg(RegHeader5, Header4));
+        FailAtLine(
+            1,
+            QStringLiteral("the first line is not \"%1\" or \"%2\"").arg(RegHeader5, RegHeader4));
     Doc.Prologue.push_back(Lines[0].toString());
 }
 
@@ -326,7 +200,7 @@ void TRegParser::RemoveKeys(const QString& folded) {
 
 void TRegParser::ReadValue(QStringView line, QStringView t) {
     if (Current < 0 && !Skipping)
-        Fail(LineNo(), QStringLiteral("a value before the first key"));
+        FailAtLine(LineNo(), QStringLiteral("a value before the first key"));
     qsizetype pos = 0;
     TRegValue value;
     value.Name = ReadValueName(t, pos);
@@ -340,7 +214,7 @@ void TRegParser::ReadValue(QStringView line, QStringView t) {
 
 // The name before the "="; pos ends where the data after it starts.
 QString TRegParser::ReadValueName(QStringView t, qsizetype& pos) const {
-    pos = DataStart(t, LineNo());
+    pos = ValueDataStart(t, LineNo());
     if (!t.startsWith(u'"'))
         return QString();
     qsizetype quoted = 0;
@@ -360,7 +234,7 @@ bool TRegParser::ReadData(QStringView data, TRegValue& value, QString& source) {
     } else if (data.startsWith(QStringLiteral("hex"), Qt::CaseInsensitive)) {
         ReadHex(data, value, source);
     } else {
-        Fail(LineNo(), QStringLiteral("unrecognised value data \"%1\"").arg(data.left(20)));
+        FailAtLine(LineNo(), QStringLiteral("unrecognised value data \"%1\"").arg(data.left(20)));
     }
     return false;
 }
@@ -372,7 +246,7 @@ void TRegParser::ReadHex(QStringView data, TRegValue& value, QString& source) {
     qsizetype p = 3;
     value.Type = HexType(data, p, lineNo);
     if (p >= data.size() || data[p] != u':')
-        Fail(lineNo, QStringLiteral("\":\" expected after the value type"));
+        FailAtLine(lineNo, QStringLiteral("\":\" expected after the value type"));
     value.Data = ParseHexBytes(JoinContinuedLines(data.mid(p + 1), source), lineNo);
     if (Doc.Regedit4 && (value.Type == REG_EXPAND_SZ || value.Type == REG_MULTI_SZ))
         value.Data = WidenAnsi(value.Data);
@@ -400,7 +274,7 @@ QString TRegParser::JoinContinuedLines(QStringView list, QString& source) {
         }
         joined += list.chopped(1);
         if (Index + 1 >= qsizetype(Lines.size()))
-            Fail(LineNo(), QStringLiteral("the data continues past the end of the file"));
+            FailAtLine(LineNo(), QStringLiteral("the data continues past the end of the file"));
         ++Index;
         if (KeepLines) {
             source += QStringLiteral("\r\n");
@@ -490,45 +364,6 @@ TRegDocument TRegParser::RunBlocks(const std::vector<TLineRange>& blocks) {
             ReadLine();
     Finish();
     return std::move(Doc);
-}
-
-TExportOutline OutlineExport(const std::vector<QStringView>& lines) {
-    TExportOutline out;
-    const QStringView header = lines.empty() ? QStringView() : lines[0].trimmed();
-    if (header == Header4) {
-        out.Regedit4 = true;
-        return out;
-    }
-    if (header != RegHeader5)
-        Fail(1, QStringLiteral("the first line is not \"%1\" or \"%2\"").arg(RegHeader5, Header4));
-    const qsizetype count = qsizetype(lines.size());
-    for (qsizetype i = 1; i < count; ++i) {
-        const QStringView t = lines[std::size_t(i)].trimmed();
-        if (t.isEmpty() || t.front() == u';')
-            continue;
-        const int lineNo = int(i) + 1;
-        if (t.front() == u'[') {
-            bool remove = false;
-            const QStringView path = KeyLinePath(t, lineNo, remove);
-            if (remove) {
-                out.Removes = true;
-                return out;
-            }
-            out.Keys.push_back({i, path});
-            continue;
-        }
-        if (out.Keys.empty())
-            Fail(lineNo, QStringLiteral("a value before the first key"));
-        const QStringView data = t.mid(DataStart(t, lineNo));
-        if (!data.startsWith(u"hex", Qt::CaseInsensitive) || !Continues(data))
-            continue;
-        do {
-            // Named as the reader names it: the last line the data reached.
-            if (++i >= count)
-                Fail(int(i), QStringLiteral("the data continues past the end of the file"));
-        } while (Continues(lines[std::size_t(i)]));
-    }
-    return out;
 }
 
 TRegDocument TRegDocument::Parse(const QByteArray& bytes, bool keepLines) {

@@ -13,6 +13,8 @@
 
 namespace tamvolo {
 
+inline const QString RegHeader4 = QStringLiteral("REGEDIT4");
+
 // The export's text from UTF-16 (either byte order, with or without BOM),
 // UTF-8 (with or without BOM) or, failing that, a Windows code page.
 QString DecodeExport(const QByteArray& bytes);
@@ -20,6 +22,16 @@ QString DecodeExport(const QByteArray& bytes);
 // the very end does not start another line.
 std::vector<QStringView> SplitLines(const QString& text);
 bool AllBlank(const std::vector<QStringView>& lines);
+
+// What the outline and the reader both know of a line. Failures throw
+// TRegParseError with the line's number.
+[[noreturn]] void FailAtLine(int line, const QString& reason);
+// Whether text after a value's data or a key's "]" is only blanks or a comment.
+bool OnlyTrailer(QStringView rest);
+// The path of the key line t, trimmed; remove tells a "[-KEY]" line.
+QStringView KeyLinePath(QStringView t, int line, bool& remove);
+// Where the data of the value line t, trimmed, begins after its name and "=".
+qsizetype ValueDataStart(QStringView t, int line);
 
 struct TKeyOutline {
     qsizetype FirstLine; // the key's own line
