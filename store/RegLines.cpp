@@ -66,6 +66,28 @@ bool AllBlank(const std::vector<QStringView>& lines) {
 
 namespace {
 
+// Every line of an export is tested with these, so they are plain loops
+// rather than Qt's general case-insensitive search.
+QChar AsciiUpper(QChar c) {
+    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
+}
+
+// upper: an ASCII prefix in upper case.
+bool StartsWithAscii(QStringView text, const char* upper) {
+    qsizetype i = 0;
+    for (; upper[i] != 0; ++i)
+        if (i >= text.size() || AsciiUpper(text[i]).unicode() != char16_t(upper[i]))
+            return false;
+    return true;
+}
+
+bool HasEmptyLevel(QStringView path) {
+    for (qsizetype i = 1; i < path.size(); ++i)
+        if (path[i] == u'\\' && path[i - 1] == u'\\')
+            return true;
+    return false;
+}
+
 void SkipSpaces(QStringView text, qsizetype& pos) {
     while (pos < text.size() && text[pos].isSpace())
         ++pos;
@@ -122,8 +144,8 @@ QStringView KeyLinePath(QStringView t, int line, bool& remove) {
     remove = path.startsWith(u'-');
     if (remove)
         path = path.mid(1);
-    if (!path.startsWith(QStringLiteral("HKEY_"), Qt::CaseInsensitive) || path.startsWith(u'\\') ||
-        path.endsWith(u'\\') || path.contains(QStringLiteral("\\\\")))
+    if (!StartsWithAscii(path, "HKEY_") || path.startsWith(u'\\') || path.endsWith(u'\\') ||
+        HasEmptyLevel(path))
         FailAtLine(line, QStringLiteral("\"%1\" is not a registry key").arg(path));
     return path;
 }
@@ -159,7 +181,7 @@ TExportOutline OutlineExport(const std::vector<QStringView>& lines) {
         if (out.Keys.empty())
             FailAtLine(lineNo, QStringLiteral("a value before the first key"));
         const QStringView data = t.mid(ValueDataStart(t, lineNo));
-        if (!data.startsWith(u"hex", Qt::CaseInsensitive) || !Continues(data))
+        if (!StartsWithAscii(data, "HEX") || !Continues(data))
             continue;
         do {
             // Named as the reader names it: the last line the data reached.

@@ -15,6 +15,17 @@ namespace {
 bool IsWithin(QStringView path, QStringView store) {
     if (path.size() < store.size() || (path.size() > store.size() && path[store.size()] != u'\\'))
         return false;
+    // Most paths differ from the store's in an ASCII letter early on, which
+    // needs no case folding to see.
+    for (qsizetype i = 0; i < store.size(); ++i) {
+        const char16_t a = path[i].unicode(), b = store[i].unicode();
+        if (a == b)
+            continue;
+        if (a >= 128 || b >= 128)
+            break;
+        if ((a | 0x20) != (b | 0x20) || (a | 0x20) < u'a' || (a | 0x20) > u'z')
+            return false;
+    }
     return TRegDocument::SameName(path.left(store.size()), store);
 }
 
