@@ -29,7 +29,13 @@ constexpr std::array OptionTable{
                "';' (default: *.*, every name)."},
     TOptionRow{"k,keep-going", "", "Go on past a failed rename (default: stop at the first)."},
     TOptionRow{"n,dry-run", "", "Change nothing; show what each matching file would become."},
-    TOptionRow{"0,null", "", "Write each renamed pair as old NUL new NUL, for scripts."},
+    TOptionRow{"0,null", "",
+               "Write each renamed pair as old NUL new NUL, for scripts (always, even "
+               "with --quiet)."},
+    TOptionRow{"v,verbose", "", "List each renamed file as old -> new, and end with a summary."},
+    TOptionRow{"q,quiet", "",
+               "Say nothing but failures (default: failures, and on a terminal a "
+               "summary)."},
     TOptionRow{"u,undo", "",
                "Take back the folder's last batch, asking first; files that cannot go "
                "back are left as they are and listed."},
@@ -98,9 +104,14 @@ TParseResult RequestFrom(const QCommandLineParser& parser) {
                          parser.isSet(QStringLiteral("case"));
     r.Undo = parser.isSet(QStringLiteral("undo"));
     r.Yes = parser.isSet(QStringLiteral("yes"));
+    const bool verbose = parser.isSet(QStringLiteral("verbose"));
+    const bool quiet = parser.isSet(QStringLiteral("quiet"));
     if (r.Undo && (renames || parser.isSet(QStringLiteral("mask")) ||
-                   parser.isSet(QStringLiteral("dry-run")) || parser.isSet(QStringLiteral("null"))))
+                   parser.isSet(QStringLiteral("dry-run")) ||
+                   parser.isSet(QStringLiteral("null")) || verbose || quiet))
         return Error(QStringLiteral("--undo takes only a folder and --yes"));
+    if (verbose && quiet)
+        return Error(QStringLiteral("--verbose and --quiet do not go together"));
     if (r.Yes && !r.Undo)
         return Error(QStringLiteral("--yes goes with --undo"));
     if (!renames && !r.Undo)
@@ -126,8 +137,41 @@ TParseResult RequestFrom(const QCommandLineParser& parser) {
     r.KeepGoing = parser.isSet(QStringLiteral("keep-going"));
     r.DryRun = parser.isSet(QStringLiteral("dry-run"));
     r.Null = parser.isSet(QStringLiteral("null"));
+    r.Verbosity = verbose ? TVerbosity::Verbose : quiet ? TVerbosity::Quiet : TVerbosity::Normal;
     result.Kind = TParseResult::Run;
     return result;
+}
+
+QString Synopsis() {
+    return QStringLiteral(
+        "Usage: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]\n"
+        "               [--mask MASK] [--keep-going] [--dry-run] [--null]\n"
+        "               [--verbose|--quiet] [DIR]\n"
+        "       tamvolo --undo [--yes] [DIR]   (--yes when standard input is not a terminal)\n"
+        "       tamvolo [DIR]   (the window)\n");
+}
+
+// The synopsis, what the program does, the options as the parser lists them
+// (without its own usage line, which names the path the program was started
+// by), the exit statuses and where to read more.
+QString HelpText(const QCommandLineParser& parser) {
+    const QString generated = parser.helpText();
+    const qsizetype options = generated.indexOf(QLatin1String("Options:"));
+    return Synopsis() +
+           QStringLiteral(
+               "\nRename the files of a folder by replacing the beginning of their names:\n"
+               "every listed file of DIR (default: the current directory) whose name begins\n"
+               "with P gets Q in place of P. Without options, or with a folder alone, the\n"
+               "window opens there.\n\n") +
+           generated.mid(options < 0 ? 0 : options) +
+           QStringLiteral(
+               "\nExit status:\n"
+               "  0    every matching file was renamed, or none matched\n"
+               "  1    a rename failed, the batch stopped, or the output could not be written\n"
+               "  2    a usage error, a folder that cannot be read, or no display for the window\n"
+               "  130  stopped by Ctrl+C (SIGINT)\n"
+               "  143  stopped by SIGTERM\n"
+               "\nSee tamvolo(1) for the details.\n");
 }
 
 } // namespace
@@ -141,28 +185,22 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
 
 TParseResult ParseArguments(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Rename the files of a folder by replacing the beginning of their names.\n"
-                       "With a folder alone, or nothing, the window opens there."));
     // Our own, not addHelpOption(): its --help-all lists Qt's GUI options,
     // which the command line does not take.
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and exit."));
-    parser.addOption(help);
-    parser.addOption(version);
     for (const TOptionRow& row : OptionTable)
         parser.addOption(MakeOption(row));
-    parser.addPositionalArgument(QStringLiteral("DIR"),
-                                 QStringLiteral("The folder (default: the current directory)."),
-                                 QStringLiteral("[DIR]"));
+    parser.addOption(help);
+    parser.addOption(version);
     if (!parser.parse(arguments))
         return Error(parser.errorText());
     if (parser.isSet(help)) {
         TParseResult result;
         result.Kind = TParseResult::Help;
-        result.Text = parser.helpText();
+        result.Text = HelpText(parser);
         return result;
     }
     if (parser.isSet(version)) {
@@ -174,12 +212,7 @@ TParseResult ParseArguments(const QStringList& arguments) {
 }
 
 QString UsageLine() {
-    return QStringLiteral(
-        "Usage: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]\n"
-        "               [--mask MASK] [--keep-going] [--dry-run] [--null] [DIR]\n"
-        "       tamvolo --undo [--yes] [DIR]   (--yes when standard input is not a terminal)\n"
-        "       tamvolo [DIR]   (the window)\n"
-        "Try 'tamvolo --help' for more information.");
+    return Synopsis() + QStringLiteral("Try 'tamvolo --help' for more information.");
 }
 
 bool WantsCommandLine(int argc, char* argv[]) {

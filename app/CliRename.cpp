@@ -1,6 +1,7 @@
 #include "CliRename.h"
 
 #include "BatchJournal.h"
+#include "CliSignals.h"
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileRoutines.h"
@@ -37,6 +38,9 @@ private:
     int Error;
 };
 
+// Why a batch ended before its last file.
+enum class TStop { None, Failure, Interrupted, OutputFailed };
+
 struct TCounts {
     int Matched = 0;
     int Renamed = 0;
@@ -45,10 +49,30 @@ struct TCounts {
     int Failed = 0;
     int NotTried = 0;  // matching files after a stop
     int LeftAside = 0; // files left under a temporary name of ours
+    TStop Stop = TStop::None;
 };
 
 std::string Plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string StopText(const TCounts& c, bool dryRun) {
+    const std::string notTried = Plural(c.NotTried, "file", "files") + " not tried";
+    switch (c.Stop) {
+    case TStop::None:
+        return {};
+    case TStop::Failure:
+        if (!c.NotTried)
+            return {};
+        return std::string("; ") + (dryRun ? "would stop" : "stopped") + " at the first failure, " +
+               notTried + " (--keep-going goes on)";
+    case TStop::Interrupted:
+        return "; interrupted" + (c.NotTried ? ", " + notTried : std::string());
+    case TStop::OutputFailed:
+        return c.NotTried ? "; stopped, as standard output cannot be written, " + notTried
+                          : "; standard output could not be written";
+    }
+    return {};
 }
 
 std::string Summary(const TCounts& c, bool dryRun) {
@@ -66,11 +90,18 @@ std::string Summary(const TCounts& c, bool dryRun) {
         text += ", " + std::to_string(c.Failed) + (dryRun ? " would fail" : " failed");
     if (c.LeftAside)
         text += ", " + Plural(c.LeftAside, "file", "files") + " left under a temporary name";
-    if (c.NotTried)
-        text += std::string("; ") + (dryRun ? "would stop" : "stopped") +
-                " at the first failure, " + Plural(c.NotTried, "file", "files") +
-                " not tried (--keep-going goes on)";
-    return text;
+    return text + StopText(c, dryRun);
+}
+
+// The batch ends early for a failed rename (unless KeepGoing), a signal, or
+// records that cannot be written; in that order of blame.
+TStop StopAfterFile(bool failed, bool keepGoing, const TStopSignals& stopSignals,
+                    const TCliOutput& output) {
+    if (output.OutputError())
+        return TStop::OutputFailed;
+    if (stopSignals.Caught())
+        return TStop::Interrupted;
+    return failed && !keepGoing ? TStop::Failure : TStop::None;
 }
 
 // The window's batch over the file list's names, in its order, nothing selected.
@@ -122,7 +153,6 @@ std::vector<TPlannedRename> MakePlan(const TRenameInputs& inputs, int fd) {
     return plan;
 }
 
-// The files of the plan gone through, the failed one that stopped it included.
 // Why a rename failed, named by its true cause where the system's answer
 // does not tell it.
 std::string RenameFailure(int error, const std::string& name, const TDiskPathLookup& lookup) {
@@ -152,21 +182,24 @@ void TellLeftAside(const std::string& name, const std::string& leftAs, TCliOutpu
                  output.Quoted(leftAs) + ": it could not be put back under its name");
 }
 
+// The files of the plan gone through, the one that stopped it included.
 std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan,
-                    bool keepGoing, int fd, TCliOutput& output, TCounts& counts) {
+                    bool keepGoing, int fd, const TStopSignals& stopSignals, TCliOutput& output,
+                    TCounts& counts) {
     const TDiskPathLookup lookup(inputs.Directory);
     const TFolderCapabilities caps = FolderCapabilitiesAt(fd);
     const bool lookFirst = LookBeforeRename(caps);
     std::string leftAs;
     output.StartProgress("renamed", plan.size());
     std::size_t tried = 0;
-    while (tried < plan.size()) {
+    while (tried < plan.size() && counts.Stop == TStop::None) {
         output.Progress(tried);
         const std::string& name = inputs.Items[plan[tried].Item];
         const std::string& newName = plan[tried].NewName;
         ++tried;
-        // Gone since the listing (or renamed already, when two patterns of
-        // the mask listed it twice): passed over, as in the window.
+        bool failed = false;
+        // Gone since the listing: passed over, as in the window. Where the
+        // rename itself tells it, the look is spared (a round trip on FUSE).
         if ((lookFirst || newName == name) && !FileExistsAt(fd, name)) {
             ++counts.Gone;
         } else if (newName == name) {
@@ -181,23 +214,25 @@ std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRenam
         } else {
             const int error = errno;
             ++counts.Failed;
+            failed = true;
             output.Error("cannot rename " + output.Quoted(name) + " to " + output.Quoted(newName) +
                          ": " + RenameFailure(error, name, lookup));
             if (!leftAs.empty())
                 TellLeftAside(name, leftAs, output, counts);
-            if (!keepGoing)
-                break;
         }
+        counts.Stop = StopAfterFile(failed, keepGoing, stopSignals, output);
     }
     output.EndProgress();
     return tried;
 }
 
-int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, TCliOutput& output,
-           TCounts& counts) {
+int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, const TStopSignals& stopSignals,
+           TCliOutput& output, TCounts& counts) {
     const std::vector<TPlannedRename> plan = MakePlan(inputs, fd);
     counts.Matched = int(plan.size());
-    if (plan.empty())
+    if (counts.Stop != TStop::None)
+        counts.NotTried = counts.Matched;
+    if (plan.empty() || counts.Stop != TStop::None)
         return ExitOk;
     // The plan is on disk before the first rename, so the batch can be taken
     // back with --undo, even after a crash halfway through.
@@ -209,7 +244,7 @@ int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, TCliOutput& outp
                      " (" + reason + "); nothing renamed");
         return ExitFailed;
     }
-    const std::size_t tried = RunPlan(inputs, plan, keepGoing, fd, output, counts);
+    const std::size_t tried = RunPlan(inputs, plan, keepGoing, fd, stopSignals, output, counts);
     batchJournal.Ended(tried);
     counts.NotTried = int(plan.size() - tried);
     return counts.Failed || counts.LeftAside ? ExitFailed : ExitOk;
@@ -244,19 +279,19 @@ std::string FailureReason(const TPreviewItem& item, const TCliOutput& output,
 
 // The batch's preview told file by file; it stops where the real run would.
 int DryRun(const TRenameInputs& inputs, const std::vector<TFolderEntry>& snapshot, bool keepGoing,
-           TCliOutput& output, TCounts& counts) {
+           const TStopSignals& stopSignals, TCliOutput& output, TCounts& counts) {
     const TFolderIndex folder(snapshot);
     const TDiskPathLookup lookup(inputs.Directory);
     const TPreview preview = PreviewRenameBatch(inputs, folder, lookup);
     const std::string impossible = lookup.RenameImpossibleReason();
-    bool stopped = false;
     for (const TPreviewItem& item : preview.Items) {
         ++counts.Matched;
         const std::string& name = inputs.Items[item.Index];
-        if (stopped) {
+        if (counts.Stop != TStop::None) {
             ++counts.NotTried;
             continue;
         }
+        bool failed = false;
         switch (item.Outcome) {
         case TPreviewOutcome::Renamed:
             ++counts.Renamed;
@@ -264,36 +299,79 @@ int DryRun(const TRenameInputs& inputs, const std::vector<TFolderEntry>& snapsho
             break;
         case TPreviewOutcome::Unchanged:
             ++counts.Unchanged;
-            output.Error(output.Quoted(name) + " would keep its name");
+            output.Note(output.Quoted(name) + " would keep its name");
             break;
         case TPreviewOutcome::Gone:
             ++counts.Gone;
             break;
         default:
             ++counts.Failed;
+            failed = true;
             output.Error("would fail to rename " + output.Quoted(name) + " to " +
                          output.Quoted(item.NewName) + ": " +
                          FailureReason(item, output, impossible));
-            stopped = !keepGoing;
         }
+        counts.Stop = StopAfterFile(failed, keepGoing, stopSignals, output);
     }
     return counts.Failed ? ExitFailed : ExitOk;
+}
+
+// A command the user can run as it is shown.
+std::string UndoCommand(const std::string& directory) {
+    const bool plain =
+        directory.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV"
+                                    "WXYZ0123456789/._-+,:@") == std::string::npos &&
+        directory[0] != '-';
+    if (directory == ".")
+        return "tamvolo --undo";
+    return "tamvolo --undo " + (plain ? directory : "'" + directory + "'");
+}
+
+// Says how the run ended. A run cut short by a signal or by output that
+// cannot be written says so however quiet it was asked to be, with the
+// command that takes back what it did.
+int Finish(const TCliRequest& request, TCounts& counts, int status, TCliOutput& output) {
+    // Records held back until now are due before the summary, and may fail.
+    if (!output.FlushRecords())
+        counts.Stop = TStop::OutputFailed;
+    if (counts.Stop == TStop::OutputFailed)
+        output.Error(std::string("cannot write to standard output: ") +
+                     std::strerror(output.OutputError()));
+    const bool cutShort = counts.Stop == TStop::OutputFailed || counts.Stop == TStop::Interrupted;
+    output.Summary(Summary(counts, request.DryRun), cutShort);
+    if (cutShort && !request.DryRun && counts.Renamed > 0)
+        output.Error(std::string("to take ") + (counts.Renamed == 1 ? "it" : "them") +
+                     " back: " + UndoCommand(request.Directory));
+    output.Flush();
+    return status;
 }
 
 } // namespace
 
 int RunRename(const TCliRequest& request, TCliOutput& output) {
+    // From the start: a Ctrl+C while the folder is read stops before the first file.
+    const TStopSignals stopSignals;
+    if (output.OutputError()) {
+        output.Error(std::string("cannot write to standard output: ") +
+                     std::strerror(output.OutputError()) + "; nothing renamed");
+        return ExitFailed;
+    }
     const TFolder folder(request.Directory);
     TRenameInputs inputs;
     std::vector<TFolderEntry> snapshot;
     if (!ListFolder(request, folder, output, inputs, request.DryRun ? &snapshot : nullptr))
         return ExitUsage;
     TCounts counts;
-    const int status = request.DryRun
-                           ? DryRun(inputs, snapshot, request.KeepGoing, output, counts)
-                           : Rename(inputs, request.KeepGoing, folder.Get(), output, counts);
-    output.Error(Summary(counts, request.DryRun));
-    output.Flush();
+    // A signal while the folder was read: nothing is renamed.
+    counts.Stop = StopAfterFile(false, request.KeepGoing, stopSignals, output);
+    int status = request.DryRun
+                     ? DryRun(inputs, snapshot, request.KeepGoing, stopSignals, output, counts)
+                     : Rename(inputs, request.KeepGoing, folder.Get(), stopSignals, output, counts);
+    status = Finish(request, counts, status, output);
+    if (counts.Stop == TStop::OutputFailed)
+        return ExitFailed;
+    if (counts.Stop == TStop::Interrupted)
+        return ExitStatusFor(stopSignals.Caught());
     return status;
 }
 

@@ -18,6 +18,9 @@ expected=(
     share/icons/hicolor/48x48/apps/$app_id.png
     share/icons/hicolor/256x256/apps/$app_id.png
     share/man/man1/tamvolo.1.gz
+    share/bash-completion/completions/tamvolo
+    share/zsh/vendor-completions/_tamvolo
+    share/fish/vendor_completions.d/tamvolo.fish
 )
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
@@ -32,6 +35,11 @@ grep -qx 'Exec=tamvolo %f' "$desktop" || fail "the desktop entry does not pass t
 grep -qx 'MimeType=inode/directory;' "$desktop" || fail "the desktop entry does not take folders"
 zcat "$scratch/prefix/share/man/man1/tamvolo.1.gz" | grep -q '^.TH TAMVOLO 1' ||
     fail "the manual page is not the program's"
+
+# The installed bash completion loads and answers for tamvolo.
+bash -c 'source "$0" && complete -p tamvolo' \
+    "$scratch/prefix/share/bash-completion/completions/tamvolo" >/dev/null ||
+    fail "the installed bash completion does not load"
 
 (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/deb" >/dev/null)
 deb=$(ls "$scratch"/deb/*.deb)

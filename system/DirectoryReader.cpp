@@ -148,26 +148,14 @@ std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::
     const std::vector<std::string> patterns = SplitMask(mask);
     if (folder)
         folder->clear();
-    // The inodes go with the names to the batch, which journals them.
+    // The inodes go with the names to the batch, which journals them. A name
+    // is read once, so one that two patterns match is listed (and renamed)
+    // once.
     std::vector<std::uint64_t> inodes;
     std::vector<std::string> files = ReadNames(
         directory, TKind::File, [&](const char* name) { return MatchesAnyPattern(patterns, name); },
         folder, &inodes);
-    if (patterns.size() == 1)
-        return MakeSortedEntries(std::move(files), std::move(inodes));
-    std::vector<std::string> names;
-    std::vector<std::uint64_t> nameInodes;
-    names.reserve(files.size());
-    // Pattern by pattern, so a name that two patterns match is listed twice.
-    for (const std::string& pattern : patterns) {
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (MatchesPattern(pattern, files[i])) {
-                names.push_back(files[i]);
-                nameInodes.push_back(inodes[i]);
-            }
-        }
-    }
-    return MakeSortedEntries(std::move(names), std::move(nameInodes));
+    return MakeSortedEntries(std::move(files), std::move(inodes));
 }
 
 std::vector<std::string> ReadSubdirectoryNames(const std::string& directory) {

@@ -18,9 +18,9 @@ struct TDirEntry {
 
 // The files of a directory that a user renames: regular files and symbolic
 // links to anything but a directory (dangling links too). Passed over: names
-// beginning with '.', directories, sockets, pipes and device nodes. Each
-// pattern of the mask adds its matches, so a name matching two patterns comes
-// twice. The result is sorted (SortEntries). Throws Exception when the
+// beginning with '.', directories, sockets, pipes and device nodes. A name
+// that matches any pattern of the mask is listed once, however many patterns
+// it matches. The result is sorted (MakeSortedEntries). Throws Exception when the
 // directory cannot be read. With folder, the same read also gives every
 // entry of the directory, as ReadFolderSnapshot does.
 std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::string& mask,

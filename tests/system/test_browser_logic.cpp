@@ -134,13 +134,17 @@ TEST(DirectoryReader, SortsIgnoringCaseAsTextWithStableTies) {
               (std::vector<std::string>{"A", "a", "b", "B10", "B9", "c"}));
 }
 
-TEST(DirectoryReader, NameMatchingTwoPatternsIsListedTwiceSideBySide) {
+TEST(DirectoryReader, NameMatchingSeveralPatternsIsListedOnce) {
     TempDir dir;
     dir.write("a.txt");
     dir.write("b.txt");
     dir.write("b.doc");
+    dir.write("C.JPG");
     EXPECT_EQ(Names(ReadFileEntries(dir.path(), "*.txt;b*;*.none")),
-              (std::vector<std::string>{"a.txt", "b.doc", "b.txt", "b.txt"}));
+              (std::vector<std::string>{"a.txt", "b.doc", "b.txt"}));
+    // Patterns ignore letter case, so these two are the same pattern.
+    EXPECT_EQ(Names(ReadFileEntries(dir.path(), "*.jpg;*.JPG")),
+              (std::vector<std::string>{"C.JPG"}));
     EXPECT_TRUE(ReadFileEntries(dir.path(), "*.none").empty());
 }
 
