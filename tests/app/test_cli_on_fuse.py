@@ -289,7 +289,7 @@ class OnEachMount(unittest.TestCase):
 
                 t = threading.Thread(target=saver)
                 t.start()
-                r = tamvolo("--find", "IMG_", "--replace", "Rome_", "--keep-going", m.path,
+                r = tamvolo("--find", "IMG_", "--replace", "Rome_", "--keep-going", "--verbose", m.path,
                             state=state)
                 t.join()
                 self.assertEqual(failures, [])
