@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderCapabilities.h"
 #include "MessageDialogs.h"
 #include "RenameRule.h"
 
@@ -16,6 +17,17 @@ struct TPlannedRename {
     std::string NewName;
     std::uint64_t Inode;
 };
+
+// The inode the journal keeps for item i: the directory read's, where the
+// folder's directory reads give true numbers, else the one stat gives.
+std::uint64_t PlannedInode(const TRenameInputs& inputs, std::size_t i, int dirFd,
+                           bool listingInodes);
+
+// Whether each file is looked for before its rename, to pass over one gone
+// or turned into a folder. Renaming onto a placeholder fails for both by
+// itself, so there a look is spared (each is a round trip on FUSE) and taken
+// only after a failure.
+bool LookBeforeRename(const TFolderCapabilities& caps);
 
 // The batch's two dialogs and its closing re-read of the file list.
 class TRenameBatchUi {
@@ -74,7 +86,8 @@ private:
 
     TRenameBatchUi& Ui;
     const TRenameInputs* Inputs = nullptr;
-    int DirFd = -1; // the running batch's directory
+    int DirFd = -1;           // the running batch's directory
+    TFolderCapabilities Caps; // what the running batch's folder offers
     std::size_t RenamedCount = 0;
 };
 

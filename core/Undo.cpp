@@ -78,6 +78,7 @@ TUndo::TUndo(const TJournalBatch& batch, int dirFd) : Batch(batch) {
         throw Exception(QStringLiteral("The folder %1 is no longer the one that was renamed in")
                             .arg(DisplayFileName(batch.Folder)));
     }
+    Caps = FolderCapabilitiesAt(DirFd);
     InspectAll();
 }
 
@@ -94,9 +95,12 @@ void TUndo::InspectAll() {
     // a lookup per name; each file is looked at again just before it goes
     // back. A folder that can be entered but not listed is asked name by
     // name, and so is a name that leads into another folder.
+    // Where directory reads give no true inode numbers (sshfs, FAT and exFAT
+    // through FUSE), every name is asked by stat.
     std::optional<TFolderIndex> folder;
     try {
-        folder.emplace(ReadFolderSnapshot(DirFd));
+        if (Caps.DirReadInodes)
+            folder.emplace(ReadFolderSnapshot(DirFd));
     } catch (const Exception&) {
     }
     const auto inodeOf = [&](const std::string& name) -> std::uint64_t {
@@ -167,7 +171,7 @@ bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
     if (pending.Action == TAction::DropExtraLink) {
         if (InodeAt(DirFd, f.OldName) == f.Inode && ::unlinkat(DirFd, f.NewName.c_str(), 0) == 0)
             return true;
-    } else if (RenameFileAt(DirFd, f.NewName, DirFd, f.OldName)) {
+    } else if (RenameFileAt(DirFd, f.NewName, DirFd, f.OldName, Caps)) {
         return true;
     }
     const int error = errno;

@@ -4,6 +4,7 @@
 // still names the very file the batch renamed and its old name is free;
 // nothing is ever overwritten, and what cannot go back is listed with why.
 
+#include "FolderCapabilities.h"
 #include "Journal.h"
 
 #include <cstddef>
@@ -68,6 +69,7 @@ private:
 
     const TJournalBatch& Batch;
     int DirFd = -1;
+    TFolderCapabilities Caps;      // what the folder offers
     std::vector<TPending> Pending; // in plan order
     std::vector<TUndoSkip> Lost;
 };

@@ -39,6 +39,16 @@ QString FailureText(TPreviewOutcome outcome, const std::string& takenBy) {
         return QStringLiteral("Cannot rename: the folder of the new name does not exist");
     case TPreviewOutcome::FolderRefuses:
         return QStringLiteral("Cannot rename: the folder does not allow it");
+    case TPreviewOutcome::OtherDevice:
+        return QStringLiteral("Cannot rename: the new name lies on another device");
+    case TPreviewOutcome::FileImmutable:
+        return QStringLiteral("Cannot rename: the file is marked immutable or append-only");
+    case TPreviewOutcome::StickyFolder:
+        return QStringLiteral("Cannot rename: the folder is sticky and the file belongs to "
+                              "another user");
+    case TPreviewOutcome::NoSafeRename:
+        return QStringLiteral("Cannot rename: this file system offers no rename that cannot "
+                              "replace a file");
     default:
         return {};
     }
