@@ -15,6 +15,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
     python3
     xvfb xauth openbox xdotool x11-utils xclip imagemagick bindfs
+    sshfs openssh-server openssh-client exfat-fuse exfatprogs fusefat dosfstools ntfs-3g
     desktop-file-utils appstream dpkg-dev file man-db
 )
 

@@ -202,8 +202,10 @@ private:
     void ShowMessage(const QString& message) override;
     void RereadFileList() override;
     bool Progress(std::size_t done, std::size_t total, const std::string& name) override;
-    bool ProceedWithoutJournal(const std::string& message) override;
+    bool ProceedWithoutJournal(const QString& message) override;
     void ReportUndoSkips(const std::vector<TUndoSkip>& skipped);
+    // Asks, then takes the batch back in the folder open at dirFd.
+    void UndoBatch(TJournalBatch& batch, int dirFd, const std::string& shown);
 
     // A file name dropped on a prefix field: the text shown and its bytes.
     struct TDroppedName {

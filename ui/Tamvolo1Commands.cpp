@@ -185,8 +185,8 @@ bool TMainWindow::Progress(std::size_t done, std::size_t total, const std::strin
     return !ActiveProgress || ActiveProgress->Update(done, total, name);
 }
 
-bool TMainWindow::ProceedWithoutJournal(const std::string& message) {
-    return MessageDlg(DisplayFileName(message), TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mrYes;
+bool TMainWindow::ProceedWithoutJournal(const QString& message) {
+    return MessageDlg(message, TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mrYes;
 }
 
 TModalResult TMainWindow::AskProceed(const QString& message) {

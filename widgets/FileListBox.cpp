@@ -45,6 +45,16 @@ QString FailureText(TPreviewOutcome outcome, const std::string& takenBy) {
         return TFileListBox::tr("Cannot rename: the folder of the new name does not exist");
     case TPreviewOutcome::FolderRefuses:
         return TFileListBox::tr("Cannot rename: the folder does not allow it");
+    case TPreviewOutcome::OtherDevice:
+        return TFileListBox::tr("Cannot rename: the new name lies on another device");
+    case TPreviewOutcome::FileImmutable:
+        return TFileListBox::tr("Cannot rename: the file is marked immutable or append-only");
+    case TPreviewOutcome::StickyFolder:
+        return TFileListBox::tr("Cannot rename: the folder is sticky and the file belongs to "
+                                "another user");
+    case TPreviewOutcome::NoSafeRename:
+        return TFileListBox::tr("Cannot rename: this file system offers no rename that cannot "
+                                "replace a file");
     default:
         return {};
     }
@@ -63,7 +73,13 @@ QString FailureWord(TPreviewOutcome outcome) {
     case TPreviewOutcome::NoSuchFolder:
         return TFileListBox::tr("no folder");
     case TPreviewOutcome::FolderRefuses:
+    case TPreviewOutcome::FileImmutable:
+    case TPreviewOutcome::StickyFolder:
         return TFileListBox::tr("not allowed");
+    case TPreviewOutcome::OtherDevice:
+        return TFileListBox::tr("other device");
+    case TPreviewOutcome::NoSafeRename:
+        return TFileListBox::tr("no safe rename");
     default:
         return {};
     }

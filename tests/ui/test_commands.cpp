@@ -822,6 +822,59 @@ private slots:
         qputenv("XDG_STATE_HOME", savedState);
     }
 
+    // What cannot be journalled or undone is said in plain lines.
+    void undoJournalTroublesAreSaid() {
+        QTemporaryDir state;
+        const QByteArray savedState = qgetenv("XDG_STATE_HOME");
+        // A file where the state folder should be: the batch cannot be journalled.
+        const QString blocker = state.path() + QStringLiteral("/blocker");
+        QFile(blocker).open(QIODevice::WriteOnly);
+        qputenv("XDG_STATE_HOME", blocker.toLocal8Bit());
+        DeleteWindow();
+        NewWindow();
+        TempDir dir;
+        dir.write("a1", "a1");
+        ShowActive();
+        ListDirectory(dir);
+        W->TxtFindMask->setText(QStringLiteral("a"));
+        W->TxtReplaceMask->setText(QStringLiteral("b"));
+        Dlg.Answers = {mrNo};
+        QTest::mouseClick(W->BtnRename, Qt::LeftButton);
+        QCOMPARE(Dlg.Questions.size(), std::size_t(1));
+        QCOMPARE(Dlg.Questions[0].Msg,
+                 QStringLiteral("The batch cannot be written to the undo journal (Not a "
+                                "directory).\rRename without a way to undo it?"));
+        QCOMPARE(dir.names(), (std::vector<std::string>{"a1"}));
+
+        // A damaged last batch is named, not passed over in silence.
+        qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+        DeleteWindow();
+        NewWindow();
+        ShowActive();
+        ListDirectory(dir);
+        W->TxtFindMask->setText(QStringLiteral("a"));
+        W->TxtReplaceMask->setText(QStringLiteral("b"));
+        QTest::mouseClick(W->BtnRename, Qt::LeftButton);
+        QCOMPARE(dir.names(), (std::vector<std::string>{"b1"}));
+        const QDir journals(state.path() + QStringLiteral("/tamvolo"));
+        const QStringList files = journals.entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QFile journal(journals.filePath(files[0]));
+        QVERIFY(journal.open(QIODevice::ReadWrite));
+        journal.write("XX");
+        journal.close();
+        W->RefreshUndoCommand();
+        QVERIFY(W->MnuFileUndo->isEnabled());
+        Dlg.Messages.clear();
+        QTest::keyClick(W->TxtFindMask, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(Dlg.Messages,
+                 QStringList{QStringLiteral("The last batch in %1 could not be read: its header "
+                                            "is damaged")
+                                 .arg(QString::fromStdString(dir.path()))});
+        QCOMPARE(dir.names(), (std::vector<std::string>{"b1"}));
+        qputenv("XDG_STATE_HOME", savedState);
+    }
+
     void enterRunsRenameAtOnce_data() {
         QTest::addColumn<QString>("focus");
         for (const char* f : {"TxtFindMask", "FileListBox", "DirectoryListBox"})
