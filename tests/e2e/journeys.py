@@ -348,6 +348,20 @@ def click_menu_item(s, at, item):
     wait_until(lambda: menu not in popups(s), 5, "the context menu to close")
 
 
+def ctrl_click(s, row):
+    """Ctrl+click on an item: adds it to the selection or takes it out."""
+    s.move(*list_item(s, row))
+    s.x(["xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"])
+
+
+def expect_no_copy(s, when):
+    """Ctrl+Ins leaves the clipboard alone: not exactly one name is selected."""
+    marker = s.set_clipboard()
+    s.key("ctrl+Insert")
+    time.sleep(0.5)
+    expect(s.clipboard() == marker, f"{when} Ctrl+Ins copied {s.clipboard()!r}")
+
+
 def copied_after(s, marker, what):
     """What the clipboard holds once it no longer holds the marker."""
     return wait_until(lambda: (c := s.clipboard()) != marker and c, 5, what)
@@ -372,19 +386,20 @@ def clipboard_copy(s):
     click_menu_item(s, list_item(s, 0), MENU_COPY)
     got = copied_after(s, marker, "the name copied by a click on Copy")
     expect(got == b"alpha.txt", f"a click on Copy copied {got!r}")
-    # Select All selects the other two as well: Ctrl+Ins then copies nothing.
+    # Select All selects the other two as well. Ctrl+Ins copies nothing with more
+    # than one selected, and still nothing after a Ctrl+click takes gamma.txt out
+    # (from none selected the click would select gamma.txt alone).
     click_menu_item(s, list_item(s, 0), MENU_SELECT_ALL)
+    expect_no_copy(s, "after Select All")
+    ctrl_click(s, 2)
+    expect_no_copy(s, "after Select All and a Ctrl+click")
+    # Unselect All leaves none: a Ctrl+click then selects gamma.txt alone.
+    click_menu_item(s, list_item(s, 0), MENU_UNSELECT_ALL)
+    ctrl_click(s, 2)
     marker = s.set_clipboard()
     s.key("ctrl+Insert")
-    time.sleep(0.5)
-    expect(s.clipboard() == marker, f"after Select All Ctrl+Ins copied {s.clipboard()!r}")
-    # Unselect All leaves none: Ctrl+click on a name then selects that one alone.
-    click_menu_item(s, list_item(s, 0), MENU_UNSELECT_ALL)
-    s.move(*list_item(s, 2))
-    s.x(["xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"])
-    s.key("ctrl+Insert")
     got = copied_after(s, marker, "the one name selected after Unselect All")
-    expect(got == b"gamma.txt", f"after Unselect All and Ctrl+click Ctrl+Ins copied {got!r}")
+    expect(got == b"gamma.txt", f"after Unselect All and a Ctrl+click Ctrl+Ins copied {got!r}")
     # With every item selected, Copy does nothing.
     s.key("ctrl+a")
     marker = s.set_clipboard()
