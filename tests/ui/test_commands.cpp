@@ -143,7 +143,8 @@ class TestCommands : public QObject, test::TWindowFixture {
         QTest::mouseClick(W->FileListBox->viewport(), Qt::LeftButton, mods, ItemCenter(row));
     }
     // The context menu as the right mouse button asks for it, with the pointer
-    // where the button was pressed.
+    // where the button was pressed: the menu measures the pointer's moves from
+    // there. (Events sent straight to a widget leave the pointer where it was.)
     void OpenContextMenu() {
         const QPoint at(5, W->FileListBox->viewport()->height() - 5);
         QTest::mouseMove(W->FileListBox->viewport(), at);
@@ -153,8 +154,9 @@ class TestCommands : public QObject, test::TWindowFixture {
         QTRY_COMPARE(QApplication::activePopupWidget(), W->PopFileList);
     }
     // A click on a menu item as a hand makes it: the pointer moves onto the item
-    // first. Qt 6.8 menus take a press where the pointer has not moved since the
-    // menu opened for the end of the click that opened it, and close unacted.
+    // first. Qt 6.8's menus close without acting on a press unless the pointer
+    // has moved since they opened, which keeps the click that opened a menu from
+    // choosing an item.
     void ClickMenuItem(QMenu* menu, QAction* item) {
         const QPoint at = menu->actionGeometry(item).center();
         QTest::mouseMove(menu, at);
