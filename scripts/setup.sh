@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what Tamvolo needs on Debian 12 (only what is missing), configures
+# Installs what Tamvolo needs on Debian 12 or 13 (only what is missing), configures
 # it in build/ and builds the targets named on the command line: the program
 # alone when none is named, `all` for the program, its tests and benchmarks.
 # Each step prints one line; its whole output is kept in build/setup-*.log.

@@ -319,23 +319,87 @@ def drag_to_find(s):
     close_and_wait(s)
 
 
+# The file list's context menu: Copy, a separator, Select All and Unselect All.
+# Where each item's middle lies, as a share of the menu's height from its top.
+MENU_COPY, MENU_SELECT_ALL, MENU_UNSELECT_ALL = 0.15, 0.58, 0.85
+
+
+def popups(s):
+    """The program's visible windows other than the main window."""
+    out = s.x(["xdotool", "search", "--onlyvisible", "--class", "tamvolo"], check=False)
+    return [int(w) for w in out.split() if int(w) != s.main_window]
+
+
+def open_context_menu(s, at):
+    """Right-clicks at a point of the file list and gives the menu's window."""
+    s.click(*at, button=3)
+    return wait_until(lambda: popups(s), 5, "the context menu")[0]
+
+
+def click_menu_item(s, at, item):
+    """Opens the context menu at a point of the file list, moves the pointer onto
+    an item and clicks it, as a hand would."""
+    menu = open_context_menu(s, at)
+    x, y = s.client_origin(menu)
+    out = s.x(["xwininfo", "-id", str(menu)])
+    width = int(out.split("Width:")[1].split()[0])
+    height = int(out.split("Height:")[1].split()[0])
+    s.click(x + width // 2, y + int(height * item))
+    wait_until(lambda: menu not in popups(s), 5, "the context menu to close")
+
+
+def ctrl_click(s, row):
+    """Ctrl+click on an item: adds it to the selection or takes it out."""
+    s.move(*list_item(s, row))
+    s.x(["xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"])
+
+
+def expect_no_copy(s, when):
+    """Ctrl+Ins leaves the clipboard alone: not exactly one name is selected."""
+    marker = s.set_clipboard()
+    s.key("ctrl+Insert")
+    time.sleep(0.5)
+    expect(s.clipboard() == marker, f"{when} Ctrl+Ins copied {s.clipboard()!r}")
+
+
+def copied_after(s, marker, what):
+    """What the clipboard holds once it no longer holds the marker."""
+    return wait_until(lambda: (c := s.clipboard()) != marker and c, 5, what)
+
+
 def clipboard_copy(s):
     for n in ("alpha.txt", "beta.txt", "gamma.txt"):
         s.put(n)
     start(s)
     # Ctrl+Ins with the list focused.
     select_alone(s, 1, "beta.txt")
-    # The context menu's Copy.
+    # The context menu's Copy by its accelerator key.
     s.click(*list_item(s, 2))
     marker = s.set_clipboard()
-    s.click(*list_item(s, 2), button=3)
-    menu = wait_until(lambda: [w for w in s.x(["xdotool", "search", "--onlyvisible", "--class",
-                                                "tamvolo"], check=False).split()
-                               if int(w) != s.main_window], 5, "the context menu")
-    expect(menu, "no context menu")
+    open_context_menu(s, list_item(s, 2))
     s.key("c")
-    got = wait_until(lambda: (c := s.clipboard()) != marker and c, 5, "the copied name")
+    got = copied_after(s, marker, "the copied name")
     expect(got == b"gamma.txt", f"the context menu copied {got!r}")
+    # The menu's items clicked with the mouse.
+    s.click(*list_item(s, 0))
+    marker = s.set_clipboard()
+    click_menu_item(s, list_item(s, 0), MENU_COPY)
+    got = copied_after(s, marker, "the name copied by a click on Copy")
+    expect(got == b"alpha.txt", f"a click on Copy copied {got!r}")
+    # Select All selects the other two as well. Ctrl+Ins copies nothing with more
+    # than one selected, and still nothing after a Ctrl+click takes gamma.txt out
+    # (from none selected the click would select gamma.txt alone).
+    click_menu_item(s, list_item(s, 0), MENU_SELECT_ALL)
+    expect_no_copy(s, "after Select All")
+    ctrl_click(s, 2)
+    expect_no_copy(s, "after Select All and a Ctrl+click")
+    # Unselect All leaves none: a Ctrl+click then selects gamma.txt alone.
+    click_menu_item(s, list_item(s, 0), MENU_UNSELECT_ALL)
+    ctrl_click(s, 2)
+    marker = s.set_clipboard()
+    s.key("ctrl+Insert")
+    got = copied_after(s, marker, "the one name selected after Unselect All")
+    expect(got == b"gamma.txt", f"after Unselect All and a Ctrl+click Ctrl+Ins copied {got!r}")
     # With every item selected, Copy does nothing.
     s.key("ctrl+a")
     marker = s.set_clipboard()

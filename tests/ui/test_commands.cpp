@@ -142,13 +142,25 @@ class TestCommands : public QObject, test::TWindowFixture {
     void ClickItem(int row, Qt::KeyboardModifiers mods = {}) {
         QTest::mouseClick(W->FileListBox->viewport(), Qt::LeftButton, mods, ItemCenter(row));
     }
-    // The context menu as the right mouse button asks for it.
+    // The context menu as the right mouse button asks for it, with the pointer
+    // where the button was pressed: the menu measures the pointer's moves from
+    // there. (Events sent straight to a widget leave the pointer where it was.)
     void OpenContextMenu() {
         const QPoint at(5, W->FileListBox->viewport()->height() - 5);
+        QTest::mouseMove(W->FileListBox->viewport(), at);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at,
                                W->FileListBox->viewport()->mapToGlobal(at));
         QApplication::sendEvent(W->FileListBox->viewport(), &menu);
         QTRY_COMPARE(QApplication::activePopupWidget(), W->PopFileList);
+    }
+    // A click on a menu item as a hand makes it: the pointer moves onto the item
+    // first. Qt 6.8's menus close without acting on a press unless the pointer
+    // has moved since they opened, which keeps the click that opened a menu from
+    // choosing an item.
+    void ClickMenuItem(QMenu* menu, QAction* item) {
+        const QPoint at = menu->actionGeometry(item).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
     }
     void CloseMenu(QMenu* menu) {
         menu->hide();
@@ -638,8 +650,7 @@ private slots:
         QVERIFY(W->PopFileListSelectAll->isEnabled());
         QVERIFY(W->PopFileListUnselectAll->isEnabled());
         if (one) {
-            QTest::mouseClick(W->PopFileList, Qt::LeftButton, {},
-                              W->PopFileList->actionGeometry(W->PopFileListCopy).center());
+            ClickMenuItem(W->PopFileList, W->PopFileListCopy);
             QTRY_COMPARE(clip->text(), QStringLiteral("beta.txt"));
             QCOMPARE(W->ClipBuf->text(), QStringLiteral("beta.txt"));
         } else {
@@ -723,12 +734,10 @@ private slots:
         QCOMPARE(W->TxtFileMask->text(), shown);
         // The same through the menu's items.
         OpenContextMenu();
-        QTest::mouseClick(W->PopFileList, Qt::LeftButton, {},
-                          W->PopFileList->actionGeometry(W->PopFileListSelectAll).center());
+        ClickMenuItem(W->PopFileList, W->PopFileListSelectAll);
         QTRY_COMPARE(W->FileListBox->SelCount(), 4);
         OpenContextMenu();
-        QTest::mouseClick(W->PopFileList, Qt::LeftButton, {},
-                          W->PopFileList->actionGeometry(W->PopFileListUnselectAll).center());
+        ClickMenuItem(W->PopFileList, W->PopFileListUnselectAll);
         QTRY_COMPARE(W->FileListBox->SelCount(), 0);
         QCOMPARE(W->TxtFileMask->text(), shown);
         // The menu key: the platform turns it into a keyboard context menu
