@@ -129,7 +129,13 @@ class ExfatFuse(Mount):
 
     def start(self):
         img = self.image(["mkfs.exfat"])
-        loop = sh("losetup", "-f", "--show", img).stdout.decode().strip()
+        # exfat-fuse mounts block devices only; a machine without loop devices
+        # (some containers) cannot offer one.
+        r = sh("losetup", "-f", "--show", img, check=False)
+        if r.returncode != 0:
+            raise unittest.SkipTest("exfat-fuse needs a loop device, and none can be set up "
+                                    "here: " + r.stderr.decode(errors="replace").strip())
+        loop = r.stdout.decode().strip()
         self.undo.append(lambda: sh("losetup", "-d", loop, check=False))
         sh("mount.exfat-fuse", loop, self.point)
         self.undo.append(lambda: unmount(self.point))
