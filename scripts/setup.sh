@@ -9,13 +9,14 @@ cd "$(dirname "$0")/.."
 
 # What the build, the tests and the packaging checks use. xvfb only recommends
 # xauth, which xvfb-run needs, and recommends are not installed below.
+# e2fsprogs (chattr) is essential on Debian 12 but not on Debian 13.
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
     python3
     xvfb xauth openbox xdotool x11-utils xclip imagemagick bindfs
-    sshfs openssh-server openssh-client exfat-fuse exfatprogs fusefat dosfstools ntfs-3g
+    sshfs openssh-server openssh-client exfat-fuse exfatprogs fusefat dosfstools ntfs-3g e2fsprogs
     desktop-file-utils appstream dpkg-dev file man-db
 )
 

@@ -177,6 +177,8 @@ bool RenameNoReplace(int oldFd, const char* oldName, int newFd, const char* newN
         caps = &learnt;
     }
     switch (RenameMethodFor(*caps)) {
+    case TRenameMethod::Plain:
+        return sys.renameat2(oldFd, oldName, newFd, newName, 0) == 0;
     case TRenameMethod::Placeholder:
         return RenameOntoPlaceholder(oldFd, oldName, newFd, newName);
     case TRenameMethod::Link:

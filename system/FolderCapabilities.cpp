@@ -143,6 +143,18 @@ ino_t InodeOf(int fd, const std::string& name) {
     return ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_ino : 0;
 }
 
+// Whether renaming our file a onto our file b fails with "File exists"
+// instead of replacing b. a is gone afterwards either way.
+bool PlainRenameRefusesToReplace(int fd, const std::string& a, const std::string& b) {
+    const int made = ::openat(fd, a.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made < 0)
+        return false;
+    ::close(made);
+    const bool refused = ::renameat(fd, a.c_str(), fd, b.c_str()) != 0 && errno == EEXIST;
+    ::unlinkat(fd, a.c_str(), 0);
+    return refused;
+}
+
 // What a folder that could not be probed is assumed to offer: nothing that
 // needs trust. The placeholder is still tried, so that a rename there fails
 // with the system's own reason (a folder we may not write, a read-only mount).
@@ -182,6 +194,7 @@ TFolderCapabilities Probe(int fd) {
     caps.DirReadInodes = caps.InodesFollowRenames && listed == after;
     const ino_t flipped = InodeOf(fd, Flipped(b));
     caps.CaseSensitive = flipped == 0;
+    caps.RenameNeverReplaces = !caps.NoReplaceRename && PlainRenameRefusesToReplace(fd, a, b);
     if (caps.HardLinks)
         ::unlinkat(fd, c.c_str(), 0);
     ::unlinkat(fd, b.c_str(), 0);
@@ -255,6 +268,8 @@ void ForgetFolderCapabilities() {
 TRenameMethod RenameMethodFor(const TFolderCapabilities& caps) {
     if (caps.NoReplaceRename)
         return TRenameMethod::NoReplace;
+    if (caps.RenameNeverReplaces)
+        return TRenameMethod::Plain;
     if (caps.ExclusiveCreate)
         return TRenameMethod::Placeholder;
     if (caps.HardLinks && caps.LinkedNamesShareInode)

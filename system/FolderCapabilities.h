@@ -10,6 +10,9 @@ namespace tamvolo {
 struct TFolderCapabilities {
     // renameat2(RENAME_NOREPLACE) works.
     bool NoReplaceRename = true;
+    // A plain rename never replaces an existing name either: it fails with
+    // EEXIST (fusefat 0.3), so it is itself a rename that cannot replace.
+    bool RenameNeverReplaces = false;
     // Hard links can be made.
     bool HardLinks = true;
     // Two names of one file (a hard link) show the same st_ino; without it
@@ -43,6 +46,7 @@ void ForgetFolderCapabilities();
 // How a rename that must not replace a file is made in this folder.
 enum class TRenameMethod {
     NoReplace,   // renameat2(RENAME_NOREPLACE)
+    Plain,       // a plain rename, which this file system never lets replace
     Placeholder, // reserve the new name with O_CREAT|O_EXCL, rename onto it
     Link,        // link to the new name, then drop the old one
     Impossible,  // no safe way: the folder offers neither

@@ -27,6 +27,14 @@ int NoReplaceUnknown(int ofd, const char* op, int nfd, const char* np, unsigned 
     }
     return ::renameat2(ofd, op, nfd, np, flags);
 }
+// A file system whose plain rename refuses to replace (fusefat 0.3).
+int RenameRefusesToReplace(int ofd, const char* op, int nfd, const char* np, unsigned flags) {
+    if (flags & RENAME_NOREPLACE) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat2(ofd, op, nfd, np, RENAME_NOREPLACE);
+}
 int Eperm(int, const char*, int, const char*, int) {
     errno = EPERM;
     return -1;
@@ -151,6 +159,25 @@ TEST(RenameFile, WithoutNoReplaceEachMethodRenamesAndNeverReplaces) {
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"new", "taken"}));
         EXPECT_EQ(leftAs, "");
     }
+}
+
+TEST(RenameFile, APlainRenameThatNeverReplacesIsUsedAsItIs) {
+    TFolderCapabilities caps = WithoutNoReplace(TRenameMethod::Placeholder);
+    caps.RenameNeverReplaces = true;
+    ASSERT_EQ(RenameMethodFor(caps), TRenameMethod::Plain);
+    TempDir dir;
+    dir.write("old", "O");
+    dir.write("taken", "T");
+    ScopedSyscalls calls({RenameRefusesToReplace, ::linkat, ::unlinkat});
+    std::string leftAs;
+    EXPECT_TRUE(RenameFileAt(AT_FDCWD, dir / "old", AT_FDCWD, dir / "new", caps, &leftAs));
+    EXPECT_FALSE(RenameFileAt(AT_FDCWD, dir / "new", AT_FDCWD, dir / "taken", caps, &leftAs));
+    EXPECT_EQ(errno, EEXIST);
+    // No placeholder was made: the rename onto it would have failed as well.
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"new", "taken"}));
+    EXPECT_EQ(dir.read("new"), "O");
+    EXPECT_EQ(dir.read("taken"), "T");
+    EXPECT_EQ(leftAs, "");
 }
 
 TEST(RenameFile, WithoutNoReplaceTheFolderChoosesThePlaceholder) {
