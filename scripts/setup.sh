@@ -19,6 +19,10 @@ packages=(
     sshfs openssh-server openssh-client exfat-fuse exfatprogs fusefat dosfstools ntfs-3g e2fsprogs
     desktop-file-utils appstream dpkg-dev file man-db
 )
+# From Debian 13 on, Qt's SVG plugins (the button pictures) are a package of
+# their own; before, libqt6svg6 held them.
+. /etc/os-release
+[ "${VERSION_ID%%.*}" -ge 13 ] 2>/dev/null && packages+=(qt6-svg-plugins)
 
 targets=("$@")
 ((${#targets[@]})) || targets=(tamvolo)
