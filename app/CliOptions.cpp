@@ -71,11 +71,14 @@ bool SingleValue(const QCommandLineParser& parser, const char* name, QString& va
     return true;
 }
 
-bool ParseCase(const QString& value, int& choice, QString& error) {
-    static const std::array<const char*, 3> names{"lower", "upper", "asis"};
-    for (int i = 0; i < 3; ++i) {
-        if (value == QLatin1String(names[i])) {
-            choice = i;
+bool ParseCase(const QString& value, tamvolo::TCaseChoice& choice, QString& error) {
+    static const std::array<std::pair<const char*, TCaseChoice>, 3> names{
+        {{"lower", TCaseChoice::Lower},
+         {"upper", TCaseChoice::Upper},
+         {"asis", TCaseChoice::AsIs}}};
+    for (const auto& [name, c] : names) {
+        if (value == QLatin1String(name)) {
+            choice = c;
             return true;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RenameRule.h"
+
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -18,7 +20,7 @@ struct TCliRequest {
     std::string FindPrefix;
     std::string ReplacePrefix;
     std::string Mask = "*.*";
-    int CaseChoice = 2; // 0 lower, 1 upper, 2 as is: the window's radio group
+    tamvolo::TCaseChoice CaseChoice = tamvolo::TCaseChoice::AsIs;
     bool IgnoreCase = false;
     bool KeepGoing = false;
     bool DryRun = false;

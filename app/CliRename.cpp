@@ -7,6 +7,7 @@
 #include "FileRoutines.h"
 #include "FolderCapabilities.h"
 #include "FolderSnapshot.h"
+#include "OwnedFd.h"
 #include "RenameBatch.h"
 #include "RenamePreview.h"
 #include "RenameRule.h"
@@ -20,22 +21,10 @@
 namespace tamvolo::cli {
 namespace {
 
-class TFolder {
+class TFolder : public TOwnedFd {
 public:
     explicit TFolder(const std::string& path)
-        : Fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), Error(errno) {}
-    ~TFolder() {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    TFolder(const TFolder&) = delete;
-    TFolder& operator=(const TFolder&) = delete;
-    int Get() const { return Fd; }
-    int OpenError() const { return Error; }
-
-private:
-    int Fd;
-    int Error;
+        : TOwnedFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 };
 
 // Why a batch ended before its last file.

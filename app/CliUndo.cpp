@@ -1,9 +1,11 @@
 #include "CliUndo.h"
 
+#include "AsciiCase.h"
 #include "BatchJournal.h"
 #include "CliRename.h"
 #include "Exception.h"
 #include "Journal.h"
+#include "OwnedFd.h"
 #include "Undo.h"
 
 #include <cctype>
@@ -25,8 +27,7 @@ bool AskYes(const std::string& question, TCliOutput& output, std::FILE* answers)
     std::string answer(line);
     while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
         answer.pop_back();
-    for (char& c : answer)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    AsciiLowerInPlace(answer);
     return answer == "y" || answer == "yes";
 }
 
@@ -42,22 +43,10 @@ std::string Files(std::size_t n) {
 
 // The folder as the user named it, held open: undo finds its batches by
 // its identity, whatever path names it and wherever it has moved.
-class TNamedFolder {
+class TNamedFolder : public TOwnedFd {
 public:
     explicit TNamedFolder(const std::string& path)
-        : Fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), Error(errno) {}
-    ~TNamedFolder() {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    TNamedFolder(const TNamedFolder&) = delete;
-    TNamedFolder& operator=(const TNamedFolder&) = delete;
-    int Get() const { return Fd; }
-    int OpenError() const { return Error; }
-
-private:
-    int Fd;
-    int Error;
+        : TOwnedFd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 };
 
 int Undo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) {

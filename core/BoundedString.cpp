@@ -1,5 +1,7 @@
 #include "BoundedString.h"
 
+#include "AsciiCase.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -25,10 +27,8 @@ int SubStrPos(TBoundedString searched, TBoundedString sought) noexcept {
 }
 
 void StrUpCase(TBoundedString& s) noexcept {
-    for (int i = 0; i < s.Len; ++i) {
-        if (s.Bytes[i] >= 'a' && s.Bytes[i] <= 'z')
-            s.Bytes[i] = static_cast<unsigned char>(s.Bytes[i] - 32);
-    }
+    for (int i = 0; i < s.Len; ++i)
+        s.Bytes[i] = AsciiUpper(s.Bytes[i]);
 }
 
 int SubStrPosIC(TBoundedString searched, TBoundedString sought) noexcept {

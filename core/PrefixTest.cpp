@@ -1,17 +1,12 @@
 #include "PrefixTest.h"
 
+#include "AsciiCase.h"
 #include "BoundedString.h"
 
 #include <algorithm>
 
 namespace tamvolo {
-namespace {
-
-unsigned char UpAscii(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-}
-
-} // namespace
+namespace {} // namespace
 
 bool PrefixMatches(std::string_view fileName, std::string_view findPrefix, bool ignoreCase) {
     if (findPrefix.empty())
@@ -26,9 +21,8 @@ bool PrefixMatches(std::string_view fileName, std::string_view findPrefix, bool 
         return false;
     if (!ignoreCase)
         return name.compare(0, prefix.size(), prefix) == 0;
-    return std::equal(prefix.begin(), prefix.end(), name.begin(), [](char a, char b) {
-        return UpAscii(static_cast<unsigned char>(a)) == UpAscii(static_cast<unsigned char>(b));
-    });
+    return std::equal(prefix.begin(), prefix.end(), name.begin(),
+                      [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
 }
 
 } // namespace tamvolo

@@ -1,6 +1,7 @@
 #include "RenameBatch.h"
 
 #include "FileRoutines.h"
+#include "OwnedFd.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,26 +12,10 @@
 namespace tamvolo {
 namespace {
 
-// The directory both names of every rename are taken against, held for the
-// whole batch: the process's current directory, which the file browser keeps
-// on the folder the list was read from. Holding it means that the folder
-// being moved or replaced by another program meanwhile cannot send one name
-// of a rename into one folder and the other into another.
-class TDirHandle {
-public:
-    TDirHandle() : Fd(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-    ~TDirHandle() {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    TDirHandle(const TDirHandle&) = delete;
-    TDirHandle& operator=(const TDirHandle&) = delete;
-    // Out of descriptors, the current directory itself stands in.
-    int Get() const { return Fd >= 0 ? Fd : AT_FDCWD; }
-
-private:
-    int Fd;
-};
+// Out of descriptors, the current directory itself stands in.
+int DirFdOrCwd(const TOwnedFd& dir) {
+    return dir.IsOpen() ? dir.Get() : AT_FDCWD;
+}
 
 } // namespace
 
@@ -40,9 +25,14 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
         Ui.ShowMessage(QStringLiteral("There are no files to rename"));
         return;
     }
-    TDirHandle dir;
+    // The directory both names of every rename are taken against, held for the
+    // whole batch: the process's current directory, which the file browser keeps
+    // on the folder the list was read from. Holding it means that the folder
+    // being moved or replaced by another program meanwhile cannot send one name
+    // of a rename into one folder and the other into another.
+    const TOwnedFd dir(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     Inputs = &inputs;
-    DirFd = dir.Get();
+    DirFd = DirFdOrCwd(dir);
     Caps = FolderCapabilitiesAt(DirFd);
     const std::vector<TPlannedRename> plan = MakePlan();
     if (!plan.empty() && KeepPlan(plan)) {

@@ -1,5 +1,6 @@
 #include "RenamePreview.h"
 
+#include "AsciiCase.h"
 #include "FileRoutines.h"
 
 #include <algorithm>
@@ -70,10 +71,9 @@ private:
     // listed name was found in the folder. The walk then keeps no arrivals.
     bool ArrivalsCanMeet() const {
         const std::string& find = In.FindPrefix;
-        const bool hasLetter = std::any_of(find.begin(), find.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        });
-        if (In.CaseChoice == 0 || In.CaseChoice == 1 || find.size() > 255 ||
+        const bool hasLetter =
+            std::any_of(find.begin(), find.end(), [](char c) { return IsAsciiLetter(c); });
+        if (In.CaseChoice != TCaseChoice::AsIs || find.size() > 255 ||
             (In.IgnoreCase && hasLetter) || !ItemPositions)
             return true;
         return std::any_of(ItemPositions->begin(), ItemPositions->end(),
@@ -287,55 +287,6 @@ private:
 
 } // namespace
 
-std::size_t HashName(std::string_view name) {
-    return std::hash<std::string_view>{}(name);
-}
-
-void TNameTable::Reset(std::size_t count) {
-    std::size_t size = 16;
-    while (size < 2 * count)
-        size *= 2;
-    Slots.assign(size, TSlot{0, None});
-    Mask = size - 1;
-    Used = 0;
-}
-
-template <typename NameOf>
-long TNameTable::Find(std::string_view name, std::size_t hash, NameOf nameOf) const {
-    const auto tag = std::uint32_t(hash);
-    for (std::size_t i = hash & Mask;; i = (i + 1) & Mask) {
-        const TSlot& s = Slots[i];
-        if (s.Value == None)
-            return -1;
-        if (s.Value != Erased && s.Hash == tag && nameOf(s.Value) == name)
-            return long(i);
-    }
-}
-
-void TNameTable::Insert(std::size_t hash, std::uint32_t value) {
-    // Sized for twice the names it can ever hold, erased ones included, so a
-    // free slot is always found.
-    std::size_t i = hash & Mask;
-    while (Slots[i].Value != None && Slots[i].Value != Erased)
-        i = (i + 1) & Mask;
-    Slots[i] = {std::uint32_t(hash), value};
-    ++Used;
-}
-
-void TNameTable::EraseSlot(long slot) {
-    Slots[std::size_t(slot)].Value = Erased;
-    --Used;
-}
-
-void TNameFilter::Reset(std::size_t count) {
-    // About 16 bits a name: one name in 16 not held still needs its lookup.
-    std::size_t bits = 1024;
-    while (bits < 16 * count)
-        bits *= 2;
-    Bits.assign(bits / 64, 0);
-    Mask = bits - 1;
-}
-
 void TPreviewCounts::Add(TPreviewOutcome outcome) {
     switch (outcome) {
     case TPreviewOutcome::Renamed:
@@ -361,38 +312,6 @@ bool IsFailure(TPreviewOutcome outcome) {
     default:
         return true;
     }
-}
-
-TFolderIndex::TFolderIndex(std::vector<TFolderEntry> entries) : Folder(std::move(entries)) {
-    ByName.Reset(Folder.size());
-    Filter.Reset(Folder.size());
-    Directories.reserve(Folder.size());
-    for (std::size_t i = 0; i < Folder.size(); ++i) {
-        Directories.push_back(Folder[i].IsDirectory ? 1 : 0);
-        const std::size_t hash = HashName(Folder[i].Name);
-        ByName.Insert(hash, std::uint32_t(i));
-        Filter.Add(hash);
-    }
-}
-
-std::vector<std::int32_t> TFolderIndex::PositionsOf(const std::vector<std::string>& names) const {
-    std::vector<std::int32_t> positions;
-    positions.reserve(names.size());
-    for (const std::string& name : names)
-        positions.push_back(std::int32_t(Find(name)));
-    return positions;
-}
-
-long TFolderIndex::Find(std::string_view name) const {
-    return Find(name, HashName(name));
-}
-
-long TFolderIndex::Find(std::string_view name, std::size_t hash) const {
-    if (!Filter.MayHold(hash))
-        return -1;
-    const long slot = ByName.Find(
-        name, hash, [this](std::uint32_t v) -> std::string_view { return Folder[v].Name; });
-    return slot < 0 ? -1 : long(ByName.ValueAt(slot));
 }
 
 std::string_view ExistingEntryName(std::string_view newName, bool movesToOtherFolder) {

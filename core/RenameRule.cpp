@@ -1,11 +1,23 @@
 #include "RenameRule.h"
 
+#include "AsciiCase.h"
 #include "FileRoutines.h"
 #include "PrefixTest.h"
 
 #include <algorithm>
 
 namespace tamvolo {
+
+TCaseChoice CaseChoiceFromIndex(int index) {
+    switch (index) {
+    case int(TCaseChoice::Lower):
+        return TCaseChoice::Lower;
+    case int(TCaseChoice::Upper):
+        return TCaseChoice::Upper;
+    default:
+        return TCaseChoice::AsIs;
+    }
+}
 
 bool NoneSelected(const TRenameInputs& inputs) {
     return std::find(inputs.Selected.begin(), inputs.Selected.end(), true) == inputs.Selected.end();
@@ -24,29 +36,19 @@ void NewNameInto(const TRenameInputs& inputs, const std::string& name, std::stri
     out.assign(inputs.ReplacePrefix);
     if (n < name.size())
         out.append(name, n, std::string::npos);
-    if (inputs.CaseChoice != 0 && inputs.CaseChoice != 1)
+    if (inputs.CaseChoice == TCaseChoice::AsIs)
         return;
+    const bool lower = inputs.CaseChoice == TCaseChoice::Lower;
     // An ASCII name maps byte by byte, as the full mapping would map it, in
     // place: the preview makes a new name per listed file on every keystroke.
     if (std::all_of(out.begin(), out.end(), [](char c) { return (unsigned char)c < 0x80; })) {
-        const char from = inputs.CaseChoice == 0 ? 'A' : 'a';
-        const int shift = inputs.CaseChoice == 0 ? 32 : -32;
-        for (char& c : out) {
-            if (c >= from && c <= from + 25)
-                c = char(c + shift);
-        }
+        if (lower)
+            AsciiLowerInPlace(out);
+        else
+            AsciiUpperInPlace(out);
         return;
     }
-    switch (inputs.CaseChoice) {
-    case 0:
-        out = AnsiLowerCaseFileName(out);
-        break;
-    case 1:
-        out = AnsiUpperCaseFileName(out);
-        break;
-    default:
-        break;
-    }
+    out = lower ? AnsiLowerCaseFileName(out) : AnsiUpperCaseFileName(out);
 }
 
 std::string NewNameFor(const TRenameInputs& inputs, const std::string& name) {

@@ -7,6 +7,14 @@
 
 namespace tamvolo {
 
+// The letter case every new name takes. The numbers are those of the
+// window's radio group and of the command line's --case lower|upper|asis.
+enum class TCaseChoice : int { Lower = 0, Upper = 1, AsIs = 2 };
+
+// The choice the radio group's index stands for; any other index (-1: no
+// button checked) leaves names as they are.
+TCaseChoice CaseChoiceFromIndex(int index);
+
 // What a batch reads of the window, as plain values. Names and prefixes are
 // bytes, used exactly as given.
 struct TRenameInputs {
@@ -18,7 +26,7 @@ struct TRenameInputs {
     std::string Directory;
     std::string FindPrefix;
     std::string ReplacePrefix;
-    int CaseChoice = 2; // 0 lower, 1 upper, anything else as is
+    TCaseChoice CaseChoice = TCaseChoice::AsIs;
     bool IgnoreCase = false;
     // Parallel to Items: each file's inode as the directory read gave it;
     // empty when not known, and then looked up as the batch begins.

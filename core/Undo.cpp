@@ -68,22 +68,15 @@ constexpr const char* RefusedReason = "its record in the journal is not a name w
 
 } // namespace
 
-TUndo::TUndo(const TJournalBatch& batch, int dirFd) : Batch(batch) {
-    DirFd = ::openat(dirFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+TUndo::TUndo(const TJournalBatch& batch, int dirFd)
+    : Batch(batch), Dir(::openat(dirFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {
     struct stat st {};
-    if (DirFd < 0 || ::fstat(DirFd, &st) != 0 || st.st_dev != batch.Device ||
-        st.st_ino != batch.FolderInode) {
-        if (DirFd >= 0)
-            ::close(DirFd);
+    if (!Dir.IsOpen() || ::fstat(Dir.Get(), &st) != 0 || st.st_dev != batch.Device ||
+        st.st_ino != batch.FolderInode)
         throw Exception(QStringLiteral("The folder %1 is no longer the one that was renamed in")
                             .arg(DisplayFileName(batch.Folder)));
-    }
-    Caps = FolderCapabilitiesAt(DirFd);
+    Caps = FolderCapabilitiesAt(Dir.Get());
     InspectAll();
-}
-
-TUndo::~TUndo() {
-    ::close(DirFd);
 }
 
 std::uint64_t TUndo::Unread() const {
@@ -100,12 +93,12 @@ void TUndo::InspectAll() {
     std::optional<TFolderIndex> folder;
     try {
         if (Caps.DirReadInodes)
-            folder.emplace(ReadFolderSnapshot(DirFd));
+            folder.emplace(ReadFolderSnapshot(Dir.Get()));
     } catch (const Exception&) {
     }
     const auto inodeOf = [&](const std::string& name) -> std::uint64_t {
         if (!folder || name.find('/') != std::string::npos) {
-            const TFileAt at = FileAt(DirFd, name);
+            const TFileAt at = FileAt(Dir.Get(), name);
             return at.Device == Batch.Device ? at.Inode : 0;
         }
         const long pos = folder->Find(name);
@@ -155,9 +148,9 @@ void TUndo::Inspect(const TJournalFile& file,
 bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
     const TJournalFile& f = *pending.File;
     // Looked at again: another program may have moved things since Inspect.
-    const TFileAt atNew = FileAt(DirFd, f.NewName);
+    const TFileAt atNew = FileAt(Dir.Get(), f.NewName);
     if (atNew.Inode != f.Inode || atNew.Device != Batch.Device) {
-        const bool back = InodeAt(DirFd, f.OldName) == f.Inode;
+        const bool back = InodeAt(Dir.Get(), f.OldName) == f.Inode;
         if (!back)
             result.Skipped.push_back({f.OldName, f.NewName, GoneReason});
         return back;
@@ -169,9 +162,10 @@ bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
         return false;
     }
     if (pending.Action == TAction::DropExtraLink) {
-        if (InodeAt(DirFd, f.OldName) == f.Inode && ::unlinkat(DirFd, f.NewName.c_str(), 0) == 0)
+        if (InodeAt(Dir.Get(), f.OldName) == f.Inode &&
+            ::unlinkat(Dir.Get(), f.NewName.c_str(), 0) == 0)
             return true;
-    } else if (RenameFileAt(DirFd, f.NewName, DirFd, f.OldName, Caps)) {
+    } else if (RenameFileAt(Dir.Get(), f.NewName, Dir.Get(), f.OldName, Caps)) {
         return true;
     }
     const int error = errno;

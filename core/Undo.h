@@ -6,6 +6,7 @@
 
 #include "FolderCapabilities.h"
 #include "Journal.h"
+#include "OwnedFd.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +42,6 @@ public:
     // names within the folder, as a batch makes them, are refused here,
     // before anything moves, and listed among Missing.
     TUndo(const TJournalBatch& batch, int dirFd);
-    ~TUndo();
     TUndo(const TUndo&) = delete;
     TUndo& operator=(const TUndo&) = delete;
 
@@ -68,7 +68,7 @@ private:
     bool Restore(const TPending& pending, TUndoResult& result) const;
 
     const TJournalBatch& Batch;
-    int DirFd = -1;
+    TOwnedFd Dir;
     TFolderCapabilities Caps;      // what the folder offers
     std::vector<TPending> Pending; // in plan order
     std::vector<TUndoSkip> Lost;

@@ -1,4 +1,5 @@
 // Writing a document back as a version 5.00 export.
+#include "LittleEndian.h"
 #include "RegFile.h"
 
 #include <QStringDecoder>
@@ -63,9 +64,7 @@ QString TRegDocument::FormatValue(const TRegValue& v) {
         return out;
     }
     if (v.Type == REG_DWORD && v.Data.size() == 4) {
-        quint32 d = 0;
-        for (int b = 0; b < 4; ++b)
-            d |= quint32(quint8(v.Data[b])) << (8 * b);
+        const quint32 d = GetLittleEndian<quint32>(v.Data.constData());
         return out + QStringLiteral("dword:%1").arg(d, 8, 16, QChar(u'0'));
     }
     // Wrapped like regedit: a backslash once a line reaches 77 columns, the

@@ -2,6 +2,7 @@
 // what each line is, told without reading its data.
 #include "RegParser.h"
 
+#include "AsciiCase.h"
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -68,15 +69,12 @@ namespace {
 
 // Every line of an export is tested with these, so they are plain loops
 // rather than Qt's general case-insensitive search.
-QChar AsciiUpper(QChar c) {
-    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
-}
 
 // upper: an ASCII prefix in upper case.
 bool StartsWithAscii(QStringView text, const char* upper) {
     qsizetype i = 0;
     for (; upper[i] != 0; ++i)
-        if (i >= text.size() || AsciiUpper(text[i]).unicode() != char16_t(upper[i]))
+        if (i >= text.size() || AsciiUpper(text[i].unicode()) != char16_t(upper[i]))
             return false;
     return true;
 }

@@ -1,6 +1,7 @@
 // Reading a registry export, in whole or only the keys asked for.
 #include "RegParser.h"
 
+#include "LittleEndian.h"
 #include "StrToInt.h"
 
 #include <QStringDecoder>
@@ -104,8 +105,7 @@ QByteArray DwordData(QStringView data, int line) {
         FailAtLine(line, QStringLiteral("dword data must be one to eight hexadecimal digits"));
     const quint32 v = digits.toUInt(nullptr, 16);
     QByteArray out(4, '\0');
-    for (int b = 0; b < 4; ++b)
-        out[b] = char((v >> (8 * b)) & 0xFF);
+    PutLittleEndian(out.data(), v);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "RegParser.h"
 
+#include "AsciiCase.h"
 #include <QStringEncoder>
 #include <QSysInfo>
 
@@ -23,7 +24,7 @@ bool IsWithin(QStringView path, QStringView store) {
             continue;
         if (a >= 128 || b >= 128)
             break;
-        if ((a | 0x20) != (b | 0x20) || (a | 0x20) < u'a' || (a | 0x20) > u'z')
+        if (AsciiLower(a) != AsciiLower(b) || !IsAsciiLetter(a))
             return false;
     }
     return TRegDocument::SameName(path.left(store.size()), store);

@@ -1,64 +1,21 @@
 #include "RegistryIniFile.h"
 
 #include "Exception.h"
-#include "FileRoutines.h"
+#include "LittleEndian.h"
 #include "RegStoreFile.h"
+#include "StoreFile.h"
 #include "StrToInt.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <QThread>
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tamvolo {
 
 namespace {
-
-// Unbuffered: a buffered QSaveFile reports a write that failed on flush
-// (ENOSPC) as committed, and replaces the old file with an empty one.
-bool SystemOpen(QSaveFile& f) {
-    return f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-}
-bool SystemSync(QSaveFile& f) {
-    return ::fsync(f.handle()) == 0;
-}
-qint64 SystemWrite(QSaveFile& f, const QByteArray& data) {
-    return f.write(data);
-}
-bool SystemCommit(QSaveFile& f) {
-    return f.commit();
-}
-
-// Enough for another instance to finish its save, short enough that a user
-// does not take the program for hung.
-constexpr int DefaultLockWaitMs = 5000;
-constexpr int UnreadableLockGraceMs = 1000;
-
-struct TSignature {
-    dev_t Dev = 0;
-    ino_t Ino = 0;
-    off_t Size = -1;
-    std::int64_t ModifiedNs = 0;
-    bool operator==(const TSignature&) const = default;
-};
-
-TSignature SignatureOf(const struct stat& st) {
-    return {st.st_dev, st.st_ino, st.st_size,
-            std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-}
 
 QStringList SplitLevels(const QString& path, bool slashToo) {
     QStringList out;
@@ -99,52 +56,7 @@ QString TextOf(const QByteArray& data) {
     throw Exception(QStringLiteral("Failed to set data for '%1'").arg(ident));
 }
 
-bool ReadAll(int fd, QByteArray& out) {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            return true;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        out.append(buffer, n);
-    }
-}
-
-bool SyncFolderOf(const QString& filePath) {
-    return SyncFolder(QFile::encodeName(QFileInfo(filePath).absolutePath()).toStdString());
-}
-
-// Replaces path with data in one step: a crash leaves the old file or the
-// new one. The rename is only durable once the directory is synced too.
-bool WriteAtomically(const QString& path, const QByteArray& data) {
-    const TStoreIo& io = StoreIo();
-    QSaveFile file(path);
-    if (!io.Open(file))
-        return false;
-    // QSaveFile::commit ignores a failed sync, yet only a successful one says
-    // the data reached the disk before the old file is replaced.
-    if (io.Write(file, data) != data.size() || !io.Sync(file)) {
-        file.cancelWriting();
-        return false;
-    }
-    return io.Commit(file) && SyncFolderOf(path);
-}
-
 } // namespace
-
-TStoreIo& StoreIo() {
-    static TStoreIo io = SystemStoreIo();
-    return io;
-}
-
-const TStoreIo& SystemStoreIo() {
-    static const TStoreIo io{SystemOpen, SystemWrite, SystemSync, SystemCommit, DefaultLockWaitMs};
-    return io;
-}
 
 // A write kept until the file is next rewritten, so that it can be made
 // again over a file another program changed meanwhile.
@@ -162,22 +74,31 @@ struct TRegistryIniFile::TImpl {
     QString Name;
     QString FilePath;
     QStringList StoreLevels; // from HKEY_CURRENT_USER down; empty: no usable key
-    std::unique_ptr<QLockFile> Lock;
+    std::unique_ptr<TStoreFileLock> Lock;
     bool Locked = false;
 
     // The file as last read, with the pending writes made over it; valid
     // while its signature holds.
-    bool Loaded = false;
-    TSignature Signature;
+    enum class TFileState {
+        NotRead,    // to be read before it is used
+        Usable,     // File holds it
+        Unreadable, // it exists but cannot be read: Problem says why
+        Damaged,    // it cannot be parsed: Problem says where, DamagedBytes hold it
+    };
+    TFileState State = TFileState::NotRead;
+    TFileSignature Signature;
     TRegStoreFile File;
     QByteArray DamagedBytes;
-    QString Problem; // why the file cannot be used; empty when it can
-    bool Damaged = false;
+    QString Problem;
     std::vector<TPendingWrite> Pending;
 
-    bool AcquireLock();
-    bool LockCanNeverBeTaken() const;
-    bool BreakUnreadableLock();
+    // Reads fail while the file is unreadable, and while it is damaged until
+    // a write starts it afresh: writes over a damaged file are read back
+    // before they are saved.
+    bool ReadsFail() const {
+        return State == TFileState::Unreadable || (State == TFileState::Damaged && Pending.empty());
+    }
+    void SetUsable();
     void Load();
     void ReadFile();
     void Unreadable(const QString& reason);
@@ -193,66 +114,15 @@ struct TRegistryIniFile::TImpl {
     template <typename Make> void Write(const QString& section, const QString& ident, Make make);
 };
 
-bool TRegistryIniFile::TImpl::AcquireLock() {
-    if (LockCanNeverBeTaken())
-        return false;
-    QDeadlineTimer deadline(StoreIo().LockWaitMs);
-    // Short polls rather than QLockFile's growing sleeps, so a waiting
-    // instance gets its turn between another's quick saves.
-    for (;;) {
-        if (Lock->tryLock(0))
-            return true;
-        if (Lock->error() != QLockFile::LockFailedError || deadline.hasExpired())
-            return false;
-        if (BreakUnreadableLock())
-            continue;
-        QThread::msleep(10);
-    }
-}
-
-// Only a regular file is ever a lock; a directory or a pipe in its place
-// stays there, and reading a pipe as a lock would never return.
-bool TRegistryIniFile::TImpl::LockCanNeverBeTaken() const {
-    const QByteArray path = QFile::encodeName(FilePath + QStringLiteral(".lock"));
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || S_ISREG(st.st_mode))
-        return false;
-    return !S_ISLNK(st.st_mode) || ::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode);
-}
-
-// A holder killed between creating its lock file and writing its process
-// id into it leaves an empty file, which QLockFile would only break after
-// its stale time, long after the wait for the lock gave up. Such a file is
-// broken once it is clearly older than any holder needs to fill it in,
-// under the same guard file QLockFile uses for its own stale locks.
-bool TRegistryIniFile::TImpl::BreakUnreadableLock() {
-    qint64 pid = 0;
-    QString host, app;
-    if (Lock->getLockInfo(&pid, &host, &app))
-        return false;
-    const QString lockPath = FilePath + QStringLiteral(".lock");
-    QLockFile guard(lockPath + QStringLiteral(".rmlock"));
-    if (!guard.tryLock(0))
-        return false;
-    const QFileInfo info(lockPath);
-    if (!info.exists() || Lock->getLockInfo(&pid, &host, &app) ||
-        info.lastModified().msecsTo(QDateTime::currentDateTime()) < UnreadableLockGraceMs)
-        return false;
-    return Lock->removeStaleLockFile();
-}
-
 // Reads the file again only when it changed since it was last read, and
 // then makes the pending writes over what it holds now.
 void TRegistryIniFile::TImpl::Load() {
-    struct stat st {};
-    const QByteArray path = QFile::encodeName(FilePath);
-    const bool exists = ::stat(path.constData(), &st) == 0;
-    const TSignature now = exists ? SignatureOf(st) : TSignature();
-    if (Loaded && now == Signature)
+    const bool current = State == TFileState::Usable || State == TFileState::Damaged;
+    if (current && FileSignatureAt(FilePath) == Signature)
         return;
     ReadFile();
-    if (!Pending.empty() && (Problem.isEmpty() || Damaged)) {
-        if (Damaged)
+    if (!Pending.empty() && State != TFileState::Unreadable) {
+        if (State == TFileState::Damaged)
             StartAfresh();
         for (const TPendingWrite& w : Pending)
             Apply(w);
@@ -260,63 +130,47 @@ void TRegistryIniFile::TImpl::Load() {
 }
 
 // A missing file is an empty store; one that exists but cannot be read is
-// a problem for every read and write. The file is opened without waiting,
-// so that a pipe in its place cannot hold up the program.
+// a problem for every read and write.
 void TRegistryIniFile::TImpl::ReadFile() {
-    const QByteArray path = QFile::encodeName(FilePath);
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        // A folder missing on the way counts as the file missing.
-        if (errno != ENOENT && errno != ENOTDIR) {
-            Unreadable(QString::fromLocal8Bit(std::strerror(errno)));
-            return;
-        }
+    const TStoreFileRead read = ReadStoreFile(FilePath);
+    switch (read.Result) {
+    case TStoreFileRead::TResult::Unreadable:
+        Unreadable(read.Error);
+        return;
+    case TStoreFileRead::TResult::Missing:
         File = TRegStoreFile();
-        Problem.clear();
-        Damaged = false;
-        DamagedBytes.clear();
-        Loaded = true;
-        Signature = TSignature();
+        SetUsable();
+        Signature = TFileSignature();
+        return;
+    case TStoreFileRead::TResult::Read:
+        LoadBytes(read.Bytes);
+        Signature = read.Signature;
         return;
     }
-    struct stat st {};
-    QByteArray bytes;
-    QString error;
-    if (::fstat(fd, &st) != 0)
-        error = QString::fromLocal8Bit(std::strerror(errno));
-    else if (!S_ISREG(st.st_mode))
-        error = QStringLiteral("it is not a regular file");
-    else if (bytes.reserve(qsizetype(st.st_size)), !ReadAll(fd, bytes))
-        error = QString::fromLocal8Bit(std::strerror(errno));
-    ::close(fd);
-    if (!error.isEmpty()) {
-        Unreadable(error);
-        return;
-    }
-    LoadBytes(bytes);
-    Signature = SignatureOf(st);
-    Loaded = true;
+}
+
+void TRegistryIniFile::TImpl::SetUsable() {
+    State = TFileState::Usable;
+    Problem.clear();
+    DamagedBytes.clear();
 }
 
 void TRegistryIniFile::TImpl::Unreadable(const QString& reason) {
     Problem = QStringLiteral("The settings file %1 cannot be read: %2").arg(FilePath, reason);
-    Damaged = false;
-    Loaded = false;
+    State = TFileState::Unreadable;
 }
 
 void TRegistryIniFile::TImpl::LoadBytes(const QByteArray& bytes) {
     try {
         File = TRegStoreFile::Parse(bytes, StoreLevels);
-        Problem.clear();
-        Damaged = false;
-        DamagedBytes.clear();
+        SetUsable();
     } catch (const TRegParseError& e) {
         File = TRegStoreFile();
         Problem = QStringLiteral("The settings file %1 is damaged (line %2: %3)")
                       .arg(FilePath)
                       .arg(e.Line)
                       .arg(e.Reason);
-        Damaged = true;
+        State = TFileState::Damaged;
         DamagedBytes = bytes;
     }
 }
@@ -350,9 +204,9 @@ void TRegistryIniFile::TImpl::Commit() {
 
 bool TRegistryIniFile::TImpl::WriteDocument() {
     Load();
-    if (!Locked || (!Problem.isEmpty() && !Damaged))
+    if (!Locked || State == TFileState::Unreadable)
         return false;
-    if (Damaged && !KeepDamagedCopy())
+    if (State == TFileState::Damaged && !KeepDamagedCopy())
         return false;
     const QByteArray bytes = File.Serialize();
     // A file this program could not read back would lose every setting in
@@ -360,12 +214,11 @@ bool TRegistryIniFile::TImpl::WriteDocument() {
     // would lose that program's: neither replaces the old one.
     if (!File.ReadsBackAs(bytes) || !WriteAtomically(FilePath, bytes))
         return false;
-    Problem.clear();
-    Damaged = false;
-    DamagedBytes.clear();
-    struct stat st {};
-    Loaded = ::stat(QFile::encodeName(FilePath).constData(), &st) == 0;
-    Signature = SignatureOf(st);
+    SetUsable();
+    // Not there any more (another program took it away): read again next time.
+    Signature = FileSignatureAt(FilePath);
+    if (Signature == TFileSignature())
+        State = TFileState::NotRead;
     return true;
 }
 
@@ -379,7 +232,7 @@ void TRegistryIniFile::TImpl::FailPending() {
         first = Pending.begin();
     const TPendingWrite w = *first;
     Pending.clear();
-    Loaded = false;
+    State = TFileState::NotRead;
     if (w.CreatesKey)
         FailedCreate(w.Section);
     FailedSet(w.Ident);
@@ -405,8 +258,7 @@ const TRegValue* TRegistryIniFile::TImpl::FindForRead(const QString& section,
     if (StoreLevels.isEmpty())
         return nullptr;
     Load();
-    // Writes over a damaged file are read back before they are saved.
-    if (!Problem.isEmpty() && (!Damaged || Pending.empty()))
+    if (ReadsFail())
         throw Exception(Problem);
     const TRegDocument& doc = File.Document();
     const int key = doc.FindKey(SectionLevels(section));
@@ -419,9 +271,9 @@ void TRegistryIniFile::TImpl::Write(const QString& section, const QString& ident
         FailedCreate(section);
     Load();
     // A file that exists but cannot be read is never overwritten.
-    if (!Problem.isEmpty() && !Damaged)
+    if (State == TFileState::Unreadable)
         FailedSet(ident);
-    const bool fresh = Damaged && Pending.empty();
+    const bool fresh = State == TFileState::Damaged && Pending.empty();
     const QStringList levels = SectionLevels(section);
     int key = fresh ? -1 : File.Document().FindKey(levels);
     const bool createsKey = key < 0;
@@ -466,12 +318,13 @@ TRegistryIniFile::TRegistryIniFile(const QString& name, const QString& storeFile
     D->StoreLevels.prepend(QStringLiteral("HKEY_CURRENT_USER"));
     try {
         QDir().mkpath(QFileInfo(storeFilePath).absolutePath());
-        D->Lock = std::make_unique<QLockFile>(storeFilePath + QStringLiteral(".lock"));
-        D->Locked = D->AcquireLock();
+        D->Lock = std::make_unique<TStoreFileLock>(storeFilePath);
+        D->Locked = D->Lock->Acquire();
         if (!D->Locked)
             return;
         D->Load();
-        if (D->Problem.isEmpty() && !D->File.Document().KeyExists(D->StoreLevels)) {
+        if (D->State == TImpl::TFileState::Usable &&
+            !D->File.Document().KeyExists(D->StoreLevels)) {
             TPendingWrite key{name, QString(), D->StoreLevels, true, true, REG_NONE, {}};
             D->Apply(key);
             D->Pending.push_back(std::move(key));
@@ -509,9 +362,9 @@ int TRegistryIniFile::ReadInteger(const QString& section, const QString& ident, 
             FailedGet(ident);
         if (v->Type != REG_DWORD)
             InvalidType(ident);
-        quint32 bits = 0;
-        for (qsizetype b = 0; b < v->Data.size(); ++b)
-            bits |= quint32(quint8(v->Data[b])) << (8 * b);
+        // Fewer than four bytes are the number's low ones.
+        const auto bits =
+            GetLittleEndian<quint32>(v->Data.constData(), std::size_t(v->Data.size()));
         return int(qint32(bits));
     });
 }
@@ -541,9 +394,7 @@ void TRegistryIniFile::WriteInteger(const QString& section, const QString& ident
             if (existing && existing->Type == REG_SZ)
                 return std::pair(quint32(REG_SZ), TRegDocument::TextData(QString::number(value)));
             QByteArray data(4, '\0');
-            const quint32 bits = quint32(value);
-            for (int b = 0; b < 4; ++b)
-                data[b] = char((bits >> (8 * b)) & 0xFF);
+            PutLittleEndian(data.data(), quint32(value));
             return std::pair(quint32(REG_DWORD), data);
         });
     });

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "StoreFile.h"
+
 #include <QString>
 #include <memory>
-
-class QSaveFile;
 
 namespace tamvolo {
 
@@ -42,17 +42,5 @@ private:
     struct TImpl;
     std::unique_ptr<TImpl> D;
 };
-
-// What a save goes through, replaceable by tests to inject a full disk, a
-// read-only directory or a shorter wait for the lock.
-struct TStoreIo {
-    bool (*Open)(QSaveFile& file);
-    qint64 (*Write)(QSaveFile& file, const QByteArray& data);
-    bool (*Sync)(QSaveFile& file);
-    bool (*Commit)(QSaveFile& file);
-    int LockWaitMs;
-};
-TStoreIo& StoreIo();
-const TStoreIo& SystemStoreIo();
 
 } // namespace tamvolo

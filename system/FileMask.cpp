@@ -1,15 +1,12 @@
 #include "FileMask.h"
 
+#include "AsciiCase.h"
 #include "FileRoutines.h"
 
 #include <algorithm>
 
 namespace tamvolo {
 namespace {
-
-unsigned char FoldAscii(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? c + 32 : c;
-}
 
 // Bytes one '?' consumes at name[i]: a whole UTF-8 character when one starts
 // there, else the single byte.
@@ -29,8 +26,7 @@ bool Match(std::string_view p, std::string_view n) {
         } else if (pi < p.size() && p[pi] == '?') {
             ++pi;
             ni += CharLength(n, ni);
-        } else if (pi < p.size() && FoldAscii(static_cast<unsigned char>(p[pi])) ==
-                                        FoldAscii(static_cast<unsigned char>(n[ni]))) {
+        } else if (pi < p.size() && AsciiLower(p[pi]) == AsciiLower(n[ni])) {
             ++pi;
             ++ni;
         } else if (starP != std::string_view::npos) {

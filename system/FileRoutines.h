@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileNames.h"
 #include "FolderCapabilities.h"
 
 #include <QString>
@@ -44,23 +45,6 @@ bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
 // Makes the folder's entries durable (its fsync): a file just made or
 // renamed in it survives a power cut only once its folder is synced too.
 bool SyncFolder(const std::string& dir);
-
-// The whole name in small or capital letters: valid UTF-8 runs take the
-// user's locale mapping, bytes outside valid UTF-8 stay as they are.
-std::string AnsiLowerCaseFileName(const std::string& name);
-std::string AnsiUpperCaseFileName(const std::string& name);
-
-// Length of the valid UTF-8 sequence at name[i] (1 to 4), or 0 when the byte
-// there does not begin one. Overlong forms and surrogates are not valid.
-int Utf8SequenceLength(std::string_view name, std::size_t i);
-
-// True when the whole name is valid UTF-8 (see Utf8SequenceLength).
-bool IsValidUtf8(std::string_view name);
-
-// Text for showing a name: valid UTF-8 decoded; every byte that is not, and
-// the bytes of every control character (0x00-0x1F, 0x7F, U+0080-U+009F) and
-// line or paragraph separator (U+2028, U+2029), as \xNN.
-QString DisplayFileName(std::string_view name);
 
 // The system calls the rename goes through, replaceable by tests to inject
 // the answers of other file systems (EINVAL from NFS, EEXIST from vfat...).

@@ -1,5 +1,7 @@
 #include "FolderCapabilities.h"
 
+#include "AsciiCase.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -112,10 +114,7 @@ std::string ProbeName(char which) {
 }
 
 std::string Flipped(std::string name) {
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 32);
-    }
+    AsciiUpperInPlace(name);
     return name;
 }
 

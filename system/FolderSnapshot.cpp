@@ -23,20 +23,17 @@ bool IsDirectoryEntry(int dirFd, const dirent* e) {
 
 std::vector<TFolderEntry> ReadFolderSnapshot(int dirFd) {
     // fdopendir takes the descriptor over, so it reads through a copy.
-    const int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = own >= 0 ? ::fdopendir(own) : nullptr;
-    if (!dir) {
-        const int err = errno;
-        if (own >= 0)
-            ::close(own);
-        throw Exception(ChangeDirectoryErrorText(err));
-    }
+    TOwnedFd own(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* dir = own.IsOpen() ? ::fdopendir(own.Get()) : nullptr;
+    if (!dir)
+        throw Exception(ChangeDirectoryErrorText(own.IsOpen() ? errno : own.OpenError()));
+    const int fd = own.Release();
     std::vector<TFolderEntry> entries;
     errno = 0;
     while (const dirent* e = ::readdir(dir)) {
         const char* n = e->d_name;
         if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))))
-            entries.push_back({n, e->d_ino, IsDirectoryEntry(own, e)});
+            entries.push_back({n, e->d_ino, IsDirectoryEntry(fd, e)});
         errno = 0;
     }
     const int err = errno;
@@ -47,46 +44,34 @@ std::vector<TFolderEntry> ReadFolderSnapshot(int dirFd) {
 }
 
 std::vector<TFolderEntry> ReadFolderSnapshot(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        throw Exception(ChangeDirectoryErrorText(errno));
-    try {
-        std::vector<TFolderEntry> entries = ReadFolderSnapshot(fd);
-        ::close(fd);
-        return entries;
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
+    const TOwnedFd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.IsOpen())
+        throw Exception(ChangeDirectoryErrorText(dir.OpenError()));
+    return ReadFolderSnapshot(dir.Get());
 }
 
 TDiskPathLookup::TDiskPathLookup(const std::string& directory)
-    : Fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-
-TDiskPathLookup::~TDiskPathLookup() {
-    if (Fd >= 0)
-        ::close(Fd);
-}
+    : Dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
 std::optional<TFolderId> TDiskPathLookup::FolderAt(const std::string& path) const {
     struct stat st {};
-    if (Fd < 0 || ::fstatat(Fd, path.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode))
+    if (!Dir.IsOpen() || ::fstatat(Dir.Get(), path.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
     return TFolderId{st.st_dev, st.st_ino};
 }
 
 bool TDiskPathLookup::EntryAt(const std::string& path) const {
     struct stat st {};
-    return Fd >= 0 && ::fstatat(Fd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return Dir.IsOpen() && ::fstatat(Dir.Get(), path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool TDiskPathLookup::FolderWritable(const std::string& path) const {
-    return Fd >= 0 && ::faccessat(Fd, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    return Dir.IsOpen() && ::faccessat(Dir.Get(), path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 const TFolderCapabilities& TDiskPathLookup::Capabilities() const {
     if (!Caps)
-        Caps = Fd >= 0 ? FolderCapabilitiesAt(Fd) : TFolderCapabilities{};
+        Caps = Dir.IsOpen() ? FolderCapabilitiesAt(Dir.Get()) : TFolderCapabilities{};
     return *Caps;
 }
 
@@ -104,11 +89,12 @@ TPathLookup::TProtection TDiskPathLookup::FileProtection(const std::string& name
     if (!StickyForUs) {
         // Root (or the folder's owner) may rename any file of a sticky folder.
         struct stat st {};
-        StickyForUs = Fd >= 0 && ::fstat(Fd, &st) == 0 && (st.st_mode & S_ISVTX) &&
+        StickyForUs = Dir.IsOpen() && ::fstat(Dir.Get(), &st) == 0 && (st.st_mode & S_ISVTX) &&
                       ::geteuid() != 0 && ::geteuid() != st.st_uid;
     }
     struct statx stx {};
-    if (Fd < 0 || ::statx(Fd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_UID, &stx) != 0)
+    if (!Dir.IsOpen() ||
+        ::statx(Dir.Get(), name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_UID, &stx) != 0)
         return TProtection::None;
     if (stx.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND))
         return TProtection::Immutable;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FolderCapabilities.h"
+#include "OwnedFd.h"
 
 #include <optional>
 #include <string>
@@ -59,7 +60,6 @@ public:
 class TDiskPathLookup : public TPathLookup {
 public:
     explicit TDiskPathLookup(const std::string& directory);
-    ~TDiskPathLookup() override;
     TDiskPathLookup(const TDiskPathLookup&) = delete;
     TDiskPathLookup& operator=(const TDiskPathLookup&) = delete;
 
@@ -73,7 +73,7 @@ public:
 private:
     const TFolderCapabilities& Capabilities() const;
 
-    int Fd;
+    TOwnedFd Dir;
     mutable std::optional<TFolderCapabilities> Caps;
     // The folder's sticky bit keeps files for their owners: the uid that
     // may still rename all of them, or none when the folder is not sticky.

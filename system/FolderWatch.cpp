@@ -17,9 +17,9 @@ constexpr std::uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | 
 } // namespace
 
 TFolderWatch::TFolderWatch(QObject* parent) : QObject(parent) {
-    Fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (Fd >= 0) {
-        Notifier = new QSocketNotifier(Fd, QSocketNotifier::Read, this);
+    Inotify.Reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (Inotify.IsOpen()) {
+        Notifier = new QSocketNotifier(Inotify.Get(), QSocketNotifier::Read, this);
         connect(Notifier, &QSocketNotifier::activated, this, &TFolderWatch::ReadEvents);
     }
     for (QTimer* t : {&Quiet, &Latest}) {
@@ -30,22 +30,19 @@ TFolderWatch::TFolderWatch(QObject* parent) : QObject(parent) {
     Latest.setInterval(LatestMs);
 }
 
-TFolderWatch::~TFolderWatch() {
-    if (Fd >= 0)
-        ::close(Fd);
-}
+TFolderWatch::~TFolderWatch() = default;
 
 bool TFolderWatch::Watch(const std::string& folder) {
     if (folder == Watched && Wd >= 0)
         return true;
     if (Wd >= 0)
-        ::inotify_rm_watch(Fd, Wd);
+        ::inotify_rm_watch(Inotify.Get(), Wd);
     Wd = -1;
     Watched = folder;
     Discard();
-    if (Fd < 0 || folder.empty())
+    if (!Inotify.IsOpen() || folder.empty())
         return false;
-    Wd = ::inotify_add_watch(Fd, folder.c_str(), WatchedEvents);
+    Wd = ::inotify_add_watch(Inotify.Get(), folder.c_str(), WatchedEvents);
     return Wd >= 0;
 }
 
@@ -70,7 +67,7 @@ void TFolderWatch::Discard() {
 void TFolderWatch::ReadEvents() {
     alignas(inotify_event) char buffer[16384];
     for (;;) {
-        const ssize_t got = ::read(Fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(Inotify.Get(), buffer, sizeof buffer);
         if (got <= 0)
             break;
         for (ssize_t at = 0; at < got;) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OwnedFd.h"
+
 #include <QObject>
 #include <QTimer>
 #include <set>
@@ -47,7 +49,7 @@ private:
     void ReadEvents();
     void Tell();
 
-    int Fd = -1;
+    TOwnedFd Inotify;
     int Wd = -1;
     std::string Watched;
     QSocketNotifier* Notifier = nullptr;

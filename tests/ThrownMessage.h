@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <ostream>
 
 namespace tamvolo::test {
 
@@ -18,3 +19,8 @@ inline QString ThrownMessage(const std::function<void()>& f) {
 }
 
 } // namespace tamvolo::test
+
+// Shows a QString in a failed expectation as its text.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}

@@ -166,7 +166,7 @@ void TMainWindow::RenameFiles() {
     inputs.Directory = DirectoryListBox->Directory();
     inputs.FindPrefix = PrefixBytes(TxtFindMask, DroppedFind);
     inputs.ReplacePrefix = PrefixBytes(TxtReplaceMask, DroppedReplace);
-    inputs.CaseChoice = CaseIndex();
+    inputs.CaseChoice = CaseChoiceFromIndex(CaseIndex());
     inputs.IgnoreCase = ChkIgnoreCase->isChecked();
     TBatchProgress progress(this, QStringLiteral("Renaming"));
     Running = true;

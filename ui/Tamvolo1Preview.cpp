@@ -101,7 +101,7 @@ void TMainWindow::UpdatePreview() {
         PreviewInputs.Directory = FileListBox->Directory();
         PreviewInputs.FindPrefix = PrefixBytes(TxtFindMask, DroppedFind);
         PreviewInputs.ReplacePrefix = PrefixBytes(TxtReplaceMask, DroppedReplace);
-        PreviewInputs.CaseChoice = CaseIndex();
+        PreviewInputs.CaseChoice = CaseChoiceFromIndex(CaseIndex());
         PreviewInputs.IgnoreCase = ChkIgnoreCase->isChecked();
         const TDiskPathLookup lookup(PreviewInputs.Directory);
         preview = PreviewMarks(PreviewInputs, FileListBox->Folder(), lookup, &PreviewPositions);

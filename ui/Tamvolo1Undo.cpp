@@ -8,6 +8,7 @@
 #include "Exception.h"
 #include "FileListBox.h"
 #include "FileRoutines.h"
+#include "OwnedFd.h"
 #include "Undo.h"
 
 #include <QAction>
@@ -19,20 +20,10 @@ namespace {
 
 // The folder the window shows, held open: the journal knows its batches by
 // its device and inode, whatever path leads to it.
-class TShownFolder {
+class TShownFolder : public TOwnedFd {
 public:
     explicit TShownFolder(const std::string& path)
-        : Fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-    ~TShownFolder() {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    TShownFolder(const TShownFolder&) = delete;
-    TShownFolder& operator=(const TShownFolder&) = delete;
-    int Get() const { return Fd; }
-
-private:
-    int Fd;
+        : TOwnedFd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 };
 
 constexpr std::size_t ListedSkips = 20;

@@ -42,18 +42,18 @@ protected:
 
 TEST_F(RenameBatchTest, ReplacesThePrefixWithEachCaseChoice) {
     struct Case {
-        int caseChoice;
+        TCaseChoice caseChoice;
         bool ignoreCase;
         const char* find;
         Names after;
     } cases[] = {
-        {2, false, "IMG_", {"Rome_001.JPG", "Rome_002.JPG", "notes.txt"}},
-        {0, false, "IMG_", {"notes.txt", "rome_001.jpg", "rome_002.jpg"}},
-        {1, false, "IMG_", {"ROME_001.JPG", "ROME_002.JPG", "notes.txt"}},
-        {2, true, "img_", {"Rome_001.JPG", "Rome_002.JPG", "notes.txt"}},
+        {TCaseChoice::AsIs, false, "IMG_", {"Rome_001.JPG", "Rome_002.JPG", "notes.txt"}},
+        {TCaseChoice::Lower, false, "IMG_", {"notes.txt", "rome_001.jpg", "rome_002.jpg"}},
+        {TCaseChoice::Upper, false, "IMG_", {"ROME_001.JPG", "ROME_002.JPG", "notes.txt"}},
+        {TCaseChoice::AsIs, true, "img_", {"Rome_001.JPG", "Rome_002.JPG", "notes.txt"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.caseChoice);
+        SCOPED_TRACE(int(c.caseChoice));
         TempDir fresh;
         ScopedChdir in(fresh.path());
         ScriptedUi freshUi;
@@ -113,12 +113,12 @@ TEST_F(RenameBatchTest, EmptyListAndEmptyPrefixes) {
     EXPECT_EQ(ui.rereads, 0);
 
     TRenameInputs in = List({"a.txt", "B.txt"});
-    in.CaseChoice = 1;
+    in.CaseChoice = TCaseChoice::Upper;
     batch.RenameFiles(in);
     EXPECT_EQ(dir.names(), (Names{"A.TXT", "B.TXT"}));
 
     in.Items = {"A.TXT", "B.TXT"};
-    in.CaseChoice = 2; // every file handed over under its own name: no dialog
+    in.CaseChoice = TCaseChoice::AsIs; // every file handed over under its own name: no dialog
     batch.RenameFiles(in);
     EXPECT_EQ(dir.names(), (Names{"A.TXT", "B.TXT"}));
     EXPECT_TRUE(ui.questions.empty());
@@ -236,7 +236,7 @@ TEST_F(RenameBatchTest, NamesThatAreNotUtf8AreRenamedByteForByte) {
     TRenameInputs in = List({"IMG_caf\xE9\xFF.jpg", "IMG_\xC3\xA9t\xC3\xA9.JPG"});
     in.FindPrefix = "IMG_";
     in.ReplacePrefix = "R\xE9_";
-    in.CaseChoice = 1;
+    in.CaseChoice = TCaseChoice::Upper;
     batch.RenameFiles(in);
     EXPECT_EQ(dir.names(), (Names{"R\xE9_CAF\xE9\xFF.JPG", "R\xE9_\xC3\x89T\xC3\x89.JPG"}));
     EXPECT_EQ(dir.read("R\xE9_CAF\xE9\xFF.JPG"), "content of IMG_caf\xE9\xFF.jpg");
@@ -346,7 +346,7 @@ TEST_F(RenameBatchTest, AFileLeftUnderATemporaryNameIsNamedEvenAfterAll) {
     // back from its temporary name.
     TRenameInputs in = List({"c.txt", "a.txt", "b.txt"});
     dir.write("C.TXT", "other file");
-    in.CaseChoice = 1;
+    in.CaseChoice = TCaseChoice::Upper;
     intruderDir = dir.path();
     RenameSyscalls() = {CaseBlindWithIntruder, ::linkat, ::unlinkat};
     ui.answers = {mrAll, mrAll};

@@ -91,7 +91,7 @@ struct Case {
     Names items;   // the list, in its order
     std::vector<bool> selected;
     std::string find, replace;
-    int caseChoice;
+    TCaseChoice caseChoice;
     bool ignoreCase;
     std::vector<Expect> expected;
 };
@@ -111,7 +111,7 @@ std::vector<Case> Cases() {
          {},
          "IMG_",
          "Rome_",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::Renamed, "Rome_001.JPG"}, {O::Renamed, "Rome_002.JPG"}}},
         {"chain: a->b while b->c later fails at a",
@@ -121,7 +121,7 @@ std::vector<Case> Cases() {
          {},
          "",
          "x",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::TakenByExisting, "xx", "xx"}, {O::Renamed, "xxx"}}},
         {"a name freed by an earlier file of the batch",
@@ -131,7 +131,7 @@ std::vector<Case> Cases() {
          {},
          "",
          "x",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::Renamed, "xxx"}, {O::Renamed, "xx"}}},
         {"a name an earlier file takes first",
@@ -141,7 +141,7 @@ std::vector<Case> Cases() {
          {},
          "img_",
          "P_",
-         2,
+         TCaseChoice::AsIs,
          true,
          {{O::Renamed, "P_1"}, {O::TakenByBatch, "P_1", "IMG_1"}, {O::Renamed, "P_2"}}},
         {"taken by a hidden file",
@@ -151,7 +151,7 @@ std::vector<Case> Cases() {
          {},
          "",
          ".",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::TakenByExisting, ".hid", ".hid"}, {O::Renamed, ".Xsub"}}},
         {"taken by a folder",
@@ -161,7 +161,7 @@ std::vector<Case> Cases() {
          {},
          "X",
          "",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::TakenByExisting, "sub", "sub"}}},
         {"invalid names: empty, dot, dot dot",
@@ -171,11 +171,29 @@ std::vector<Case> Cases() {
          {},
          "abc",
          "",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::InvalidName, ""}, {O::Renamed, "d"}}},
-        {"dot", {"abc"}, {}, {"abc"}, {}, "abc", ".", 2, false, {{O::InvalidName, "."}}},
-        {"dot dot", {"abc"}, {}, {"abc"}, {}, "abc", "..", 2, false, {{O::InvalidName, ".."}}},
+        {"dot",
+         {"abc"},
+         {},
+         {"abc"},
+         {},
+         "abc",
+         ".",
+         TCaseChoice::AsIs,
+         false,
+         {{O::InvalidName, "."}}},
+        {"dot dot",
+         {"abc"},
+         {},
+         {"abc"},
+         {},
+         "abc",
+         "..",
+         TCaseChoice::AsIs,
+         false,
+         {{O::InvalidName, ".."}}},
         {"over 255 bytes",
          {"abc"},
          {},
@@ -183,7 +201,7 @@ std::vector<Case> Cases() {
          {},
          "",
          Long256,
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::InvalidName, Long256 + "abc"}}},
         {"exactly 255 bytes",
@@ -193,7 +211,7 @@ std::vector<Case> Cases() {
          {},
          "",
          std::string(252, 'L'),
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::Renamed, std::string(252, 'L') + "abc"}}},
         {"a NUL byte",
@@ -203,7 +221,7 @@ std::vector<Case> Cases() {
          {},
          "",
          std::string("a\0b", 3),
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::InvalidName, std::string("a\0babc", 6)}}},
         {"slash: into a folder, a taken one, a missing one",
@@ -213,7 +231,7 @@ std::vector<Case> Cases() {
          {},
          "",
          "sub/",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::Renamed, "sub/f1"}, {O::TakenByExisting, "sub/f2", "sub/f2"}}},
         {"slash into a missing folder",
@@ -223,7 +241,7 @@ std::vector<Case> Cases() {
          {},
          "",
          "nosuch/",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::NoSuchFolder, "nosuch/f1"}}},
         {"slash back into the same folder",
@@ -233,7 +251,7 @@ std::vector<Case> Cases() {
          {},
          "x",
          "./",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::TakenByExisting, "./f2", "f2"}, {O::Renamed, "./f3"}}},
         {"a trailing slash",
@@ -243,7 +261,7 @@ std::vector<Case> Cases() {
          {},
          "f1",
          "sub/",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::InvalidName, "sub/"}}},
         {"two files into the other folder's one name",
@@ -253,7 +271,7 @@ std::vector<Case> Cases() {
          {},
          "a",
          "sub/",
-         2,
+         TCaseChoice::AsIs,
          true,
          {{O::Renamed, "sub/1"}, {O::TakenByBatch, "sub/1", "A1"}}},
         {"selection and case choice",
@@ -263,7 +281,7 @@ std::vector<Case> Cases() {
          {false, true, true},
          "",
          "",
-         0,
+         TCaseChoice::Lower,
          false,
          {{O::Renamed, "img_2.jpg"}, {O::Unchanged, "abc"}}},
         {"a name listed twice is gone the second time",
@@ -273,7 +291,7 @@ std::vector<Case> Cases() {
          {},
          "a",
          "b",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::Renamed, "b"}, {O::Gone, "b"}}},
         {"a name that failed stays for its second listing",
@@ -283,7 +301,7 @@ std::vector<Case> Cases() {
          {},
          "a",
          "b",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::TakenByExisting, "b", "b"}, {O::TakenByExisting, "b", "b"}}},
         {"a file removed since the list was read",
@@ -293,7 +311,7 @@ std::vector<Case> Cases() {
          {},
          "",
          "z",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::Gone, "za"}, {O::Renamed, "zb"}}},
         {"a listed name that is now a folder",
@@ -303,7 +321,7 @@ std::vector<Case> Cases() {
          {},
          "",
          "z",
-         2,
+         TCaseChoice::AsIs,
          false,
          {{O::Gone, "za"}}},
         {"names that are not UTF-8",
@@ -313,7 +331,7 @@ std::vector<Case> Cases() {
          {},
          "",
          "\xe9",
-         1,
+         TCaseChoice::Upper,
          false,
          {{O::Renamed, "\xe9\xff\xfe.TXT"}, {O::Renamed, "\xe9X"}}},
     };
@@ -533,20 +551,33 @@ TEST(FolderSnapshot, HoldsEveryEntryWithItsInodeAndKind) {
 
 // New names of ASCII files are mapped in place; they must be what the full
 // case mapping gives, and names with other bytes still take the full mapping.
+// The window's radio group gives -1 when no button is checked: names stay.
+TEST(NewNameRule, TheRadioGroupsIndexGivesTheCaseChoice) {
+    const std::pair<int, TCaseChoice> rows[] = {{0, TCaseChoice::Lower},
+                                                {1, TCaseChoice::Upper},
+                                                {2, TCaseChoice::AsIs},
+                                                {-1, TCaseChoice::AsIs},
+                                                {3, TCaseChoice::AsIs}};
+    for (const auto& [index, choice] : rows)
+        EXPECT_EQ(CaseChoiceFromIndex(index), choice) << "index " << index;
+}
+
 TEST(NewNameRule, CaseMappingAgreesWithTheFileNameMapping) {
     const std::string names[] = {
         "IMG_0001.JPG",   "img_a@[`{z.Zz",        "", "Caf\xC3\xA9 \xC3\x89T\xC3\x89",
         "raw\xE9\xFFMix", std::string("n\0ul", 4)};
     for (const std::string& name : names) {
-        for (const int caseChoice : {0, 1, 2}) {
-            SCOPED_TRACE(name + " / " + std::to_string(caseChoice));
+        for (const TCaseChoice caseChoice :
+             {TCaseChoice::Lower, TCaseChoice::Upper, TCaseChoice::AsIs}) {
+            SCOPED_TRACE(name + " / " + std::to_string(int(caseChoice)));
             TRenameInputs in;
             in.ReplacePrefix = "Re_";
             in.CaseChoice = caseChoice;
             const std::string joined = "Re_" + name;
-            const std::string expected = caseChoice == 0   ? AnsiLowerCaseFileName(joined)
-                                         : caseChoice == 1 ? AnsiUpperCaseFileName(joined)
-                                                           : joined;
+            const std::string expected =
+                caseChoice == TCaseChoice::Lower   ? AnsiLowerCaseFileName(joined)
+                : caseChoice == TCaseChoice::Upper ? AnsiUpperCaseFileName(joined)
+                                                   : joined;
             EXPECT_EQ(NewNameFor(in, name), expected);
         }
     }
@@ -572,7 +603,7 @@ TEST(RenamePreview, TheWalkGivenTheNamesPlacesAgreesWithThePlainWalk) {
     for (const Names& items : listed) {
         for (const auto& fr : prefixes) {
             for (const bool ic : {false, true}) {
-                for (const int caseChoice : {0, 2}) {
+                for (const TCaseChoice caseChoice : {TCaseChoice::Lower, TCaseChoice::AsIs}) {
                     TRenameInputs in;
                     in.Items = items;
                     in.FindPrefix = fr[0];
@@ -580,7 +611,7 @@ TEST(RenamePreview, TheWalkGivenTheNamesPlacesAgreesWithThePlainWalk) {
                     in.IgnoreCase = ic;
                     in.CaseChoice = caseChoice;
                     SCOPED_TRACE(fr[0] + " -> " + fr[1] + (ic ? " ic " : " ") +
-                                 std::to_string(caseChoice) + " over " + items[0] + "...");
+                                 std::to_string(int(caseChoice)) + " over " + items[0] + "...");
                     const std::vector<std::int32_t> places = folder.PositionsOf(in.Items);
                     const TPreviewMarks fast = PreviewMarks(in, folder, lookup, &places);
                     const TPreviewMarks plain = PreviewMarks(in, folder, lookup);

@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "RegistryIniFile.h"
 #include "TempDir.h"
+#include "ThrownMessage.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -34,16 +35,6 @@ inline QByteArray DataFile(const char* name) {
 inline QByteArray Utf16Reg(const QString& text) {
     QStringEncoder enc(QStringEncoder::Utf16LE);
     return QByteArray("\xFF\xFE", 2) + QByteArray(enc(text));
-}
-
-// The message of the Exception the call throws, or "<no exception>".
-inline std::string ThrownMessage(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.Message().toStdString();
-    }
-    return "<no exception>";
 }
 
 // A scratch directory holding a store file; puts back the real file

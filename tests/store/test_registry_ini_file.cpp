@@ -211,7 +211,7 @@ TEST_F(RegistryIniFileTest, AnotherProgramsUnreadableValueIsKeptAsItWas) {
             TRegistryIniFile store(Ini, StorePath());
             EXPECT_EQ(store.ReadInteger("Position", "Left", 3), 3) << line;
             store.WriteInteger("Position", "Left", 4);
-            EXPECT_EQ(ThrownMessage([&] { store.UpdateFile(); }), "<no exception>") << line;
+            EXPECT_EQ(ThrownMessage([&] { store.UpdateFile(); }), "<nothing thrown>") << line;
         }
         EXPECT_TRUE(StoredText().contains(other)) << line;
         EXPECT_EQ(TRegistryIniFile(Ini, StorePath()).ReadInteger("Position", "Left", 0), 4);
@@ -220,10 +220,9 @@ TEST_F(RegistryIniFileTest, AnotherProgramsUnreadableValueIsKeptAsItWas) {
                          "[HKEY_CURRENT_USER\\opt\\tamvolo\\bin\\tamvolo.ini\\Position]\r\n" +
                          QString(line) + "\r\n"));
         TRegistryIniFile store(Ini, StorePath());
-        EXPECT_NE(ThrownMessage([&] {
-                      store.ReadInteger("Position", "Left", 0);
-                  }).find("is damaged (line 4: "),
-                  std::string::npos)
+        EXPECT_TRUE(ThrownMessage([&] {
+                        store.ReadInteger("Position", "Left", 0);
+                    }).contains(QStringLiteral("is damaged (line 4: ")))
             << line;
     }
 }
@@ -348,8 +347,8 @@ TEST_F(RegistryIniFileTest, ADamagedFileIsReportedAndKeptBeforeItIsReplaced) {
                  "\"Left\"=dword:00000064\r\n"
                  "\"Top\"=dwrod:00000064\r\n");
     Install(damaged);
-    const std::string expected = "The settings file " + StorePath().toStdString() +
-                                 " is damaged (line 5: unrecognised value data \"dwrod:00000064\")";
+    const QString expected = "The settings file " + StorePath() +
+                             " is damaged (line 5: unrecognised value data \"dwrod:00000064\")";
     {
         TRegistryIniFile store(Ini, StorePath());
         EXPECT_EQ(ThrownMessage([&] { store.ReadInteger("Position", "Left", 0); }), expected);
@@ -376,10 +375,10 @@ TEST_F(RegistryIniFileTest, ADamagedFileIsReportedAndKeptBeforeItIsReplaced) {
 TEST_F(RegistryIniFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
     Dir.mkdir("registry.reg"); // exists, cannot be read as a file
     TRegistryIniFile store(Ini, StorePath());
-    EXPECT_NE(ThrownMessage([&] {
-                  store.ReadInteger("Position", "Left", 0);
-              }).find("The settings file " + StorePath().toStdString() + " cannot be read"),
-              std::string::npos);
+    EXPECT_TRUE(
+        ThrownMessage([&] {
+            store.ReadInteger("Position", "Left", 0);
+        }).contains(QStringLiteral("The settings file ") + StorePath() + " cannot be read"));
     EXPECT_EQ(ThrownMessage([&] { store.WriteInteger("Position", "Left", 1); }),
               "Failed to set data for 'Left'");
     EXPECT_TRUE(QFileInfo(StorePath()).isDir());
@@ -605,7 +604,7 @@ TEST_F(RegistryIniFileTest, ASaveKeepsAnotherProgramsNameWithALineBreak) {
         TRegistryIniFile store(Ini, StorePath());
         store.WriteInteger("Position", "Left", 7);
         store.WriteString("Font", "Name", "Sans");
-        EXPECT_EQ(ThrownMessage([&] { store.UpdateFile(); }), "<no exception>");
+        EXPECT_EQ(ThrownMessage([&] { store.UpdateFile(); }), "<nothing thrown>");
     }
     {
         TRegistryIniFile other("Software/Other", StorePath());
@@ -736,7 +735,7 @@ bool ReturnsSoon(const std::function<void()>& call, const std::function<void()>&
 TEST_F(RegistryIniFileTest, APipeInPlaceOfTheFileIsRefusedAtOnce) {
     const QByteArray path = QFile::encodeName(StorePath());
     ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
-    std::string read, written;
+    QString read, written;
     EXPECT_TRUE(ReturnsSoon(
         [&] {
             TRegistryIniFile store(Ini, StorePath());
@@ -744,8 +743,8 @@ TEST_F(RegistryIniFileTest, APipeInPlaceOfTheFileIsRefusedAtOnce) {
             written = ThrownMessage([&] { store.WriteInteger("Position", "Left", 1); });
         },
         [&] { ::close(::open(path.constData(), O_WRONLY | O_NONBLOCK)); }));
-    EXPECT_EQ(read, "The settings file " + StorePath().toStdString() +
-                        " cannot be read: it is not a regular file");
+    EXPECT_EQ(read,
+              "The settings file " + StorePath() + " cannot be read: it is not a regular file");
     EXPECT_EQ(written, "Failed to set data for 'Left'");
     struct stat st {};
     ASSERT_EQ(::lstat(path.constData(), &st), 0);
@@ -783,7 +782,7 @@ TEST_F(RegistryIniFileTest, ALockThatIsNotAFileFailsWithoutWaiting) {
         ::unlink(lock.constData());
         ASSERT_TRUE(make());
         StoreIo().LockWaitMs = 30000;
-        std::string failure;
+        QString failure;
         int left = 0;
         EXPECT_TRUE(ReturnsSoon(
             [&] {

@@ -1,0 +1,223 @@
+#include "JournalFormat.h"
+
+#include "LittleEndian.h"
+
+#include <algorithm>
+#include <climits>
+#include <zlib.h>
+
+namespace tamvolo {
+namespace {
+
+constexpr std::string_view Magic = "TAMVOLO-JOURNAL1";
+constexpr char BatchRecord = 'B';
+constexpr char FileRecord = 'F';
+constexpr char EndRecord = 'E';
+// The longest file record: an inode, a bare old name, and a new name that may
+// begin with a replace prefix as long as a path.
+constexpr std::uint64_t LongestFileRecord = 9 + 8 + 4 + NAME_MAX + 4 + PATH_MAX + NAME_MAX;
+constexpr std::uint64_t LongestEndRecord = 9 + 16;
+// Journals written before the batch time had nanoseconds: a file born in
+// the batch's second is taken as born before it, as those versions did.
+constexpr std::uint32_t WholeSecond = 999999999;
+
+void PutU32(std::string& out, std::uint32_t v) {
+    AppendLittleEndian(out, v);
+}
+void PutU64(std::string& out, std::uint64_t v) {
+    AppendLittleEndian(out, v);
+}
+void PutBytes(std::string& out, std::string_view bytes) {
+    PutU32(out, std::uint32_t(bytes.size()));
+    out.append(bytes);
+}
+
+std::uint32_t Crc(std::string_view bytes) {
+    return std::uint32_t(
+        ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+}
+
+// Type, payload length, payload, then the CRC-32 of all three.
+template <typename Fill> void PutRecord(std::string& out, char type, Fill fill) {
+    const std::size_t start = out.size();
+    out.push_back(type);
+    PutU32(out, 0);
+    fill(out);
+    const std::uint32_t length = std::uint32_t(out.size() - start - 5);
+    PutLittleEndian(&out[start + 1], length);
+    PutU32(out, Crc(std::string_view(out).substr(start)));
+}
+
+// Reads little-endian values from a record's payload; any overrun marks it bad.
+class TReader {
+public:
+    explicit TReader(std::string_view bytes) : Bytes(bytes) {}
+    std::uint64_t U(int size) {
+        if (Bytes.size() - Pos < std::size_t(size)) {
+            Bad = true;
+            return 0;
+        }
+        const auto v = GetLittleEndian<std::uint64_t>(&Bytes[Pos], std::size_t(size));
+        Pos += std::size_t(size);
+        return v;
+    }
+    std::string Text() {
+        const std::size_t n = std::size_t(U(4));
+        if (Bad || Bytes.size() - Pos < n) {
+            Bad = true;
+            return {};
+        }
+        std::string s(Bytes.substr(Pos, n));
+        Pos += n;
+        return s;
+    }
+    bool Whole() const { return !Bad && Pos == Bytes.size(); }
+    bool AtEnd() const { return Pos == Bytes.size(); }
+
+private:
+    std::string_view Bytes;
+    std::size_t Pos = 0;
+    bool Bad = false;
+};
+
+struct TRecord {
+    char Type;
+    std::string_view Payload;
+    std::size_t End;
+};
+
+// The record at pos, when it is whole and its checksum holds.
+std::optional<TRecord> NextRecord(std::string_view bytes, std::size_t pos) {
+    if (bytes.size() - pos < 9)
+        return std::nullopt;
+    TReader head(bytes.substr(pos + 1, 4));
+    const std::size_t length = std::size_t(head.U(4));
+    if (bytes.size() - pos - 9 < length)
+        return std::nullopt;
+    const std::string_view covered = bytes.substr(pos, 5 + length);
+    TReader tail(bytes.substr(pos + 5 + length, 4));
+    if (std::uint32_t(tail.U(4)) != Crc(covered))
+        return std::nullopt;
+    return TRecord{bytes[pos], covered.substr(5), pos + 9 + length};
+}
+
+bool ReadBatchRecord(std::string_view payload, TJournalBatch& batch, std::uint64_t& count) {
+    TReader r(payload);
+    batch.Device = r.U(8);
+    batch.FolderInode = r.U(8);
+    batch.Time = std::int64_t(r.U(8));
+    count = r.U(8);
+    batch.Folder = r.Text();
+    batch.TimeNanoseconds = WholeSecond;
+    if (!r.AtEnd()) {
+        batch.TimeNanoseconds = std::uint32_t(r.U(4));
+        batch.NewNameFolder = r.Text();
+    }
+    return r.Whole() && batch.TimeNanoseconds <= WholeSecond;
+}
+
+bool ReadFileRecord(std::string_view payload, TJournalBatch& batch) {
+    TReader r(payload);
+    TJournalFile f;
+    f.Inode = r.U(8);
+    f.OldName = r.Text();
+    f.NewName = r.Text();
+    if (!r.Whole())
+        return false;
+    batch.Files.push_back(std::move(f));
+    return true;
+}
+
+} // namespace
+
+std::string EncodeEndMark(std::uint64_t tried, std::uint64_t renamed) {
+    std::string out;
+    PutRecord(out, EndRecord, [&](std::string& o) {
+        PutU64(o, tried);
+        PutU64(o, renamed);
+    });
+    return out;
+}
+
+TJournalEncoder::TJournalEncoder(const TJournalBatch& head, std::size_t fileCount,
+                                 std::size_t nameBytes)
+    : Out(Magic) {
+    Out.reserve(Out.size() + head.Folder.size() + head.NewNameFolder.size() + 64 + nameBytes +
+                25 * fileCount + 32);
+    PutRecord(Out, BatchRecord, [&](std::string& o) {
+        PutU64(o, head.Device);
+        PutU64(o, head.FolderInode);
+        PutU64(o, std::uint64_t(head.Time));
+        PutU64(o, fileCount);
+        PutBytes(o, head.Folder);
+        PutU32(o, head.TimeNanoseconds);
+        PutBytes(o, head.NewNameFolder);
+    });
+}
+
+void TJournalEncoder::AddFile(std::uint64_t inode, std::string_view oldName,
+                              std::string_view newName) {
+    PutRecord(Out, FileRecord, [&](std::string& o) {
+        PutU64(o, inode);
+        PutBytes(o, oldName);
+        PutBytes(o, newName);
+    });
+}
+
+std::string EncodeJournal(const TJournalBatch& batch) {
+    std::size_t nameBytes = 0;
+    for (const TJournalFile& f : batch.Files)
+        nameBytes += f.OldName.size() + f.NewName.size();
+    TJournalEncoder encoder(batch, batch.Files.size(), nameBytes);
+    for (const TJournalFile& f : batch.Files)
+        encoder.AddFile(f.Inode, f.OldName, f.NewName);
+    std::string out = encoder.Take();
+    if (batch.Tried)
+        out += EncodeEndMark(*batch.Tried, batch.Renamed.value_or(*batch.Tried));
+    return out;
+}
+
+TDecodedJournal DecodeJournal(std::string_view bytes) {
+    TDecodedJournal out;
+    if (!bytes.starts_with(Magic))
+        return out;
+    const auto first = NextRecord(bytes, Magic.size());
+    TJournalBatch batch;
+    if (!first || first->Type != BatchRecord ||
+        !ReadBatchRecord(first->Payload, batch, batch.Planned))
+        return out;
+    batch.Files.reserve(std::size_t(std::min<std::uint64_t>(batch.Planned, 1u << 20)));
+    std::size_t pos = first->End;
+    while (auto rec = NextRecord(bytes, pos)) {
+        if (rec->Type == FileRecord && batch.Files.size() < batch.Planned && !batch.Tried) {
+            if (!ReadFileRecord(rec->Payload, batch))
+                break;
+        } else if (rec->Type == EndRecord && !batch.Tried &&
+                   (rec->Payload.size() == 8 || rec->Payload.size() == 16)) {
+            TReader r(rec->Payload);
+            batch.Tried = r.U(8);
+            // Written before the end mark counted the renamed files.
+            if (rec->Payload.size() == 16)
+                batch.Renamed = r.U(8);
+        } else {
+            break; // out of place: read no further
+        }
+        pos = rec->End;
+    }
+    out.WholeLength = pos;
+    out.Batch = std::move(batch);
+    return out;
+}
+
+std::uint64_t LargestJournalFor(std::uint64_t plannedFiles, std::size_t headLength) {
+    const std::uint64_t fixed = std::uint64_t(headLength) + LongestEndRecord;
+    if (plannedFiles > (UINT64_MAX - fixed) / LongestFileRecord)
+        return UINT64_MAX;
+    return fixed + plannedFiles * LongestFileRecord;
+}
+
+std::size_t JournalHeadBound(const TJournalBatch& batch) {
+    return Magic.size() + 64 + batch.Folder.size() + batch.NewNameFolder.size();
+}
+
+} // namespace tamvolo

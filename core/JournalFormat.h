@@ -1,0 +1,78 @@
+#pragma once
+
+// A journal file's bytes: a header, then records, each with its type, length
+// and checksum, so that a file cut off by a crash still reads up to its last
+// whole record. docs/JOURNAL.md gives the format.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamvolo {
+
+struct TJournalFile {
+    std::uint64_t Inode = 0; // the file's inode when the batch began
+    std::string OldName;     // exact bytes
+    std::string NewName;     // exact bytes
+
+    bool operator==(const TJournalFile&) const = default;
+};
+
+struct TJournalBatch {
+    std::string Folder; // the folder's absolute path when the batch ran, exact bytes
+    std::uint64_t Device = 0;
+    std::uint64_t FolderInode = 0;
+    std::int64_t Time = 0; // when the batch began: seconds since the epoch
+    std::uint32_t TimeNanoseconds = 0;
+    // What every new name holding a '/' begins with: the part of the batch's
+    // replace prefix up to its last '/'. Empty when the new names are bare.
+    std::string NewNameFolder;
+    // How many file records the plan announced; more than Files holds when
+    // some could not be read.
+    std::uint64_t Planned = 0;
+    std::vector<TJournalFile> Files;
+    // Set by the end mark: how many files of the plan the batch went through,
+    // and how many of them it renamed.
+    std::optional<std::uint64_t> Tried;
+    std::optional<std::uint64_t> Renamed;
+
+    // Where it was read from, and whether it has been undone; not encoded.
+    std::string Path;
+    bool Undone = false;
+};
+
+// Builds a journal file's bytes record by record: the header and batch
+// record of head (its Files are not looked at), then one record per file.
+class TJournalEncoder {
+public:
+    // nameBytes: the old and new names' lengths summed, to size the buffer once.
+    TJournalEncoder(const TJournalBatch& head, std::size_t fileCount, std::size_t nameBytes);
+    void AddFile(std::uint64_t inode, std::string_view oldName, std::string_view newName);
+    std::string Take() { return std::move(Out); }
+
+private:
+    std::string Out;
+};
+
+// The file's bytes for a batch: header, plan, and the end mark when Tried is set.
+std::string EncodeJournal(const TJournalBatch& batch);
+std::string EncodeEndMark(std::uint64_t tried, std::uint64_t renamed);
+
+// What a journal file's bytes hold. A cut-off or damaged tail ends the read at
+// the last whole record; without a whole header and batch record there is no batch.
+struct TDecodedJournal {
+    std::optional<TJournalBatch> Batch;
+    std::size_t WholeLength = 0; // bytes up to the end of the last whole record
+};
+TDecodedJournal DecodeJournal(std::string_view bytes);
+
+// The largest journal file a plan of this many files can make: a bigger file
+// is not a journal, and is never read whole.
+std::uint64_t LargestJournalFor(std::uint64_t plannedFiles, std::size_t headLength);
+
+// The most bytes the header and batch record of a batch like this one take.
+std::size_t JournalHeadBound(const TJournalBatch& batch);
+
+} // namespace tamvolo
