@@ -7,9 +7,11 @@
 #include "SettingsWindow.h"
 #include "Tamvolo0.h"
 
+#include <QVariant>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace tamvolo {
 namespace {
@@ -31,60 +33,132 @@ void ApplyPointSize(QFont& font, int size) {
         font.setPointSize(size);
 }
 
-void LoadPosition(TRegistryIniFile& store, TSettingsWindow& w) {
-    // Each edge is applied before the next one is read: a failure later on
-    // leaves the ones read so far in force.
-    w.SetLeft(store.ReadInteger(Position, QStringLiteral("Left"), w.Left()));
-    w.SetTop(store.ReadInteger(Position, QStringLiteral("Top"), w.Top()));
-    w.SetWidth(store.ReadInteger(Position, QStringLiteral("Width"), w.Width()));
-    w.SetHeight(store.ReadInteger(Position, QStringLiteral("Height"), w.Height()));
-    w.SetDirWidth(store.ReadInteger(Position, QStringLiteral("DirWidth"), w.DirWidth()));
+// One stored value: where it is kept, its type, and how it is taken from and
+// given to the window. What the window holds when loading begins is the
+// default for a value the file does not have.
+enum class TSettingType { Integer, Bool, String };
+struct TSetting {
+    const QString& Section;
+    const char* Name;
+    TSettingType Type;
+    QVariant (*Current)(TSettingsWindow& w);
+    void (*Apply)(TSettingsWindow& w, const QVariant& value);
+};
+
+QFont UserFont(TSettingsWindow& w) {
+    return w.UserFontDialog().Font();
 }
 
-void LoadFont(TRegistryIniFile& store, TSettingsWindow& w) {
-    TFontDialog& dialog = w.UserFontDialog();
-    QFont font = dialog.Font();
-    const QString name = store.ReadString(Font, QStringLiteral("Name"), font.family());
-    if (!name.isEmpty())
-        font.setFamily(name);
-    dialog.SetFont(font);
-    ApplyPointSize(font, store.ReadInteger(Font, QStringLiteral("Size"), PointSizeOf(font)));
-    dialog.SetFont(font);
-    dialog.SetColor(store.ReadInteger(Font, QStringLiteral("Color"), dialog.Color()));
-    const bool bold = store.ReadBool(Font, QStringLiteral("Bold"), font.bold());
-    const bool italic = store.ReadBool(Font, QStringLiteral("Italic"), font.italic());
-    // The style becomes exactly what was read: underline and strike-out do not persist.
-    font.setBold(bold);
-    font.setItalic(italic);
+// The font as it is after one of its values was read. The style becomes
+// exactly what was read: underline and strike-out do not persist.
+void SetStyle(TSettingsWindow& w, void (QFont::*set)(bool), bool on) {
+    QFont font = UserFont(w);
+    (font.*set)(on);
     font.setUnderline(false);
     font.setStrikeOut(false);
-    dialog.SetFont(font);
+    w.UserFontDialog().SetFont(font);
 }
 
-void LoadOptions(TRegistryIniFile& store, TSettingsWindow& w) {
-    w.SetToolBarVisible(store.ReadBool(Options, QStringLiteral("Toolbar"), w.ToolBarVisible()));
-    w.SetShowHint(store.ReadBool(Options, QStringLiteral("Hints"), w.ShowHint()));
-    w.SetIgnoreCase(store.ReadBool(Options, QStringLiteral("IgnoreCase"), w.IgnoreCase()));
-    w.SetPreviewNewNames(store.ReadBool(Options, QStringLiteral("Preview"), w.PreviewNewNames()));
+// Each value is applied before the next one is read: a failure later on
+// leaves the ones read so far in force.
+const TSetting PositionSettings[] = {
+    {Position, "Left", TSettingType::Integer, [](TSettingsWindow& w) { return QVariant(w.Left()); },
+     [](TSettingsWindow& w, const QVariant& v) { w.SetLeft(v.toInt()); }},
+    {Position, "Top", TSettingType::Integer, [](TSettingsWindow& w) { return QVariant(w.Top()); },
+     [](TSettingsWindow& w, const QVariant& v) { w.SetTop(v.toInt()); }},
+    {Position, "Width", TSettingType::Integer,
+     [](TSettingsWindow& w) { return QVariant(w.Width()); },
+     [](TSettingsWindow& w, const QVariant& v) { w.SetWidth(v.toInt()); }},
+    {Position, "Height", TSettingType::Integer,
+     [](TSettingsWindow& w) { return QVariant(w.Height()); },
+     [](TSettingsWindow& w, const QVariant& v) { w.SetHeight(v.toInt()); }},
+    {Position, "DirWidth", TSettingType::Integer,
+     [](TSettingsWindow& w) { return QVariant(w.DirWidth()); },
+     [](TSettingsWindow& w, const QVariant& v) { w.SetDirWidth(v.toInt()); }},
+};
+
+const TSetting FontSettings[] = {
+    {Font, "Name", TSettingType::String,
+     [](TSettingsWindow& w) { return QVariant(UserFont(w).family()); },
+     [](TSettingsWindow& w, const QVariant& v) {
+         QFont font = UserFont(w);
+         if (!v.toString().isEmpty())
+             font.setFamily(v.toString());
+         w.UserFontDialog().SetFont(font);
+     }},
+    {Font, "Size", TSettingType::Integer,
+     [](TSettingsWindow& w) { return QVariant(PointSizeOf(UserFont(w))); },
+     [](TSettingsWindow& w, const QVariant& v) {
+         QFont font = UserFont(w);
+         ApplyPointSize(font, v.toInt());
+         w.UserFontDialog().SetFont(font);
+     }},
+    {Font, "Color", TSettingType::Integer,
+     [](TSettingsWindow& w) { return QVariant(w.UserFontDialog().Color()); },
+     [](TSettingsWindow& w, const QVariant& v) { w.UserFontDialog().SetColor(v.toInt()); }},
+    {Font, "Bold", TSettingType::Bool,
+     [](TSettingsWindow& w) { return QVariant(UserFont(w).bold()); },
+     [](TSettingsWindow& w, const QVariant& v) { SetStyle(w, &QFont::setBold, v.toBool()); }},
+    {Font, "Italic", TSettingType::Bool,
+     [](TSettingsWindow& w) { return QVariant(UserFont(w).italic()); },
+     [](TSettingsWindow& w, const QVariant& v) { SetStyle(w, &QFont::setItalic, v.toBool()); }},
+};
+
+const TSetting OptionSettings[] = {
+    {Options, "Toolbar", TSettingType::Bool,
+     [](TSettingsWindow& w) { return QVariant(w.ToolBarVisible()); },
+     [](TSettingsWindow& w, const QVariant& v) { w.SetToolBarVisible(v.toBool()); }},
+    {Options, "Hints", TSettingType::Bool,
+     [](TSettingsWindow& w) { return QVariant(w.ShowHint()); },
+     [](TSettingsWindow& w, const QVariant& v) { w.SetShowHint(v.toBool()); }},
+    {Options, "IgnoreCase", TSettingType::Bool,
+     [](TSettingsWindow& w) { return QVariant(w.IgnoreCase()); },
+     [](TSettingsWindow& w, const QVariant& v) { w.SetIgnoreCase(v.toBool()); }},
+    {Options, "Preview", TSettingType::Bool,
+     [](TSettingsWindow& w) { return QVariant(w.PreviewNewNames()); },
+     [](TSettingsWindow& w, const QVariant& v) { w.SetPreviewNewNames(v.toBool()); }},
+};
+
+QVariant Read(TRegistryIniFile& store, const TSetting& s, const QVariant& fallback) {
+    const QString name = QString::fromLatin1(s.Name);
+    switch (s.Type) {
+    case TSettingType::Integer:
+        return store.ReadInteger(s.Section, name, fallback.toInt());
+    case TSettingType::Bool:
+        return store.ReadBool(s.Section, name, fallback.toBool());
+    case TSettingType::String:
+        return store.ReadString(s.Section, name, fallback.toString());
+    }
+    return fallback;
+}
+
+void Write(TRegistryIniFile& store, const TSetting& s, const QVariant& value) {
+    const QString name = QString::fromLatin1(s.Name);
+    switch (s.Type) {
+    case TSettingType::Integer:
+        store.WriteInteger(s.Section, name, value.toInt());
+        break;
+    case TSettingType::Bool:
+        store.WriteBool(s.Section, name, value.toBool());
+        break;
+    case TSettingType::String:
+        store.WriteString(s.Section, name, value.toString());
+        break;
+    }
+}
+
+void LoadAll(TRegistryIniFile& store, TSettingsWindow& w, std::span<const TSetting> settings) {
+    for (const TSetting& s : settings)
+        s.Apply(w, Read(store, s, s.Current(w)));
 }
 
 void WriteAll(TRegistryIniFile& store, TSettingsWindow& w) {
-    store.WriteInteger(Position, QStringLiteral("Left"), w.Left());
-    store.WriteInteger(Position, QStringLiteral("Top"), w.Top());
-    store.WriteInteger(Position, QStringLiteral("Width"), w.Width());
-    store.WriteInteger(Position, QStringLiteral("Height"), w.Height());
-    store.WriteInteger(Position, QStringLiteral("DirWidth"), w.DirWidth());
-    const TFontDialog& dialog = w.UserFontDialog();
-    const QFont& font = dialog.Font();
-    store.WriteString(Font, QStringLiteral("Name"), font.family());
-    store.WriteInteger(Font, QStringLiteral("Size"), PointSizeOf(font));
-    store.WriteInteger(Font, QStringLiteral("Color"), dialog.Color());
-    store.WriteBool(Font, QStringLiteral("Bold"), font.bold());
-    store.WriteBool(Font, QStringLiteral("Italic"), font.italic());
-    store.WriteBool(Options, QStringLiteral("Toolbar"), w.ToolBarVisible());
-    store.WriteBool(Options, QStringLiteral("Hints"), w.ShowHint());
-    store.WriteBool(Options, QStringLiteral("IgnoreCase"), w.IgnoreCase());
-    store.WriteBool(Options, QStringLiteral("Preview"), w.PreviewNewNames());
+    for (std::span<const TSetting> group :
+         {std::span<const TSetting>(PositionSettings), std::span<const TSetting>(FontSettings),
+          std::span<const TSetting>(OptionSettings)}) {
+        for (const TSetting& s : group)
+            Write(store, s, s.Current(w));
+    }
 }
 
 } // namespace
@@ -100,10 +174,10 @@ void LoadSettings(TSettingsWindow& window) {
         }
     } cleanUp{window};
     TRegistryIniFile store(IniFileName);
-    LoadPosition(store, window);
-    LoadFont(store, window);
+    LoadAll(store, window, PositionSettings);
+    LoadAll(store, window, FontSettings);
     window.ApplyFont();
-    LoadOptions(store, window);
+    LoadAll(store, window, OptionSettings);
 }
 
 bool SaveSettings(TSettingsWindow& window) {
@@ -119,7 +193,7 @@ bool SaveSettings(TSettingsWindow& window) {
         } cleanUp;
         TRegistryIniFile store(IniFileName);
         WriteAll(store, window);
-        // One synced rewrite of the file for all thirteen values.
+        // One synced rewrite of the file for every value.
         store.UpdateFile();
     } catch (const Exception& e) {
         failure = e.Message();
