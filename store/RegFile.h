@@ -4,6 +4,8 @@
 // exported by regedit or Wine survives a load and save unchanged apart from
 // the values that were changed.
 
+#include "Exception.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -47,8 +49,13 @@ struct TRegKey {
     std::vector<TRegEntry> Entries;
 };
 
-// A line of the file that cannot be understood.
-struct TRegParseError {
+// A line of the file that cannot be understood. An Exception like every
+// failure of the store; the store's reads turn it into the message that
+// names the file (see TRegistryIniFile).
+struct TRegParseError : Exception {
+    TRegParseError(int line, QString reason)
+        : Exception(QStringLiteral("line %1: %2").arg(line).arg(reason)), Line(line),
+          Reason(std::move(reason)) {}
     int Line;
     QString Reason;
 };
