@@ -318,7 +318,7 @@ void TMainWindow::CreateSplitter(QWidget* client) {
 void TMainWindow::CreateFilePane(QWidget* client) {
     GrpFile = new QGroupBox(QStringLiteral("F&iles"), client);
     GrpFile->resize(279, 210);
-    auto* fileDock = new TDockLayout(GrpFile, QMargins(2, 18, 2, 2));
+    auto* fileDock = new TDockLayout(GrpFile, GrpFileInset);
     PnlFileMask = Panel(GrpFile);
     PnlFileMask->resize(275, 41);
     PnlFileFilter = Panel(GrpFile);

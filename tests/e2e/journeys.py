@@ -729,27 +729,43 @@ def ink_rows(s, box):
             [count > 0 for count in light])
 
 
+def ink_clusters(ink, first, last):
+    """Runs of text ink between two pixel rows, a gap of a few rows (between a
+    letter and the underscore below it) not splitting a run."""
+    runs = []
+    for i in range(first, last + 1):
+        if not ink[i]:
+            continue
+        if runs and i - runs[-1][1] <= 8:
+            runs[-1][1] = i
+        else:
+            runs.append([i, i])
+    return runs
+
+
 def large_font(s):
-    """At 20 pt each row of the list is as high as its text needs: the
-    underscores are not cut off."""
-    # A window tall enough for a few rows of this size (the default one
-    # leaves the file list almost no room at 20 pt).
-    bounds = (200, 100, 565, 640, 275)
-    write_store(s, {"Position": {k: f"dword:{v:08x}" for k, v in
-                                 zip(("Left", "Top", "Width", "Height", "DirWidth"), bounds)},
-                    "Font": {"Size": "dword:00000014"}})
+    """At 20 pt, in the window of the default size, the file list still shows
+    several whole rows, each as high as its text needs: the underscores are
+    not cut off."""
+    write_store(s, {"Font": {"Size": "dword:00000014"}})
     for n in ("I", "I_", "I__"):
         s.put(n)
     start(s)
     s.wait_focus(s.main_window)
+    # The preview on, so that the status line under the list takes its room too.
+    set_field(s, "alt+f", "I")
+    set_field(s, "alt+r", "J")
     # To the file list (the folder list, then four controls on) and select every row.
     s.key("alt+p", "Tab", "Tab", "Tab", "Tab", "ctrl+a")
     time.sleep(0.5)
     x, y = s.client_origin(s.main_window)
     out = s.x(["xwininfo", "-id", str(s.main_window)])
     height = int(out.split("Height:")[1].split()[0])
+    # Taller than the default window: it grew with the font, and stays on the screen.
+    expect(height > 420, f"the window kept {height} pixels of height at 20 pt")
+    expect(y + height <= s.SCREEN[1], f"the window reaches below the screen: {y} + {height}")
     # The left part of the file list's rows, from the tool bar down to the lower panel.
-    box = (x + LIST_X - 28, y + 30, 60, height - 30 - 140)
+    box = (x + LIST_X - 28, y + 30, 60, height - 30 - 200)
 
     def selected_band():
         highlight, ink = ink_rows(s, box)
@@ -758,9 +774,16 @@ def large_font(s):
     rows, ink = wait_until(selected_band, 10, "the selected rows")
     top, bottom = rows[0], rows[-1]
     expect(len(rows) == bottom - top + 1, f"the selection is not one band: {rows}")
+    # Three rows of text, evenly spaced, all within the band: the list has
+    # room for all three, none cut off at its lower edge.
+    texts = ink_clusters(ink, top, bottom)
+    expect(len(texts) == 3, f"{len(texts)} rows of text in the selection: {texts}")
     pitch = (bottom - top + 1) / 3
     # 20 pt at 96 pixels per inch is 27 pixels.
     expect(pitch >= 27, f"rows of {pitch} pixels at 20 pt")
+    steps = [texts[k + 1][0] - texts[k][0] for k in range(2)]
+    expect(all(abs(step - pitch) <= 2 for step in steps),
+           f"rows {steps} pixels apart in a band of {pitch} pixels per row: the list is cut")
     spans = []
     for k in range(3):
         first, last = int(top + k * pitch), int(top + (k + 1) * pitch) - 1
