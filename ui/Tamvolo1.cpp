@@ -371,6 +371,10 @@ void TMainWindow::NameControlsForScreenReaders() {
     DirectoryListBox->setAccessibleName(tr("Folders"));
     TxtFileMask->setAccessibleName(tr("File mask"));
     FilterComboBox->setAccessibleName(tr("File type"));
+    // A combo box is read by its value over AT-SPI, its caption coming from a
+    // label; this one has none shown, so a screen reader gets it as the
+    // description.
+    FilterComboBox->setAccessibleDescription(tr("File type"));
     DriveComboBox->setAccessibleName(tr("Drive"));
 }
 
