@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -769,6 +770,20 @@ private slots:
         const QStringList left = chain + QStringList{"beta", "omega"};
         QTRY_COMPARE_WITH_TIMEOUT(p.DirTexts(), left, 3000);
         QCOMPARE(p.dirs->currentIndex().row(), int(chain.size()) - 1);
+    }
+
+    void folderListKeepsItsScrollPositionWhenFollowing() {
+        TempDir dir;
+        for (int i = 0; i < 60; ++i)
+            dir.mkdir("sub" + std::to_string(100 + i));
+        TPanes p(dir.path());
+        QScrollBar* bar = p.dirs->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+        dir.mkdir("sub000");
+        QTRY_VERIFY_WITH_TIMEOUT(p.DirTexts().contains("sub000"), 3000);
+        QCOMPARE(bar->value(), scrolled);
     }
 
     void selectionFlagsStayInStepWithTheView() {
