@@ -1,8 +1,8 @@
 // The text of a registry export, its lines, and the outline of its keys:
 // what each line is, told without reading its data.
+#include "AsciiCase.h"
 #include "RegParser.h"
 
-#include "AsciiCase.h"
 #include <QStringDecoder>
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "RegStoreFile.h"
 
+#include "AsciiCase.h"
 #include "RegParser.h"
 
-#include "AsciiCase.h"
 #include <QStringEncoder>
 #include <QSysInfo>
 
