@@ -142,7 +142,7 @@ std::vector<TPlannedRename> MakePlan(const TRenameInputs& inputs, int fd) {
             continue;
         std::uint64_t inode = i < inputs.Inodes.size() ? inputs.Inodes[i] : 0;
         struct stat st {};
-        if (inode == 0 && ::fstatat(fd, inputs.Items[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        if (inode == 0 && ::fstatat(fd, inputs.Items.CStr(i), &st, AT_SYMLINK_NOFOLLOW) == 0)
             inode = st.st_ino;
         plan.push_back({i, NewNameFor(inputs, inputs.Items[i]), inode});
     }
@@ -157,7 +157,7 @@ std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRenam
     std::size_t tried = 0;
     while (tried < plan.size() && counts.Stop == TStop::None) {
         output.Progress(tried);
-        const std::string& name = inputs.Items[plan[tried].Item];
+        const std::string name(inputs.Items[plan[tried].Item]);
         const std::string& newName = plan[tried].NewName;
         ++tried;
         bool failed = false;
@@ -230,7 +230,7 @@ int DryRun(const TRenameInputs& inputs, const std::vector<TFolderEntry>& snapsho
     const TPreview preview = PreviewRenameBatch(inputs, snapshot);
     for (const TPreviewItem& item : preview.Items) {
         ++counts.Matched;
-        const std::string& name = inputs.Items[item.Index];
+        const std::string name(inputs.Items[item.Index]);
         if (counts.Stop != TStop::None) {
             ++counts.NotTried;
             continue;

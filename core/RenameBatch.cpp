@@ -38,18 +38,24 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
         Ui.ShowMessage(QStringLiteral("There are no files to rename"));
         return;
     }
-    TDirHandle dir;
-    Inputs = &inputs;
-    DirFd = dir.Get();
-    const std::vector<TPlannedRename> plan = MakePlan();
-    if (!plan.empty() && KeepPlan(plan)) {
-        const std::size_t tried = RunPlan(plan);
-        if (Observer)
-            Observer->Ended(tried);
+    bool planned = false;
+    {
+        TDirHandle dir;
+        Inputs = &inputs;
+        DirFd = dir.Get();
+        // The plan goes before the list is read again: at a million files it
+        // is as large as the list's own read.
+        const std::vector<TPlannedRename> plan = MakePlan();
+        planned = !plan.empty();
+        if (planned && KeepPlan(plan)) {
+            const std::size_t tried = RunPlan(plan);
+            if (Observer)
+                Observer->Ended(tried);
+        }
+        Inputs = nullptr;
+        DirFd = -1;
     }
-    Inputs = nullptr;
-    DirFd = -1;
-    if (plan.empty())
+    if (!planned)
         Ui.ShowMessage(QStringLiteral("No matching files found"));
     else
         Ui.RereadFileList();
@@ -58,16 +64,15 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
 std::vector<TPlannedRename> TRenameBatch::MakePlan() const {
     const TRenameInputs& in = *Inputs;
     const bool noneSelected = NoneSelected(in);
-    const bool knowInodes = in.Inodes.size() == in.Items.size();
     std::vector<TPlannedRename> plan;
     for (std::size_t i = 0; i < in.Items.size(); ++i) {
         if (!TakesPart(in, i, noneSelected))
             continue;
-        std::uint64_t inode = knowInodes ? in.Inodes[i] : 0;
+        std::uint64_t inode = KnownInode(in, i);
         struct stat st {};
         if (inode == 0 && Observer &&
-            ::fstatat(DirFd >= 0 ? DirFd : AT_FDCWD, in.Items[i].c_str(), &st,
-                      AT_SYMLINK_NOFOLLOW) == 0)
+            ::fstatat(DirFd >= 0 ? DirFd : AT_FDCWD, in.Items.CStr(i), &st, AT_SYMLINK_NOFOLLOW) ==
+                0)
             inode = st.st_ino;
         plan.push_back({i, NewNameFor(in, in.Items[i]), inode});
     }
@@ -85,7 +90,7 @@ bool TRenameBatch::KeepPlan(const std::vector<TPlannedRename>& plan) {
 std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
     std::size_t done = 0;
     for (; done < plan.size(); ++done) {
-        const std::string& name = Inputs->Items[plan[done].Item];
+        const std::string name(Inputs->Items[plan[done].Item]);
         if (!Ui.Progress(done, plan.size(), name))
             break;
         if (!RenameOneFile(name, plan[done].NewName))

@@ -74,7 +74,7 @@ void TUndo::InspectAll() {
         if (!folder || name.find('/') != std::string::npos)
             return InodeAt(DirFd, name);
         const long pos = folder->Find(name);
-        return pos < 0 ? 0 : std::uint64_t(folder->Entries()[std::size_t(pos)].Inode);
+        return pos < 0 ? 0 : folder->InodeAt(std::size_t(pos));
     };
     for (const TJournalFile& file : Batch.Files)
         Inspect(file, inodeOf);

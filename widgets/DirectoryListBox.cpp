@@ -5,6 +5,7 @@
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileListBox.h"
+#include "FileListing.h"
 #include "FileRoutines.h"
 #include "PathLabel.h"
 
@@ -111,6 +112,8 @@ struct TDirectoryListBox::TState {
     bool builtValid = false;
     QLabel* label = nullptr;
     TFileListBox* fileList = nullptr;
+    // The last move's read of the whole folder, until the file list takes it.
+    std::shared_ptr<const TFolderSnapshot> readForFiles;
     int itemHeight = 0;
 };
 
@@ -125,7 +128,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), State
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     State->itemHeight = fontMetrics().height();
     State->directory = CurrentDirectory();
-    Rebuild();
+    Rebuild(true);
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenEntry(index.row()); });
 }
@@ -149,6 +152,8 @@ void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
     State->fileList = fileList;
     if (fileList) {
         fileList->SetDirList(this);
+        fileList->OfferFolderRead(State->directory, std::move(State->readForFiles));
+        State->readForFiles.reset();
         fileList->SetDirectory(State->directory);
     }
 }
@@ -161,22 +166,28 @@ void TDirectoryListBox::SetDirectory(const std::string& directory) {
     const std::string now = ChangeDirectory(directory);
     const bool moved = now != State->directory;
     State->directory = now;
-    Rebuild();
+    Rebuild(true);
     if (moved)
         emit DirectoryChanged();
     Announce();
 }
 
 void TDirectoryListBox::RefreshDirectoryList() {
-    Rebuild();
+    Rebuild(false);
     Announce();
 }
 
-void TDirectoryListBox::Rebuild() {
+void TDirectoryListBox::Rebuild(bool shareRead) {
     const std::string& dir = State->directory;
     std::vector<std::string> names;
+    State->readForFiles.reset();
     try {
-        names = ReadSubdirectoryNames(dir);
+        if (shareRead) {
+            State->readForFiles = ReadFolder(dir);
+            names = SubfolderNames(*State->readForFiles);
+        } else {
+            names = ReadSubdirectoryNames(dir);
+        }
     } catch (const Exception&) {
         // A directory that can no longer be read still shows where it is.
     }
@@ -207,8 +218,11 @@ void TDirectoryListBox::Rebuild() {
 
 void TDirectoryListBox::Announce() {
     try {
-        if (State->fileList)
+        if (State->fileList) {
+            State->fileList->OfferFolderRead(State->directory, std::move(State->readForFiles));
+            State->readForFiles.reset();
             State->fileList->SetDirectory(State->directory);
+        }
     } catch (...) {
         FitLabel();
         throw;
@@ -251,7 +265,7 @@ void TDirectoryListBox::changeEvent(QEvent* event) {
         return;
     State->itemHeight = height;
     State->builtValid = false;
-    Rebuild();
+    Rebuild(false);
 }
 
 void TDirectoryListBox::showEvent(QShowEvent* event) {

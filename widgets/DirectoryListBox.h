@@ -43,7 +43,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Rebuild();
+    // With shareRead, the whole folder is read and the read kept for the file
+    // list; otherwise only the subfolders are looked for.
+    void Rebuild(bool shareRead);
     void Announce();
     void FitLabel();
     void OpenEntry(int row);

@@ -3,7 +3,6 @@
 #include "ChangeDirectory.h"
 #include "Dialogs.h"
 #include "DirectoryListBox.h"
-#include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileRoutines.h"
 
@@ -11,6 +10,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QEvent>
+#include <QEventLoop>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -18,8 +18,12 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace tamvolo {
@@ -50,18 +54,26 @@ QColor ErrorColor(const QPalette& palette) {
                                                            : QColor(0xC0, 0x00, 0x00);
 }
 
+std::shared_ptr<const TFileListing> EmptyListing() {
+    auto listing = std::make_shared<TFileListing>();
+    listing->Folder = std::make_shared<TFolderSnapshot>();
+    return listing;
+}
+
 class TFileListModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : int(Entries.size());
+        return parent.isValid() ? 0 : int(Listing->Count());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= int(Entries.size()))
+        if (!index.isValid() || index.row() >= int(Listing->Count()))
             return {};
+        // Texts are made for the rows drawn only: a million names keep no
+        // text each.
         if (role == Qt::DisplayRole)
-            return Entries[std::size_t(index.row())].text;
+            return DisplayFileName(Listing->Name(std::size_t(index.row())));
         // Asked only for the rows in view, so a preview of many files costs
         // its texts only where they are seen.
         const TPreviewMark* mark = PreviewAt(index.row());
@@ -71,7 +83,7 @@ public:
         switch (role) {
         case TFileListBox::NewNameRole:
             if (fails || mark->Outcome == TPreviewOutcome::Renamed)
-                return DisplayFileName(NewNameFor(Rule, Entries[std::size_t(index.row())].name));
+                return DisplayFileName(NewNameFor(Rule, Listing->Name(std::size_t(index.row()))));
             return {};
         case TFileListBox::PreviewFailureRole:
         case Qt::ToolTipRole:
@@ -85,40 +97,48 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         return QAbstractListModel::flags(index) | Qt::ItemIsDragEnabled;
     }
-    void Replace(std::vector<TDirEntry> entries) {
+    void Replace(std::shared_ptr<const TFileListing> listing) {
         beginResetModel();
-        Entries = std::move(entries);
+        Listing = std::move(listing);
         Marks = {};
         RowItem.clear();
         endResetModel();
     }
 
     void SetPreview(TPreviewMarks marks, const TRenameInputs& inputs, const QPalette& palette) {
+        TPreviewMarks oldMarks = std::move(Marks);
+        std::vector<int> oldRowItem = std::move(RowItem);
+        const bool sameRule = Rule.FindPrefix == inputs.FindPrefix &&
+                              Rule.ReplacePrefix == inputs.ReplacePrefix &&
+                              Rule.CaseChoice == inputs.CaseChoice && palette == Palette;
         Marks = std::move(marks);
         Rule.FindPrefix = inputs.FindPrefix;
         Rule.ReplacePrefix = inputs.ReplacePrefix;
         Rule.CaseChoice = inputs.CaseChoice;
         Rule.IgnoreCase = inputs.IgnoreCase;
         Palette = palette;
-        RowItem.assign(Entries.size(), -1);
+        RowItem.assign(Listing->Count(), -1);
         for (std::size_t k = 0; k < Marks.Marks.size(); ++k) {
             // A name listed twice shows the first outcome: the batch meets it there first.
             int& slot = RowItem[Marks.Marks[k].Index];
             if (slot < 0)
                 slot = int(k);
         }
-        ChangedAll();
+        ReportChangedRows(oldMarks, oldRowItem, sameRule);
     }
     void ClearPreview() {
         if (RowItem.empty())
             return;
+        const TPreviewMarks oldMarks = std::move(Marks);
+        const std::vector<int> oldRowItem = std::move(RowItem);
         Marks = {};
         RowItem.clear();
-        ChangedAll();
+        ReportChangedRows(oldMarks, oldRowItem, true);
     }
     bool HasPreview() const { return !RowItem.empty(); }
 
-    std::vector<TDirEntry> Entries;
+    // The rows over one read of the folder, shared with the preview and the batch.
+    std::shared_ptr<const TFileListing> Listing = EmptyListing();
 
 private:
     const TPreviewMark* PreviewAt(int row) const {
@@ -128,15 +148,57 @@ private:
     }
     std::string TakenBy(const TPreviewMark& mark) const {
         if (mark.Outcome == TPreviewOutcome::TakenByBatch)
-            return Entries[Marks.Marks[std::size_t(mark.TakenByMark)].Index].name;
+            return std::string(Listing->Name(Marks.Marks[std::size_t(mark.TakenByMark)].Index));
         if (mark.Outcome != TPreviewOutcome::TakenByExisting)
             return {};
-        const std::string newName = NewNameFor(Rule, Entries[mark.Index].name);
+        const std::string newName = NewNameFor(Rule, Listing->Name(mark.Index));
         return std::string(ExistingEntryName(newName, mark.MovesToOtherFolder));
     }
-    void ChangedAll() {
-        if (!Entries.empty())
-            emit dataChanged(index(0), index(int(Entries.size()) - 1));
+    // What a row shows of the preview: nothing, or its new name with an
+    // outcome (the failing ones in red, with the name that holds the new one).
+    struct TShown {
+        bool Any = false;
+        TPreviewOutcome Outcome = TPreviewOutcome::Renamed;
+        std::int64_t TakerRow = -1; // the earlier file that takes the new name first
+    };
+    static TShown ShownAt(const TPreviewMarks& marks, const std::vector<int>& rowItem,
+                          std::size_t row) {
+        if (row >= rowItem.size() || rowItem[row] < 0)
+            return {};
+        const TPreviewMark& m = marks.Marks[std::size_t(rowItem[row])];
+        const bool fails = IsFailure(m.Outcome);
+        if (!fails && m.Outcome != TPreviewOutcome::Renamed)
+            return {};
+        const std::int64_t taker =
+            m.TakenByMark >= 0 ? std::int64_t(marks.Marks[std::size_t(m.TakenByMark)].Index) : -1;
+        return {true, m.Outcome, taker};
+    }
+    // Tells the views of the rows whose text changed, in runs of rows, so
+    // that a keystroke that changes a few rows of a long list does not make
+    // every row news. Many scattered runs are told as one span.
+    void ReportChangedRows(const TPreviewMarks& oldMarks, const std::vector<int>& oldRowItem,
+                           bool sameRule) {
+        const std::size_t rows = Listing->Count();
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        constexpr std::size_t MaxRuns = 64;
+        for (std::size_t row = 0; row < rows; ++row) {
+            const TShown before = ShownAt(oldMarks, oldRowItem, row);
+            const TShown after = ShownAt(Marks, RowItem, row);
+            bool changed = before.Any != after.Any;
+            if (!changed && after.Any)
+                changed = !sameRule || before.Outcome != after.Outcome ||
+                          before.TakerRow != after.TakerRow;
+            if (!changed)
+                continue;
+            if (!runs.empty() && runs.back().second == row)
+                runs.back().second = row + 1;
+            else
+                runs.emplace_back(row, row + 1);
+        }
+        if (runs.size() > MaxRuns)
+            runs = {{runs.front().first, runs.back().second}};
+        for (const auto& [first, end] : runs)
+            emit dataChanged(index(int(first)), index(int(end) - 1));
     }
 
     TPreviewMarks Marks;
@@ -184,6 +246,33 @@ public:
     }
 };
 
+// Reads and sorts the folder off the GUI thread. A read that takes longer
+// than a frame or two keeps the event loop going meanwhile (painting,
+// timers; input waits until the list is ready), so that a folder of a
+// million files never freezes the window; a short one is waited for, as
+// nothing would be drawn meanwhile anyway.
+std::shared_ptr<const TFileListing> ListWithoutFreezing(std::shared_ptr<const TFolderSnapshot> read,
+                                                        const std::string& mask) {
+    std::future<std::shared_ptr<const TFileListing>> listing =
+        std::async(std::launch::async, [read = std::move(read), mask]() mutable {
+            if (!read)
+                read = ReadFolder(".");
+            return ListFiles(std::move(read), mask);
+        });
+    using namespace std::chrono_literals;
+    if (listing.wait_for(30ms) != std::future_status::ready) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (listing.wait_for(0ms) == std::future_status::ready)
+                loop.quit();
+        });
+        poll.start(5);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return listing.get(); // throws what the read threw
+}
+
 // The hourglass for the length of a read, given back also when it fails.
 class TBusyCursor {
 public:
@@ -212,9 +301,11 @@ struct TFileListBox::TState {
     int lastWrittenFocus = -1;
     bool lastWrittenSelected = false;
     int itemHeight = 0;
-    // Every entry of the folder, read with the list; looked up by name once asked.
-    std::vector<TFolderEntry> folderEntries;
-    mutable std::unique_ptr<TFolderIndex> folder;
+    // The list's read of the folder, looked up by name once asked.
+    mutable std::shared_ptr<const TFolderIndex> folder;
+    // A read the folder pane made, for the next read of the same folder.
+    std::string offeredFor;
+    std::shared_ptr<const TFolderSnapshot> offered;
 };
 
 TFileListBox::TFileListBox(QWidget* parent) : QListView(parent), State(new TState) {
@@ -295,24 +386,30 @@ void TFileListBox::RereadFileList() {
 }
 
 void TFileListBox::ClearEntries() {
-    State->model->Replace({});
+    State->model->Replace(EmptyListing());
+    State->folder.reset();
     // A model reset clears the selection without telling anyone.
     State->selected.clear();
     State->selCount = 0;
 }
 
 void TFileListBox::ReadDirectory() {
-    // Every entry goes before the search, so a folder that can be entered
-    // but not listed shows an empty list, never the files of another.
-    ClearEntries();
+    // The old rows stay in view until the new ones are ready: a read of the
+    // same folder (another folder's rows went when it was chosen). A folder
+    // that can be entered but not listed shows an empty list.
     try {
         TBusyCursor busy;
-        State->folder.reset();
-        std::vector<TDirEntry> entries =
-            ReadFileEntries(".", State->mask.toStdString(), &State->folderEntries);
-        State->model->Replace(std::move(entries));
-        State->selected.assign(State->model->Entries.size(), 0);
+        std::shared_ptr<const TFolderSnapshot> read = std::move(State->offered);
+        State->offered.reset();
+        if (State->offeredFor != State->directory)
+            read.reset();
+        std::shared_ptr<const TFileListing> listing =
+            ListWithoutFreezing(std::move(read), State->mask.toStdString());
+        ClearEntries();
+        State->model->Replace(std::move(listing));
+        State->selected.assign(State->model->Listing->Count(), 0);
     } catch (...) {
+        ClearEntries();
         WriteFileEdit();
         throw;
     }
@@ -322,8 +419,36 @@ void TFileListBox::ReadDirectory() {
 
 const TFolderIndex& TFileListBox::Folder() const {
     if (!State->folder)
-        State->folder = std::make_unique<TFolderIndex>(std::move(State->folderEntries));
+        State->folder = std::make_shared<const TFolderIndex>(State->model->Listing->Folder);
     return *State->folder;
+}
+
+std::shared_ptr<const TFolderIndex> TFileListBox::SharedFolder() const {
+    Folder();
+    return State->folder;
+}
+
+std::pair<int, int> TFileListBox::RowsInView() const {
+    const QRect area = viewport()->rect();
+    const QModelIndex top = indexAt(area.topLeft());
+    if (!top.isValid())
+        return {0, std::min(Count(), 64)};
+    const QModelIndex bottom = indexAt(QPoint(area.left(), area.bottom()));
+    return {top.row(), bottom.isValid() ? bottom.row() + 1 : Count()};
+}
+
+std::shared_ptr<const TFileListing> TFileListBox::Listing() const {
+    return State->model->Listing;
+}
+
+void TFileListBox::OfferFolderRead(const std::string& directory,
+                                   std::shared_ptr<const TFolderSnapshot> folder) {
+    // Only a read that is to come takes it; kept otherwise, it would hold a
+    // second copy of the folder's names for nothing.
+    if (State->created && directory == State->directory)
+        return;
+    State->offeredFor = directory;
+    State->offered = std::move(folder);
 }
 
 void TFileListBox::SetPreview(TPreviewMarks marks, const TRenameInputs& inputs) {
@@ -339,19 +464,25 @@ bool TFileListBox::HasPreview() const {
 }
 
 int TFileListBox::Count() const {
-    return int(State->model->Entries.size());
+    return int(State->model->Listing->Count());
 }
 
-const std::string& TFileListBox::Item(int index) const {
-    return State->model->Entries.at(std::size_t(index)).name;
+std::string TFileListBox::Item(int index) const {
+    const TFileListing& listing = *State->model->Listing;
+    if (index < 0 || std::size_t(index) >= listing.Count())
+        throw std::out_of_range("file list index");
+    return std::string(listing.Name(std::size_t(index)));
 }
 
 std::uint64_t TFileListBox::ItemInode(int index) const {
-    return State->model->Entries.at(std::size_t(index)).inode;
+    const TFileListing& listing = *State->model->Listing;
+    if (index < 0 || std::size_t(index) >= listing.Count())
+        throw std::out_of_range("file list index");
+    return listing.Inode(std::size_t(index));
 }
 
 QString TFileListBox::ItemText(int index) const {
-    return State->model->Entries.at(std::size_t(index)).text;
+    return DisplayFileName(Item(index));
 }
 
 bool TFileListBox::Selected(int index) const {
@@ -548,7 +679,7 @@ QMimeData* TFileListBox::DragMimeData() const {
     if (focus < 0)
         return nullptr;
     auto* data = new QMimeData;
-    const std::string& name = Item(focus);
+    const std::string name = Item(focus);
     data->setData(QStringLiteral("application/x-tamvolo-file-name"),
                   QByteArray(name.data(), qsizetype(name.size())));
     data->setText(ItemText(focus));

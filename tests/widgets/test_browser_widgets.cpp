@@ -794,6 +794,51 @@ private slots:
         QCOMPARE(p.files->SelCount(), 1); // released without a drag: a plain click
     }
 
+    // A keystroke tells the view of the rows whose preview changed, not of
+    // every row of a long list.
+    void previewTellsOnlyTheRowsWhoseTextChanged() {
+        TempDir dir;
+        for (const char* n : {"IMG_1.JPG", "IMG_2.JPG", "notes.txt", "zeta.txt", "Rome_2.JPG"})
+            dir.write(n);
+        TPanes p(dir.path());
+        // In list order: IMG_1, IMG_2, notes, Rome_2, zeta.
+        TRenameInputs in;
+        in.Items = TNameList(p.files->Listing());
+        in.Directory = dir.path();
+        in.FindPrefix = "IMG_";
+        in.ReplacePrefix = "Roma_";
+        const TDiskPathLookup lookup(dir.path());
+        QSignalSpy changed(p.files->model(), &QAbstractItemModel::dataChanged);
+        const auto rowsTold = [&] {
+            QList<int> rows;
+            for (const QList<QVariant>& signal : changed) {
+                for (int r = signal[0].toModelIndex().row(); r <= signal[1].toModelIndex().row();
+                     ++r)
+                    rows << r;
+            }
+            changed.clear();
+            return rows;
+        };
+        p.files->SetPreview(PreviewMarks(in, p.files->Folder(), lookup), in);
+        QCOMPARE(rowsTold(), (QList<int>{0, 1}));
+        // The same preview again changes no text.
+        p.files->SetPreview(PreviewMarks(in, p.files->Folder(), lookup), in);
+        QCOMPARE(rowsTold(), QList<int>());
+        // Another replace prefix: the two new names change, and IMG_2 now fails.
+        in.ReplacePrefix = "Rome_";
+        p.files->SetPreview(PreviewMarks(in, p.files->Folder(), lookup), in);
+        QCOMPARE(rowsTold(), (QList<int>{0, 1}));
+        QVERIFY(p.files->model()
+                    ->data(p.files->model()->index(1, 0), TFileListBox::PreviewFailureRole)
+                    .isValid());
+        // Another find prefix: IMG rows lose their preview, zeta gains one.
+        in.FindPrefix = "z";
+        p.files->SetPreview(PreviewMarks(in, p.files->Folder(), lookup), in);
+        QCOMPARE(rowsTold(), (QList<int>{0, 1, 4}));
+        p.files->ClearPreview();
+        QCOMPARE(rowsTold(), (QList<int>{4}));
+    }
+
     void previewRolesLeaveTheNameAndCarryTheNewName() {
         TempDir dir;
         for (const char* n : {"IMG_1.JPG", "IMG_2.JPG", "Rome_2.JPG", "notes.txt", ".hidden"})
@@ -804,8 +849,8 @@ private slots:
         const TFolderIndex& folder = p.files->Folder();
         QVERIFY(folder.Find(".hidden") >= 0);
         QVERIFY(folder.Find("sub") >= 0);
-        QVERIFY(folder.Entries()[std::size_t(folder.Find("sub"))].IsDirectory);
-        QCOMPARE(folder.Entries().size(), std::size_t(6));
+        QVERIFY(folder.IsDirectoryAt(std::size_t(folder.Find("sub"))));
+        QCOMPARE(folder.Size(), std::size_t(6));
 
         TRenameInputs in;
         for (int i = 0; i < p.files->Count(); ++i)
