@@ -31,6 +31,8 @@ public:
     const char* CStr(std::size_t i) const { return View ? View->CStr(i) : Own.CStr(i); }
     // A view first becomes a list of its own.
     void push_back(std::string_view name);
+    void emplace_back(std::string_view name) { push_back(name); }
+    std::string_view back() const { return (*this)[size() - 1]; }
     void reserve(std::size_t count);
     void clear();
 
