@@ -12,7 +12,8 @@ file. Prints, side by side from one run:
   stall     the longest such gap from Return to the re-read list
   rss       resident memory: open, after typing, peak (VmHWM) after the batch
 
-Usage: bench/window_at_scale.py [build/tamvolo] [SIZES...]
+Usage: bench/window_at_scale.py [--no-batch] [build/tamvolo] [SIZES...]
+(--no-batch: no rename batch; the peak is then the peak of start and typing)
 The machine's load (uptime) is printed first: compare ratios, not times.
 """
 
@@ -84,7 +85,7 @@ def longest_gap(trace_file, since, until=None):
     return max(gaps, default=0.0)
 
 
-def measure(app, n, root):
+def measure(app, n, root, batch=True):
     folder = make_folder(root, n)
     ls = ls_seconds(folder)
     with XSession(app) as s:
@@ -116,6 +117,12 @@ def measure(app, n, root):
             keys.append(longest_gap(trace, sent))
         time.sleep(2.0)
         rss_typed = rss_mib(pid)
+        if not batch:
+            tracer.terminate()
+            tracer.wait()
+            shutil.rmtree(folder)
+            return {"n": n, "start": start, "ls": ls, "keys": keys, "stall": float("nan"),
+                    "rss": (rss_open, rss_typed, rss_mib(pid, "VmHWM"))}
         sent = time.time()
         s.key("Return")
         # The batch ends when every file has its new name and the re-read
@@ -137,6 +144,8 @@ def measure(app, n, root):
 
 def main():
     args = sys.argv[1:]
+    batch = "--no-batch" not in args
+    args = [a for a in args if a != "--no-batch"]
     app = args.pop(0) if args and not args[0].isdigit() else "build/tamvolo"
     sizes = [int(a) for a in args] or [10000, 100000, 1000000]
     print(subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip())
@@ -145,7 +154,7 @@ def main():
     root = tempfile.mkdtemp(prefix="tamvolo-scale-")
     try:
         for n in sizes:
-            r = measure(app, n, root)
+            r = measure(app, n, root, batch)
             open_, typed, peak = r["rss"]
             print(f"{r['n']:>9} {r['start']:>8.2f} {r['ls']:>8.2f} {r['start'] / r['ls']:>8.2f} "
                   f"{max(r['keys']) * 1000:>13.0f} {r['stall']:>8.2f} "
