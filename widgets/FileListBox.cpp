@@ -250,9 +250,12 @@ public:
 // than a frame or two keeps the event loop going meanwhile (painting,
 // timers; input waits until the list is ready), so that a folder of a
 // million files never freezes the window; a short one is waited for, as
-// nothing would be drawn meanwhile anyway.
+// nothing would be drawn meanwhile anyway. Not while a widget is being shown
+// or restyled (mayRunEvents false): events run in the middle of showing a
+// window's children could change the children being walked.
 std::shared_ptr<const TFileListing> ListWithoutFreezing(std::shared_ptr<const TFolderSnapshot> read,
-                                                        const std::string& mask) {
+                                                        const std::string& mask,
+                                                        bool mayRunEvents) {
     std::future<std::shared_ptr<const TFileListing>> listing =
         std::async(std::launch::async, [read = std::move(read), mask]() mutable {
             if (!read)
@@ -260,7 +263,7 @@ std::shared_ptr<const TFileListing> ListWithoutFreezing(std::shared_ptr<const TF
             return ListFiles(std::move(read), mask);
         });
     using namespace std::chrono_literals;
-    if (listing.wait_for(30ms) != std::future_status::ready) {
+    if (mayRunEvents && listing.wait_for(30ms) != std::future_status::ready) {
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -301,6 +304,7 @@ struct TFileListBox::TState {
     int lastWrittenFocus = -1;
     bool lastWrittenSelected = false;
     int itemHeight = 0;
+    bool inShowOrRestyle = false; // within showEvent or changeEvent
     // The list's read of the folder, looked up by name once asked.
     mutable std::shared_ptr<const TFolderIndex> folder;
     // A read the folder pane made, for the next read of the same folder.
@@ -403,8 +407,8 @@ void TFileListBox::ReadDirectory() {
         State->offered.reset();
         if (State->offeredFor != State->directory)
             read.reset();
-        std::shared_ptr<const TFileListing> listing =
-            ListWithoutFreezing(std::move(read), State->mask.toStdString());
+        std::shared_ptr<const TFileListing> listing = ListWithoutFreezing(
+            std::move(read), State->mask.toStdString(), !State->inShowOrRestyle);
         ClearEntries();
         State->model->Replace(std::move(listing));
         State->selected.assign(State->model->Listing->Count(), 0);
@@ -691,11 +695,13 @@ void TFileListBox::showEvent(QShowEvent* event) {
     if (State->created)
         return;
     State->created = true;
+    State->inShowOrRestyle = true;
     try {
         RereadFileList();
     } catch (const Exception& e) {
         Dialogs().ShowException(e.Message());
     }
+    State->inShowOrRestyle = false;
 }
 
 void TFileListBox::changeEvent(QEvent* event) {
@@ -707,11 +713,13 @@ void TFileListBox::changeEvent(QEvent* event) {
         return;
     State->itemHeight = height;
     // Items take the new height only when the list is built again.
+    State->inShowOrRestyle = true;
     try {
         RereadFileList();
     } catch (const Exception& e) {
         Dialogs().ShowException(e.Message());
     }
+    State->inShowOrRestyle = false;
 }
 
 void TFileListBox::startDrag(Qt::DropActions supportedActions) {
