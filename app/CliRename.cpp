@@ -5,6 +5,9 @@
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileRoutines.h"
+#include "FolderCapabilities.h"
+#include "FolderSnapshot.h"
+#include "RenameBatch.h"
 #include "RenamePreview.h"
 #include "RenameRule.h"
 
@@ -44,7 +47,8 @@ struct TCounts {
     int Unchanged = 0;
     int Gone = 0;
     int Failed = 0;
-    int NotTried = 0; // matching files after a stop
+    int NotTried = 0;  // matching files after a stop
+    int LeftAside = 0; // files left under a temporary name of ours
     TStop Stop = TStop::None;
 };
 
@@ -84,6 +88,8 @@ std::string Summary(const TCounts& c, bool dryRun) {
         text += ", " + std::to_string(c.Gone) + " gone before their turn";
     if (c.Failed)
         text += ", " + std::to_string(c.Failed) + (dryRun ? " would fail" : " failed");
+    if (c.LeftAside)
+        text += ", " + Plural(c.LeftAside, "file", "files") + " left under a temporary name";
     return text + StopText(c, dryRun);
 }
 
@@ -136,23 +142,54 @@ bool ListFolder(const TCliRequest& request, const TFolder& folder, TCliOutput& o
 // Every matching file in list order, with its new name and the inode the
 // read gave it (looked up when the read did not say), as the journal keeps it.
 std::vector<TPlannedRename> MakePlan(const TRenameInputs& inputs, int fd) {
+    const bool listingInodes = FolderCapabilitiesAt(fd).DirReadInodes;
     std::vector<TPlannedRename> plan;
     for (std::size_t i = 0; i < inputs.Items.size(); ++i) {
         if (!TakesPart(inputs, i, true))
             continue;
-        std::uint64_t inode = i < inputs.Inodes.size() ? inputs.Inodes[i] : 0;
-        struct stat st {};
-        if (inode == 0 && ::fstatat(fd, inputs.Items.CStr(i), &st, AT_SYMLINK_NOFOLLOW) == 0)
-            inode = st.st_ino;
-        plan.push_back({i, NewNameFor(inputs, inputs.Items[i]), inode});
+        plan.push_back(
+            {i, NewNameFor(inputs, inputs.Items[i]), PlannedInode(inputs, i, fd, listingInodes)});
     }
     return plan;
+}
+
+// Why a rename failed, named by its true cause where the system's answer
+// does not tell it.
+std::string RenameFailure(int error, const std::string& name, const TDiskPathLookup& lookup) {
+    if (error == EPERM || error == EACCES) {
+        switch (lookup.FileProtection(name)) {
+        case TPathLookup::TProtection::Immutable:
+            return "the file is marked immutable or append-only";
+        case TPathLookup::TProtection::Sticky:
+            return "the folder is sticky and the file belongs to another user";
+        default:
+            break;
+        }
+    }
+    if (error == EOPNOTSUPP) {
+        const std::string reason = lookup.RenameImpossibleReason();
+        if (!reason.empty())
+            return reason;
+    }
+    return std::strerror(error);
+}
+
+// A file of ours or another program's that a rename could not put back.
+void TellLeftAside(const std::string& name, const std::string& leftAs, TCliOutput& output,
+                   TCounts& counts) {
+    ++counts.LeftAside;
+    output.Error("while renaming " + output.Quoted(name) + ", a file was left as " +
+                 output.Quoted(leftAs) + ": it could not be put back under its name");
 }
 
 // The files of the plan gone through, the one that stopped it included.
 std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan,
                     bool keepGoing, int fd, const TStopSignals& stopSignals, TCliOutput& output,
                     TCounts& counts) {
+    const TDiskPathLookup lookup(inputs.Directory);
+    const TFolderCapabilities caps = FolderCapabilitiesAt(fd);
+    const bool lookFirst = LookBeforeRename(caps);
+    std::string leftAs;
     output.StartProgress("renamed", plan.size());
     std::size_t tried = 0;
     while (tried < plan.size() && counts.Stop == TStop::None) {
@@ -161,20 +198,27 @@ std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRenam
         const std::string& newName = plan[tried].NewName;
         ++tried;
         bool failed = false;
-        // Gone since the listing: passed over, as in the window.
-        if (!FileExistsAt(fd, name)) {
+        // Gone since the listing: passed over, as in the window. Where the
+        // rename itself tells it, the look is spared (a round trip on FUSE).
+        if ((lookFirst || newName == name) && !FileExistsAt(fd, name)) {
             ++counts.Gone;
         } else if (newName == name) {
             ++counts.Unchanged;
-        } else if (RenameFileAt(fd, name, fd, newName)) {
+        } else if (RenameFileAt(fd, name, fd, newName, caps, &leftAs)) {
             ++counts.Renamed;
             output.Renamed(name, newName);
+            if (!leftAs.empty())
+                TellLeftAside(name, leftAs, output, counts);
+        } else if (!lookFirst && leftAs.empty() && !FileExistsAt(fd, name)) {
+            ++counts.Gone; // found gone by the failed rename itself
         } else {
             const int error = errno;
             ++counts.Failed;
             failed = true;
             output.Error("cannot rename " + output.Quoted(name) + " to " + output.Quoted(newName) +
-                         ": " + std::strerror(error));
+                         ": " + RenameFailure(error, name, lookup));
+            if (!leftAs.empty())
+                TellLeftAside(name, leftAs, output, counts);
         }
         counts.Stop = StopAfterFile(failed, keepGoing, stopSignals, output);
     }
@@ -201,13 +245,14 @@ int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, const TStopSigna
         return ExitFailed;
     }
     const std::size_t tried = RunPlan(inputs, plan, keepGoing, fd, stopSignals, output, counts);
-    batchJournal.Ended(tried);
+    batchJournal.Ended(tried, std::size_t(counts.Renamed));
     counts.NotTried = int(plan.size() - tried);
-    return counts.Failed ? ExitFailed : ExitOk;
+    return counts.Failed || counts.LeftAside ? ExitFailed : ExitOk;
 }
 
 // Why a rename would fail, worded as the system would answer where it can.
-std::string FailureReason(const TPreviewItem& item, const TCliOutput& output) {
+std::string FailureReason(const TPreviewItem& item, const TCliOutput& output,
+                          const std::string& reason) {
     switch (item.Outcome) {
     case TPreviewOutcome::TakenByExisting:
         return std::strerror(EEXIST);
@@ -218,7 +263,15 @@ std::string FailureReason(const TPreviewItem& item, const TCliOutput& output) {
     case TPreviewOutcome::NoSuchFolder:
         return std::strerror(ENOENT);
     case TPreviewOutcome::FolderRefuses:
-        return "the folder cannot be written, or lies on another device";
+        return "the folder cannot be written";
+    case TPreviewOutcome::OtherDevice:
+        return "the new name lies on another device";
+    case TPreviewOutcome::FileImmutable:
+        return "the file is marked immutable or append-only";
+    case TPreviewOutcome::StickyFolder:
+        return "the folder is sticky and the file belongs to another user";
+    case TPreviewOutcome::NoSafeRename:
+        return reason;
     default:
         return {};
     }
@@ -227,7 +280,10 @@ std::string FailureReason(const TPreviewItem& item, const TCliOutput& output) {
 // The batch's preview told file by file; it stops where the real run would.
 int DryRun(const TRenameInputs& inputs, const std::vector<TFolderEntry>& snapshot, bool keepGoing,
            const TStopSignals& stopSignals, TCliOutput& output, TCounts& counts) {
-    const TPreview preview = PreviewRenameBatch(inputs, snapshot);
+    const TFolderIndex folder(snapshot);
+    const TDiskPathLookup lookup(inputs.Directory);
+    const TPreview preview = PreviewRenameBatch(inputs, folder, lookup);
+    const std::string impossible = lookup.RenameImpossibleReason();
     for (const TPreviewItem& item : preview.Items) {
         ++counts.Matched;
         const std::string name(inputs.Items[item.Index]);
@@ -252,7 +308,8 @@ int DryRun(const TRenameInputs& inputs, const std::vector<TFolderEntry>& snapsho
             ++counts.Failed;
             failed = true;
             output.Error("would fail to rename " + output.Quoted(name) + " to " +
-                         output.Quoted(item.NewName) + ": " + FailureReason(item, output));
+                         output.Quoted(item.NewName) + ": " +
+                         FailureReason(item, output, impossible));
         }
         counts.Stop = StopAfterFile(failed, keepGoing, stopSignals, output);
     }

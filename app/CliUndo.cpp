@@ -1,5 +1,6 @@
 #include "CliUndo.h"
 
+#include "BatchJournal.h"
 #include "CliRename.h"
 #include "Exception.h"
 #include "Journal.h"
@@ -8,8 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <optional>
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tamvolo::cli {
@@ -40,27 +40,64 @@ std::string Files(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " file" : " files");
 }
 
+// The folder as the user named it, held open: undo finds its batches by
+// its identity, whatever path names it and wherever it has moved.
+class TNamedFolder {
+public:
+    explicit TNamedFolder(const std::string& path)
+        : Fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), Error(errno) {}
+    ~TNamedFolder() {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    TNamedFolder(const TNamedFolder&) = delete;
+    TNamedFolder& operator=(const TNamedFolder&) = delete;
+    int Get() const { return Fd; }
+    int OpenError() const { return Error; }
+
+private:
+    int Fd;
+    int Error;
+};
+
 int Undo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) {
-    struct stat st {};
-    if (::stat(request.Directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    const TNamedFolder folder(request.Directory);
+    if (folder.Get() < 0) {
         output.Error("cannot read folder " + output.Quoted(request.Directory) + ": " +
-                     std::strerror(errno ? errno : ENOTDIR));
+                     std::strerror(folder.OpenError()));
         return ExitUsage;
     }
-    TJournal journal;
-    std::optional<TJournalBatch> batch = journal.LastBatchFor(st.st_dev, st.st_ino);
-    if (!batch || batch->Undone) {
+    const std::string shown = AbsoluteFolderPath(folder.Get(), request.Directory);
+    // Held to the end: no batch starts renaming in the folder meanwhile.
+    const TFolderLock hold(folder.Get(), TFolderLock::TKind::Undo);
+    const TJournal journal;
+    TUndoChoice choice = ChooseBatch(journal, folder.Get(), hold);
+    switch (choice.Kind) {
+    case TUndoChoice::TKind::Nothing:
         output.Error("nothing to undo in " + output.Quoted(request.Directory));
         return ExitOk;
+    case TUndoChoice::TKind::Running:
+    case TUndoChoice::TKind::Undoing:
+        output.Error(StillRunning(output.Quoted(shown), choice.Kind));
+        return ExitFailed;
+    case TUndoChoice::TKind::Unreadable:
+        output.Error(LastBatchUnreadable(output.Quoted(shown), choice.Problem));
+        return ExitFailed;
+    case TUndoChoice::TKind::Ready:
+        break;
     }
-    TUndo undo(*batch);
+    TJournalBatch& batch = *choice.Batch;
+    TUndo undo(batch, folder.Get());
+    const bool incomplete = undo.Unread() > 0;
+    if (incomplete)
+        output.Error(UnreadRecords(undo.Unread(), batch.Planned));
     if (undo.Count() == 0) {
-        journal.MarkUndone(*batch);
+        journal.MarkUndone(batch);
         ReportSkips(undo.Missing(), output);
-        output.Error("nothing left to undo in " + output.Quoted(batch->Folder));
-        return undo.Missing().empty() ? ExitOk : ExitFailed;
+        output.Error("nothing left to undo in " + output.Quoted(shown));
+        return undo.Missing().empty() && !incomplete ? ExitOk : ExitFailed;
     }
-    const std::string question = UndoQuestion(undo.Count(), batch->Folder);
+    const std::string question = UndoQuestion(undo.Count(), shown);
     if (!request.Yes) {
         if (!::isatty(::fileno(answers))) {
             output.Error(question + " Not asked: standard input is not a terminal; give --yes "
@@ -78,13 +115,13 @@ int Undo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) {
         return true;
     });
     output.EndProgress();
-    journal.MarkUndone(*batch);
+    journal.MarkUndone(batch);
     ReportSkips(result.Skipped, output);
     std::string summary = Files(result.Restored) + " renamed back";
     if (!result.Skipped.empty())
         summary += ", " + Files(result.Skipped.size()) + " left as they are";
     output.Error(summary);
-    return result.Skipped.empty() ? ExitOk : ExitFailed;
+    return result.Skipped.empty() && !incomplete ? ExitOk : ExitFailed;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "FileRoutines.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,14 +45,16 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
         TDirHandle dir;
         Inputs = &inputs;
         DirFd = dir.Get();
+        Caps = FolderCapabilitiesAt(DirFd);
         // The plan goes before the list is read again: at a million files it
         // is as large as the list's own read.
         const std::vector<TPlannedRename> plan = MakePlan();
         planned = !plan.empty();
         if (planned && KeepPlan(plan)) {
+            RenamedCount = 0;
             const std::size_t tried = RunPlan(plan);
             if (Observer)
-                Observer->Ended(tried);
+                Observer->Ended(tried, RenamedCount);
         }
         Inputs = nullptr;
         DirFd = -1;
@@ -68,23 +72,36 @@ std::vector<TPlannedRename> TRenameBatch::MakePlan() const {
     for (std::size_t i = 0; i < in.Items.size(); ++i) {
         if (!TakesPart(in, i, noneSelected))
             continue;
-        std::uint64_t inode = KnownInode(in, i);
-        struct stat st {};
-        if (inode == 0 && Observer &&
-            ::fstatat(DirFd >= 0 ? DirFd : AT_FDCWD, in.Items.CStr(i), &st, AT_SYMLINK_NOFOLLOW) ==
-                0)
-            inode = st.st_ino;
+        const std::uint64_t inode =
+            Observer ? PlannedInode(in, i, DirFd, Caps.DirReadInodes) : KnownInode(in, i);
         plan.push_back({i, NewNameFor(in, in.Items[i]), inode});
     }
     return plan;
+}
+
+bool LookBeforeRename(const TFolderCapabilities& caps) {
+    return RenameMethodFor(caps) != TRenameMethod::Placeholder;
+}
+
+std::uint64_t PlannedInode(const TRenameInputs& in, std::size_t i, int dirFd, bool listingInodes) {
+    if (listingInodes) {
+        if (const std::uint64_t known = KnownInode(in, i))
+            return known;
+    }
+    struct stat st {};
+    if (::fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, in.Items.CStr(i), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return st.st_ino;
+    return 0;
 }
 
 bool TRenameBatch::KeepPlan(const std::vector<TPlannedRename>& plan) {
     std::string reason;
     if (!Observer || Observer->Planned(*Inputs, DirFd, plan, reason))
         return true;
-    return Ui.ProceedWithoutJournal("The batch cannot be written to the undo journal (" + reason +
-                                    ").\rRename without a way to undo it?");
+    return Ui.ProceedWithoutJournal(
+        QStringLiteral("The batch cannot be written to the undo "
+                       "journal (%1).\rRename without a way to undo it?")
+            .arg(QString::fromLocal8Bit(reason)));
 }
 
 std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
@@ -102,22 +119,36 @@ std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
 bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& newName) {
     // The directory is shown as it stands: at the root "/" this gives "//name".
     const std::string fullName = Inputs->Directory + "/" + name;
-    if (!FileExistsAt(DirFd, name))
+    const bool lookFirst = LookBeforeRename(Caps);
+    if (lookFirst && !FileExistsAt(DirFd, name))
         return true;
     std::string leftAs;
-    if (RenameFileAt(DirFd, name, DirFd, newName, &leftAs))
+    // A name refused before any system call leaves errno alone: no stale reason.
+    errno = 0;
+    const bool renamed = RenameFileAt(DirFd, name, DirFd, newName, Caps, &leftAs);
+    const int error = errno;
+    if (renamed && newName != name)
+        ++RenamedCount;
+    if (renamed && leftAs.empty())
         return true;
+    if (!renamed && !lookFirst && leftAs.empty() && !FileExistsAt(DirFd, name))
+        return true; // found gone by the failed rename itself
     // A file left under a temporary name is not where the list shows it, so
-    // the user hears of it even after All.
+    // the user hears of it even after All, and after a rename that happened.
     if (IgnoreRenameErrors && leftAs.empty())
         return true;
     // Names are shown escaped one by one: a line break inside a name must not
     // add a line to the question.
-    QString message = QStringLiteral("Cannot rename \r") + DisplayFileName(fullName) +
-                      QStringLiteral("\rto ") + DisplayFileName(newName) + QStringLiteral("\r");
+    QString message =
+        (renamed ? QStringLiteral("Renamed \r") : QStringLiteral("Cannot rename \r")) +
+        DisplayFileName(fullName) + QStringLiteral("\rto ") + DisplayFileName(newName) +
+        QStringLiteral("\r");
     if (!leftAs.empty())
         message += QStringLiteral("A file is left as ") +
                    DisplayFileName(Inputs->Directory + "/" + leftAs) + QStringLiteral("\r");
+    // The system's reason, on a line of its own: "File exists", "Permission denied".
+    if (error != 0)
+        message += QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("\r");
     message += QStringLiteral("Proceed?");
     switch (Ui.AskProceed(message)) {
     case mrYes:

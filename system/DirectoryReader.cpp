@@ -85,6 +85,25 @@ std::vector<std::string> ReadNames(const std::string& directory, TKind wanted, K
 
 } // namespace
 
+TEntryLook LookAtEntry(const std::string& directory, const std::string& name) {
+    TEntryLook look;
+    const std::string path = directory + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return look;
+    look.Entry = TFolderEntry{name, st.st_ino, S_ISDIR(st.st_mode)};
+    if (name.empty() || name[0] == '.')
+        return look;
+    if (S_ISREG(st.st_mode)) {
+        look.ListedKind = true;
+    } else if (S_ISLNK(st.st_mode)) {
+        // As a read lists it: a link to anything but a folder, dangling ones too.
+        struct stat target {};
+        look.ListedKind = ::stat(path.c_str(), &target) != 0 || !S_ISDIR(target.st_mode);
+    }
+    return look;
+}
+
 std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names,
                                          std::vector<std::uint64_t> inodes) {
     std::vector<std::uint32_t> order(names.size());

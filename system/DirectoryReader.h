@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,14 @@ std::vector<std::string> ReadSubdirectoryNames(const std::string& directory);
 // inodes, when given, is parallel to names.
 std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names,
                                          std::vector<std::uint64_t> inodes = {});
+
+// One name of a folder looked at again, to follow a change without reading
+// the whole folder: its entry as a read of the folder would give it (none
+// when it has gone), and whether it is a file the list shows (before the mask).
+struct TEntryLook {
+    std::optional<TFolderEntry> Entry;
+    bool ListedKind = false;
+};
+TEntryLook LookAtEntry(const std::string& directory, const std::string& name);
 
 } // namespace tamvolo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderCapabilities.h"
 #include "NameArena.h"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ enum class TEntryKind : unsigned char {
     Directory,       // a real folder
     LinkToDirectory, // a link that leads to a folder
     Other,           // sockets, pipes, device nodes
+    Gone,            // removed since the read, kept so that later positions stay
 };
 
 // One read of a folder, shared by everything that shows or works on it: the
@@ -40,6 +42,11 @@ struct TFolderSnapshot {
     std::vector<std::uint64_t> Inodes;
     std::vector<TEntryKind> Kinds;
 
+    void Add(std::string_view name, std::uint64_t inode, TEntryKind kind) {
+        Names.Add(name);
+        Inodes.push_back(inode);
+        Kinds.push_back(kind);
+    }
     std::size_t Size() const { return Names.Size(); }
     bool IsDirectory(std::size_t pos) const { return Kinds[pos] == TEntryKind::Directory; }
     std::size_t MemoryBytes() const {
@@ -72,6 +79,17 @@ public:
     virtual bool EntryAt(const std::string& path) const = 0;
     // True when entries may be added to and taken from the folder.
     virtual bool FolderWritable(const std::string& path) const = 0;
+    // The listed folder tells names apart only by more than letter case.
+    virtual bool FolderIgnoresCase() const { return false; }
+    // Why no file can be renamed in the listed folder at all, though it can
+    // be written; empty when renaming is possible.
+    virtual std::string RenameImpossibleReason() const { return {}; }
+    // What keeps one file of the listed folder from being renamed though the
+    // folder can be written.
+    enum class TProtection { None, Immutable, Sticky };
+    virtual TProtection FileProtection(const std::string& /*name*/) const {
+        return TProtection::None;
+    }
 };
 
 // The lookup on the disk, against one folder.
@@ -85,9 +103,18 @@ public:
     std::optional<TFolderId> FolderAt(const std::string& path) const override;
     bool EntryAt(const std::string& path) const override;
     bool FolderWritable(const std::string& path) const override;
+    bool FolderIgnoresCase() const override;
+    std::string RenameImpossibleReason() const override;
+    TProtection FileProtection(const std::string& name) const override;
 
 private:
+    const TFolderCapabilities& Capabilities() const;
+
     int Fd;
+    mutable std::optional<TFolderCapabilities> Caps;
+    // The folder's sticky bit keeps files for their owners: the uid that
+    // may still rename all of them, or none when the folder is not sticky.
+    mutable std::optional<bool> StickyForUs;
 };
 
 } // namespace tamvolo

@@ -11,7 +11,6 @@
 #include <unicode/ucol.h>
 
 namespace tamvolo {
-namespace {
 
 // The collator QCollator makes for the same locale and options. QCollator
 // hands out a key object per name; ICU's own call writes the key bytes where
@@ -73,6 +72,8 @@ private:
     UCollator* Collator = nullptr;
 };
 
+namespace {
+
 int CompareBytes(std::string_view a, std::string_view b) {
     const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
     if (c != 0)
@@ -111,6 +112,21 @@ void SortByDisplayOrder(std::vector<std::uint32_t>& ids,
     for (const std::uint32_t k : order)
         sorted.push_back(ids[k]);
     ids = std::move(sorted);
+}
+
+TDisplayOrder::TDisplayOrder() : Collator(std::make_unique<TCollator>()) {}
+TDisplayOrder::~TDisplayOrder() = default;
+
+std::string TDisplayOrder::Key(std::string_view name) const {
+    std::string key;
+    Collator->AppendKey(DisplayFileName(name), key);
+    return key;
+}
+
+bool TDisplayOrder::Less(std::string_view keyA, std::string_view nameA, std::string_view keyB,
+                         std::string_view nameB) {
+    const int c = CompareBytes(keyA, keyB);
+    return c != 0 ? c < 0 : nameA < nameB;
 }
 
 } // namespace tamvolo

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,5 +18,26 @@ namespace tamvolo {
 // no key object each.
 void SortByDisplayOrder(std::vector<std::uint32_t>& ids,
                         const std::function<std::string_view(std::uint32_t)>& nameOf);
+
+class TCollator;
+
+// The same order one pair at a time, for putting a name into its place in a
+// list already sorted.
+class TDisplayOrder {
+public:
+    TDisplayOrder();
+    ~TDisplayOrder();
+    TDisplayOrder(const TDisplayOrder&) = delete;
+    TDisplayOrder& operator=(const TDisplayOrder&) = delete;
+
+    // The name's collation key; keys compare as byte strings.
+    std::string Key(std::string_view name) const;
+    // a before b: by key, equal keys by the names' bytes.
+    static bool Less(std::string_view keyA, std::string_view nameA, std::string_view keyB,
+                     std::string_view nameB);
+
+private:
+    std::unique_ptr<TCollator> Collator;
+};
 
 } // namespace tamvolo

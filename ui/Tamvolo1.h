@@ -7,6 +7,7 @@
 #include "RenameBatch.h"
 #include "SettingsWindow.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -14,7 +15,10 @@
 #include <QTimer>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QDragMoveEvent;
@@ -91,6 +95,10 @@ public:
     QPushButton* BtnClose;
     QLabel* LblDirPath;
     QLabel* LblPreview; // what the next Rename will do, in one line
+    // Under the file list: what the preview tells of the focused file (its
+    // new name, or why its rename would fail), for the keyboard and screen
+    // readers; shown with the preview.
+    QLabel* LblFileStatus;
     QLineEdit* ClipBuf;
     QGroupBox* GrpDir;
     TDirectoryListBox* DirectoryListBox;
@@ -124,6 +132,7 @@ public:
     // Shows what the next Rename would do, or nothing when the preview is
     // off or the batch would change nothing.
     void UpdatePreview();
+    void UpdateFileStatus();
     void PopFileListCopyClick();
     void PopFileListSelectAllClick();
     void PopFileListUnselectAllClick();
@@ -185,6 +194,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -193,8 +203,10 @@ private:
     void ShowMessage(const QString& message) override;
     void RereadFileList() override;
     bool Progress(std::size_t done, std::size_t total, const std::string& name) override;
-    bool ProceedWithoutJournal(const std::string& message) override;
+    bool ProceedWithoutJournal(const QString& message) override;
     void ReportUndoSkips(const std::vector<TUndoSkip>& skipped);
+    // Asks, then takes the batch back in the folder open at dirFd.
+    void UndoBatch(TJournalBatch& batch, int dirFd, const std::string& shown);
 
     // A file name dropped on a prefix field: the text shown and its bytes.
     struct TDroppedName {
@@ -222,6 +234,11 @@ private:
     void LinkBrowserControls();
     void SetTabOrder();
     void FitFieldHeights();
+    void FitPreviewLines();
+    void NameControlsForScreenReaders();
+    // The dark strokes of the buttons' pictures drawn in the palette's
+    // button text colour, so that they read on any background.
+    void InkIcons();
 
     void BindKeys();
     // Runs a context menu command as the menu would, enabled only where it applies.
@@ -271,6 +288,9 @@ private:
     TKeyTable Keys;
     TDroppedName DroppedFind;
     TDroppedName DroppedReplace;
+    // Each button with a picture and the picture as made, before its ink
+    // takes the palette's colour.
+    std::vector<std::pair<QAbstractButton*, QIcon>> ButtonPictures;
 
     // The dry run's inputs, kept between keystrokes: the names change only
     // with a read of the list, the selected flags only with the selection.

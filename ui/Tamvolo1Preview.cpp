@@ -42,10 +42,28 @@ void TMainWindow::ConnectPreview() {
         PreviewSelectionStale = true;
         UpdatePreview();
     });
+    // Entries that came or went on the disk: the names and their selected
+    // flags are taken again.
+    connect(FileListBox, &TFileListBox::FolderChanged, this, [this] {
+        PreviewNamesStale = true;
+        PreviewSelectionStale = true;
+        UpdatePreview();
+    });
     connect(FileListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         PreviewSelectionStale = true;
         UpdatePreview();
     });
+    connect(FileListBox, &TFileListBox::CurrentPreviewChanged, this,
+            &TMainWindow::UpdateFileStatus);
+}
+
+void TMainWindow::UpdateFileStatus() {
+    LblFileStatus->setVisible(LblPreview->isVisibleTo(this));
+    const QString text = FileListBox->CurrentPreviewText();
+    if (text == LblFileStatus->text())
+        return;
+    LblFileStatus->setText(text);
+    FitPreviewLines();
 }
 
 void TMainWindow::MnuOptPreviewClick() {
@@ -115,6 +133,7 @@ void TMainWindow::UpdatePreview() {
                                                 PreviewPositions.get(), std::size_t(first),
                                                 std::size_t(end)),
                             PreviewInputs);
+    UpdateFileStatus();
     PreviewRunner.Start({PreviewInputs, FileListBox->SharedFolder(), PreviewPositions});
 }
 
@@ -129,11 +148,13 @@ void TMainWindow::ShowPreview(TPreviewMarks preview, const TRenameInputs& inputs
         FileListBox->ClearPreview();
         LblPreview->hide();
         LblPreview->clear();
+        UpdateFileStatus();
         return;
     }
     LblPreview->setText(PreviewSummaryText(preview, FileListBox->Count()));
     LblPreview->show();
     FileListBox->SetPreview(std::move(preview), inputs);
+    UpdateFileStatus();
 }
 
 } // namespace tamvolo

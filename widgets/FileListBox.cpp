@@ -1,10 +1,15 @@
 #include "FileListBox.h"
 
 #include "ChangeDirectory.h"
+#include "Colors.h"
 #include "Dialogs.h"
 #include "DirectoryListBox.h"
+#include "DirectoryReader.h"
 #include "Exception.h"
+#include "FileMask.h"
 #include "FileRoutines.h"
+#include "FolderWatch.h"
+#include "NameCollation.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -17,9 +22,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -29,29 +36,59 @@
 namespace tamvolo {
 namespace {
 
-// What a failure is told as, in the failing item's tooltip.
+// What a failure is told as: in the status line, the failing item's tooltip
+// and its accessible text.
 QString FailureText(TPreviewOutcome outcome, const std::string& takenBy) {
     switch (outcome) {
     case TPreviewOutcome::TakenByExisting:
-        return QStringLiteral("Cannot rename: %1 already exists").arg(DisplayFileName(takenBy));
+        return TFileListBox::tr("Cannot rename: %1 already exists").arg(DisplayFileName(takenBy));
     case TPreviewOutcome::TakenByBatch:
-        return QStringLiteral("Cannot rename: %1 is renamed to that name first")
+        return TFileListBox::tr("Cannot rename: %1 is renamed to that name first")
             .arg(DisplayFileName(takenBy));
     case TPreviewOutcome::InvalidName:
-        return QStringLiteral("Cannot rename: the new name is not a valid file name");
+        return TFileListBox::tr("Cannot rename: the new name is not a valid file name");
     case TPreviewOutcome::NoSuchFolder:
-        return QStringLiteral("Cannot rename: the folder of the new name does not exist");
+        return TFileListBox::tr("Cannot rename: the folder of the new name does not exist");
     case TPreviewOutcome::FolderRefuses:
-        return QStringLiteral("Cannot rename: the folder does not allow it");
+        return TFileListBox::tr("Cannot rename: the folder does not allow it");
+    case TPreviewOutcome::OtherDevice:
+        return TFileListBox::tr("Cannot rename: the new name lies on another device");
+    case TPreviewOutcome::FileImmutable:
+        return TFileListBox::tr("Cannot rename: the file is marked immutable or append-only");
+    case TPreviewOutcome::StickyFolder:
+        return TFileListBox::tr("Cannot rename: the folder is sticky and the file belongs to "
+                                "another user");
+    case TPreviewOutcome::NoSafeRename:
+        return TFileListBox::tr("Cannot rename: this file system offers no rename that cannot "
+                                "replace a file");
     default:
         return {};
     }
 }
 
-// Red that reads on the list's background, light or dark.
-QColor ErrorColor(const QPalette& palette) {
-    return palette.color(QPalette::Base).lightness() < 128 ? QColor(0xFF, 0x6E, 0x6E)
-                                                           : QColor(0xC0, 0x00, 0x00);
+// The failure in a word or two, drawn in the row itself so that it shows
+// without colour and on a selected row.
+QString FailureWord(TPreviewOutcome outcome) {
+    switch (outcome) {
+    case TPreviewOutcome::TakenByExisting:
+        return TFileListBox::tr("exists");
+    case TPreviewOutcome::TakenByBatch:
+        return TFileListBox::tr("taken");
+    case TPreviewOutcome::InvalidName:
+        return TFileListBox::tr("invalid");
+    case TPreviewOutcome::NoSuchFolder:
+        return TFileListBox::tr("no folder");
+    case TPreviewOutcome::FolderRefuses:
+    case TPreviewOutcome::FileImmutable:
+    case TPreviewOutcome::StickyFolder:
+        return TFileListBox::tr("not allowed");
+    case TPreviewOutcome::OtherDevice:
+        return TFileListBox::tr("other device");
+    case TPreviewOutcome::NoSafeRename:
+        return TFileListBox::tr("no safe rename");
+    default:
+        return {};
+    }
 }
 
 std::shared_ptr<const TFileListing> EmptyListing() {
@@ -72,24 +109,35 @@ public:
             return {};
         // Texts are made for the rows drawn only: a million names keep no
         // text each.
+        const std::string_view name = Listing->Name(std::size_t(index.row()));
         if (role == Qt::DisplayRole)
-            return DisplayFileName(Listing->Name(std::size_t(index.row())));
+            return DisplayFileName(name);
         // Asked only for the rows in view, so a preview of many files costs
         // its texts only where they are seen.
         const TPreviewMark* mark = PreviewAt(index.row());
         if (!mark)
             return {};
         const bool fails = IsFailure(mark->Outcome);
+        const bool renamed = fails || mark->Outcome == TPreviewOutcome::Renamed;
         switch (role) {
         case TFileListBox::NewNameRole:
-            if (fails || mark->Outcome == TPreviewOutcome::Renamed)
-                return DisplayFileName(NewNameFor(Rule, Listing->Name(std::size_t(index.row()))));
-            return {};
+            return renamed ? QVariant(DisplayFileName(NewNameFor(Rule, name))) : QVariant();
         case TFileListBox::PreviewFailureRole:
         case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole:
             return fails ? QVariant(FailureText(mark->Outcome, TakenBy(*mark))) : QVariant();
+        case TFileListBox::FailureWordRole:
+            return fails ? QVariant(FailureWord(mark->Outcome)) : QVariant();
+        case Qt::AccessibleTextRole:
+            if (fails)
+                return TFileListBox::tr("%1: %2").arg(DisplayFileName(name),
+                                                      FailureText(mark->Outcome, TakenBy(*mark)));
+            if (renamed)
+                return TFileListBox::tr("%1: new name %2")
+                    .arg(DisplayFileName(name), DisplayFileName(NewNameFor(Rule, name)));
+            return {};
         case Qt::ForegroundRole:
-            return fails ? QVariant(ErrorColor(Palette)) : QVariant();
+            return fails ? QVariant(Colors.Failure) : QVariant();
         default:
             return {};
         }
@@ -104,19 +152,47 @@ public:
         RowItem.clear();
         endResetModel();
     }
+    // Rows come and go one by one, as the folder changes on the disk; the
+    // view keeps its selection and scroll position. The rows are edited in
+    // a copy of the listing over the changed read (a walk of the preview may
+    // still hold the old one); its rows keep their positions, as the changed
+    // read keeps every old entry where it was. The preview's marks are of
+    // the rows as they were: they go, and a new preview follows.
+    void EditRows(std::shared_ptr<const TFolderSnapshot> folder) {
+        auto editable = std::make_shared<TFileListing>(*Listing);
+        editable->Folder = std::move(folder);
+        Editable = editable;
+        Listing = std::move(editable);
+    }
+    void EndEdit() { Editable.reset(); }
+    bool Editing() const { return Editable != nullptr; }
+    void Insert(int row, std::uint32_t position) {
+        DropMarks();
+        beginInsertRows({}, row, row);
+        Editable->Order.insert(Editable->Order.begin() + row, position);
+        endInsertRows();
+    }
+    void Remove(int row) {
+        DropMarks();
+        beginRemoveRows({}, row, row);
+        Editable->Order.erase(Editable->Order.begin() + row);
+        endRemoveRows();
+    }
+    // The same name, another entry (a file made again under it).
+    void Repoint(int row, std::uint32_t position) { Editable->Order[std::size_t(row)] = position; }
 
     void SetPreview(TPreviewMarks marks, const TRenameInputs& inputs, const QPalette& palette) {
         TPreviewMarks oldMarks = std::move(Marks);
         std::vector<int> oldRowItem = std::move(RowItem);
         const bool sameRule = Rule.FindPrefix == inputs.FindPrefix &&
                               Rule.ReplacePrefix == inputs.ReplacePrefix &&
-                              Rule.CaseChoice == inputs.CaseChoice && palette == Palette;
+                              Rule.CaseChoice == inputs.CaseChoice;
         Marks = std::move(marks);
         Rule.FindPrefix = inputs.FindPrefix;
         Rule.ReplacePrefix = inputs.ReplacePrefix;
         Rule.CaseChoice = inputs.CaseChoice;
         Rule.IgnoreCase = inputs.IgnoreCase;
-        Palette = palette;
+        Colors = PreviewColorsFor(palette);
         RowItem.assign(Listing->Count(), -1);
         for (std::size_t k = 0; k < Marks.Marks.size(); ++k) {
             // A name listed twice shows the first outcome: the batch meets it there first.
@@ -125,6 +201,11 @@ public:
                 slot = int(k);
         }
         ReportChangedRows(oldMarks, oldRowItem, sameRule);
+    }
+    void SetPalette(const QPalette& palette) {
+        Colors = PreviewColorsFor(palette);
+        if (HasPreview())
+            ChangedAll();
     }
     void ClearPreview() {
         if (RowItem.empty())
@@ -136,11 +217,20 @@ public:
         ReportChangedRows(oldMarks, oldRowItem, true);
     }
     bool HasPreview() const { return !RowItem.empty(); }
+    void ChangedAll() {
+        if (Listing->Count() > 0)
+            emit dataChanged(index(0), index(int(Listing->Count()) - 1));
+    }
 
     // The rows over one read of the folder, shared with the preview and the batch.
     std::shared_ptr<const TFileListing> Listing = EmptyListing();
 
 private:
+    std::shared_ptr<TFileListing> Editable; // the listing being edited, or null
+    void DropMarks() {
+        Marks = {};
+        RowItem.clear();
+    }
     const TPreviewMark* PreviewAt(int row) const {
         if (std::size_t(row) >= RowItem.size() || RowItem[std::size_t(row)] < 0)
             return nullptr;
@@ -204,21 +294,24 @@ private:
     TPreviewMarks Marks;
     TRenameInputs Rule;       // the prefixes and case choice the marks were made with
     std::vector<int> RowItem; // row -> preview item, -1 for none
-    QPalette Palette;
+    TPreviewColors Colors;
 };
 
-// Draws the new name after the file's own, in a quieter colour; the item's
-// text stays the name.
+// With a preview, a row holds the old name, an arrow, the new name and, for a
+// failure, a short word; the old name gives way first (cut in its middle, so
+// that its start and its extension stay), then the new name. Without one the
+// row is the plain item of the view.
 class TPreviewDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
         const QVariant newName = index.data(TFileListBox::NewNameRole);
-        if (!newName.isValid())
+        if (!newName.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
             return;
+        }
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         const QWidget* widget = opt.widget;
@@ -226,22 +319,52 @@ public:
         QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         text.adjust(margin, 0, -margin, 0);
-        const int left = text.left() + opt.fontMetrics.horizontalAdvance(opt.text);
-        const QRect rest(left, text.top(), text.right() - left + 1, text.height());
-        if (rest.width() <= 0)
-            return;
+        // A row as wide as the longest name reaches past the pane: the part
+        // in view is what there is room for.
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(widget))
+            text.setRight(std::min(text.right(), view->viewport()->width() - 1 - margin));
+        const QString oldName = opt.text;
+        // The style draws the row's background, selection and focus mark; the texts are ours.
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
         const bool selected = opt.state & QStyle::State_Selected;
-        const bool fails = index.data(TFileListBox::PreviewFailureRole).isValid();
-        QColor color =
-            opt.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText);
-        if (fails && !selected)
-            color = index.data(Qt::ForegroundRole).value<QColor>();
-        const QString shown = QStringLiteral(" \u2192 ") + newName.toString();
+        const QString word = index.data(TFileListBox::FailureWordRole).toString();
+        const TPreviewColors colors = PreviewColorsFor(opt.palette);
+        const QColor plain =
+            opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor quiet = selected ? plain : word.isEmpty() ? colors.NewName : colors.Failure;
+        const QColor oldColor = selected || word.isEmpty() ? plain : colors.Failure;
+
+        const QFontMetrics& fm = opt.fontMetrics;
+        const QString arrow = QStringLiteral(" \u2192 ");
+        const QString mark = word.isEmpty() ? QString() : QStringLiteral("  \u2717 ") + word;
+        const int arrowWidth = fm.horizontalAdvance(arrow);
+        const int markWidth = fm.horizontalAdvance(mark);
+        const int oldWidth = fm.horizontalAdvance(oldName);
+        const int newWidth = fm.horizontalAdvance(newName.toString());
+        // A few letters of the old name stay, enough to tell rows apart.
+        const TPreviewRowFit fit =
+            FitPreviewRow(oldWidth, newWidth, arrowWidth + markWidth,
+                          fm.horizontalAdvance(QStringLiteral("MM\u2026M")), text.width());
+        const int oldShown = fit.OldWidth;
+        const int newShown = fit.NewWidth;
         painter->save();
         painter->setFont(opt.font);
-        painter->setPen(color);
-        painter->drawText(rest, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                          opt.fontMetrics.elidedText(shown, Qt::ElideRight, rest.width()));
+        painter->setClipRect(text);
+        int x = text.left();
+        const auto draw = [&](const QString& s, int width, const QColor& color, bool cut) {
+            painter->setPen(color);
+            const QString shown = cut ? fm.elidedText(s, Qt::ElideMiddle, width) : s;
+            painter->drawText(QRect(x, text.top(), width, text.height()),
+                              Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+            x += width;
+        };
+        draw(oldName, oldShown, oldColor, oldShown < oldWidth);
+        draw(arrow, arrowWidth, quiet, false);
+        draw(newName.toString(), newShown, quiet, newShown < newWidth);
+        if (!mark.isEmpty())
+            draw(mark, markWidth, quiet, false);
         painter->restore();
     }
 };
@@ -285,7 +408,30 @@ public:
     TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
 
+// The watch held for a scope, as it was before after it.
+class TWatchHeld {
+public:
+    explicit TWatchHeld(TFolderWatch& watch) : Watch(watch), Was(watch.IsHeld()) { Watch.Hold(); }
+    ~TWatchHeld() {
+        if (!Was)
+            Watch.Release();
+    }
+    TWatchHeld(const TWatchHeld&) = delete;
+    TWatchHeld& operator=(const TWatchHeld&) = delete;
+
+private:
+    TFolderWatch& Watch;
+    bool Was;
+};
+
 } // namespace
+
+TPreviewRowFit FitPreviewRow(int oldWidth, int newWidth, int fixed, int least, int room) {
+    if (oldWidth + newWidth + fixed <= room)
+        return {oldWidth, newWidth};
+    const int oldShown = std::max(std::min(oldWidth, least), room - fixed - newWidth);
+    return {oldShown, std::max(0, std::min(newWidth, room - fixed - oldShown))};
+}
 
 struct TFileListBox::TState {
     TFileListModel* model = nullptr;
@@ -310,6 +456,9 @@ struct TFileListBox::TState {
     // A read the folder pane made, for the next read of the same folder.
     std::string offeredFor;
     std::shared_ptr<const TFolderSnapshot> offered;
+    TFolderWatch* watch = nullptr;
+    // Rows come or go: the selected flags are counted again afterwards.
+    bool restructuring = false;
 };
 
 TFileListBox::TFileListBox(QWidget* parent) : QListView(parent), State(new TState) {
@@ -324,8 +473,18 @@ TFileListBox::TFileListBox(QWidget* parent) : QListView(parent), State(new TStat
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     State->itemHeight = fontMetrics().height();
 
+    State->watch = new TFolderWatch(this);
+    connect(State->watch, &TFolderWatch::Changed, this, &TFileListBox::FolderWatchTold);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TFileListBox::CurrentPreviewChanged);
+    connect(State->model, &QAbstractItemModel::dataChanged, this,
+            &TFileListBox::CurrentPreviewChanged);
+    connect(State->model, &QAbstractItemModel::modelReset, this,
+            &TFileListBox::CurrentPreviewChanged);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& on, const QItemSelection& off) {
+                if (State->restructuring)
+                    return;
                 for (const QItemSelectionRange& r : off) {
                     for (int row = r.top(); row <= r.bottom(); ++row) {
                         char& f = State->selected[std::size_t(row)];
@@ -401,6 +560,9 @@ void TFileListBox::ReadDirectory() {
     // The old rows stay in view until the new ones are ready: a read of the
     // same folder (another folder's rows went when it was chosen). A folder
     // that can be entered but not listed shows an empty list.
+    // Changes told while the read runs (events keep running for a long one)
+    // wait: the read sees them, and a read inside a read would follow.
+    TWatchHeld held(*State->watch);
     try {
         TBusyCursor busy;
         std::shared_ptr<const TFolderSnapshot> read = std::move(State->offered);
@@ -414,11 +576,196 @@ void TFileListBox::ReadDirectory() {
         State->selected.assign(State->model->Listing->Count(), 0);
     } catch (...) {
         ClearEntries();
+        WatchFolder();
         WriteFileEdit();
         throw;
     }
+    WatchFolder();
     WriteFileEdit();
     emit FileListRead();
+}
+
+// Changes are followed from the read on; those of before it are in the read.
+void TFileListBox::WatchFolder() {
+    State->watch->Watch(State->directory);
+    State->watch->Discard();
+}
+
+void TFileListBox::HoldFolderWatch(bool hold) {
+    if (hold)
+        State->watch->Hold();
+    else
+        State->watch->Release();
+}
+
+void TFileListBox::FolderWatchTold(const std::set<std::string>& names, bool whole,
+                                   bool folderItself) {
+    if (whole)
+        FollowWholeFolder();
+    else if (!names.empty())
+        FollowFolderChanges(names);
+    else if (folderItself)
+        emit FolderChanged(); // the folder's permissions: the dry run may see otherwise
+}
+
+// Each changed name is looked at once (one lstat), its entry in the folder's
+// index and its rows in the list put right; the rest of the folder is not
+// read. When an entry changed, the read is copied with the old entry marked
+// gone and the new one added at its end, so that every row keeps its
+// position, and the index is built again from memory.
+void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
+    if (!State->created)
+        return;
+    const std::shared_ptr<const TFolderSnapshot> read = Folder().Snapshot();
+    std::shared_ptr<TFolderSnapshot> changed; // copied at the first entry that changed
+    std::vector<TFollowedName> followed;
+    for (const std::string& name : names) {
+        const TEntryLook look = LookAtEntry(State->directory, name);
+        const long pos = Folder().Find(name);
+        const bool same = pos >= 0 && look.Entry &&
+                          look.Entry->Inode == read->Inodes[std::size_t(pos)] &&
+                          look.Entry->IsDirectory == read->IsDirectory(std::size_t(pos));
+        long now = same ? pos : -1;
+        if (!same && (pos >= 0 || look.Entry)) {
+            if (!changed)
+                changed = std::make_shared<TFolderSnapshot>(*read);
+            if (pos >= 0)
+                changed->Kinds[std::size_t(pos)] = TEntryKind::Gone;
+            if (look.Entry) {
+                now = long(changed->Size());
+                // The kind as far as the list and the index need it; the next
+                // read tells links to folders from other entries.
+                changed->Add(name, look.Entry->Inode,
+                             look.Entry->IsDirectory ? TEntryKind::Directory
+                             : look.ListedKind       ? TEntryKind::File
+                                                     : TEntryKind::Other);
+            }
+        }
+        followed.push_back({&name, look.ListedKind, now});
+    }
+    const int scroll = verticalScrollBar()->value();
+    State->restructuring = true;
+    if (changed)
+        State->model->EditRows(changed);
+    bool rowsChanged = false;
+    const std::vector<std::string> patterns = SplitMask(State->mask.toStdString());
+    const TDisplayOrder order;
+    for (const TFollowedName& f : followed) {
+        // Listed once when any pattern of the mask matches it, as a read lists it.
+        const bool wanted = f.Position >= 0 && f.ListedKind && MatchesAnyPattern(patterns, *f.Name);
+        rowsChanged |=
+            FollowListedRows(*f.Name, wanted, f.Position, order, changed ? changed : read);
+    }
+    State->model->EndEdit();
+    if (changed)
+        State->folder = std::make_shared<const TFolderIndex>(std::move(changed));
+    State->restructuring = false;
+    if (rowsChanged) {
+        RecountSelection();
+        verticalScrollBar()->setValue(scroll);
+    }
+    if (rowsChanged || State->model->Listing->Folder != read)
+        emit FolderChanged();
+}
+
+// The row of one name: there, at its sorted place, pointing at the name's
+// entry (position) while it is a file the list shows and the mask matches
+// it; gone otherwise. True when a row came or went.
+bool TFileListBox::FollowListedRows(const std::string& name, bool wanted, long position,
+                                    const TDisplayOrder& order,
+                                    const std::shared_ptr<const TFolderSnapshot>& folder) {
+    const TFileListing& rows = *State->model->Listing;
+    const std::string key = order.Key(name);
+    const auto before = [&](std::size_t row, bool orEqual) {
+        const std::string_view rowName = rows.Name(row);
+        const std::string rowKey = order.Key(rowName);
+        return orEqual ? !TDisplayOrder::Less(key, name, rowKey, rowName)
+                       : TDisplayOrder::Less(rowKey, rowName, key, name);
+    };
+    // The rows holding the name: [at, end), found by halving.
+    const auto boundary = [&](bool orEqual) {
+        std::size_t lo = 0, hi = rows.Count();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (before(mid, orEqual))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return int(lo);
+    };
+    const int at = boundary(false);
+    const int have = boundary(true) - at;
+    const int want = wanted ? 1 : 0;
+    const bool repoint =
+        have > 0 && want > 0 && rows.Order[std::size_t(at)] != std::uint32_t(position);
+    if (have == want && !repoint)
+        return false;
+    if (!State->model->Editing())
+        State->model->EditRows(folder);
+    for (int k = have; k > want; --k)
+        State->model->Remove(at);
+    for (int k = have; k < want; ++k)
+        State->model->Insert(at, std::uint32_t(position));
+    for (int k = 0; k < std::min(have, want); ++k)
+        State->model->Repoint(at + k, std::uint32_t(position)); // a new file under the same name
+    return have != want;
+}
+
+void TFileListBox::RecountSelection() {
+    State->selected.assign(State->model->Listing->Count(), 0);
+    State->selCount = 0;
+    for (const QItemSelectionRange& r : selectionModel()->selection()) {
+        for (int row = r.top(); row <= r.bottom(); ++row) {
+            State->selected[std::size_t(row)] = 1;
+            ++State->selCount;
+        }
+    }
+}
+
+// The kernel lost track (too many events at once) or the folder itself moved:
+// the folder is read again, and the selection, focus and scroll position are
+// found again by name.
+void TFileListBox::FollowWholeFolder() {
+    if (!State->created)
+        return;
+    std::set<std::string> selectedNames;
+    for (int i = 0; i < Count(); ++i) {
+        if (Selected(i))
+            selectedNames.insert(Item(i));
+    }
+    const int focus = ItemIndex();
+    const std::string focusName = focus >= 0 ? Item(focus) : std::string();
+    const int scroll = verticalScrollBar()->value();
+    try {
+        RereadFileList();
+    } catch (const Exception&) {
+        // A folder that went away is told by the next command that needs it,
+        // not by a box that nobody asked for.
+        return;
+    }
+    QItemSelection again;
+    for (int i = 0; i < Count(); ++i) {
+        if (selectedNames.count(Item(i)))
+            again.select(State->model->index(i), State->model->index(i));
+        if (!focusName.empty() && Item(i) == focusName)
+            selectionModel()->setCurrentIndex(State->model->index(i),
+                                              QItemSelectionModel::NoUpdate);
+    }
+    if (!again.isEmpty())
+        selectionModel()->select(again, QItemSelectionModel::Select);
+    verticalScrollBar()->setValue(scroll);
+    RememberFollowedState();
+}
+
+QString TFileListBox::CurrentPreviewText() const {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !HasPreview())
+        return {};
+    const QString told = current.data(Qt::AccessibleTextRole).toString();
+    if (!told.isEmpty())
+        return told;
+    return tr("%1: keeps its name").arg(current.data(Qt::DisplayRole).toString());
 }
 
 const TFolderIndex& TFileListBox::Folder() const {
@@ -706,6 +1053,8 @@ void TFileListBox::showEvent(QShowEvent* event) {
 
 void TFileListBox::changeEvent(QEvent* event) {
     QListView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        State->model->SetPalette(palette());
     if (event->type() != QEvent::FontChange)
         return;
     const int height = fontMetrics().height();
@@ -743,6 +1092,12 @@ bool TFileListBox::ShowWholeName(const QHelpEvent& event) {
     const QModelIndex index = indexAt(event.pos());
     if (!index.isValid())
         return false;
+    // A row of the preview may be cut in two places: the whole row is told.
+    const QString told = index.data(Qt::AccessibleTextRole).toString();
+    if (!told.isEmpty()) {
+        QToolTip::showText(event.globalPos(), told, viewport(), visualRect(index));
+        return true;
+    }
     const QRect shown = visualRect(index).intersected(viewport()->rect());
     QStyleOptionViewItem option;
     initViewItemOption(&option);

@@ -6,14 +6,17 @@ import atexit
 import os
 import pty
 import re
+import resource
 import shutil
-import subprocess
 import signal
+import struct
+import subprocess
 import sys
 import tempfile
 import threading
 import time
 import unittest
+import zlib
 
 TAMVOLO = None
 # No display of any kind: the command line must not need one.
@@ -741,6 +744,237 @@ class OverlappingMasks(CliTestCase):
         u = run(["--undo", "--yes", f.path.decode()])
         self.assertEqual(u.stderr, b"tamvolo: 2 files renamed back\n")
         self.assertEqual(f.names(), [b"a.JPG", b"b.jpg", b"notes.txt"])
+
+
+def journal_record(kind, payload):
+    body = kind + struct.pack("<I", len(payload)) + payload
+    return body + struct.pack("<I", zlib.crc32(body))
+
+
+def journal_bytes(folder_stat, folder, files, new_name_folder=b"", end=None):
+    """A journal file's bytes, written as the program writes them."""
+    def text(b):
+        return struct.pack("<I", len(b)) + b
+    now = time.time_ns()
+    head = (struct.pack("<QQqQ", folder_stat.st_dev, folder_stat.st_ino, now // 10**9, len(files))
+            + text(folder) + struct.pack("<I", now % 10**9) + text(new_name_folder))
+    out = b"TAMVOLO-JOURNAL1" + journal_record(b"B", head)
+    for inode, old, new in files:
+        out += journal_record(b"F", struct.pack("<Q", inode) + text(old) + text(new))
+    if end is not None:
+        out += journal_record(b"E", struct.pack("<QQ", end, end))
+    return out
+
+
+def journal_records(data):
+    """(type, offset) of each record of a journal file's bytes."""
+    out, pos = [], 16
+    while pos + 9 <= len(data):
+        (length,) = struct.unpack_from("<I", data, pos + 1)
+        out.append((data[pos:pos + 1], pos))
+        pos += 9 + length
+    return out
+
+
+class UndoTakesBackTheRightBatch(CliTestCase):
+    """Undo takes back exactly the batch meant, from anywhere, and nothing else."""
+
+    def setUp(self):
+        # A state folder of each test's own: what it finds there is its own.
+        self.state = tempfile.mkdtemp(prefix="tamvolo-cli-state-")
+        self.addCleanup(shutil.rmtree, self.state, True)
+        self.env = dict(NO_DISPLAY, XDG_STATE_HOME=self.state)
+
+    def tamvolo(self, *args, cwd=None, timeout=60, **kw):
+        return subprocess.run([TAMVOLO, *args], cwd=cwd, env=self.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout,
+                              **kw)
+
+    def journals(self):
+        folder = os.path.join(self.state, "tamvolo")
+        return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+
+    def journal_path(self, f, seq=99):
+        st = os.stat(f.path)
+        os.makedirs(os.path.join(self.state, "tamvolo"), exist_ok=True)
+        return os.path.join(self.state, "tamvolo",
+                            "batch-%020d-%x-%x.journal" % (seq, st.st_dev, st.st_ino))
+
+    def test_1_a_relative_folder_is_undone_from_anywhere(self):
+        parent = self.folder()
+        os.mkdir(os.path.join(parent.path, b"trip"))
+        trip = os.path.join(parent.path, b"trip")
+        for n in (b"IMG_1", b"IMG_2"):
+            open(os.path.join(trip, n), "wb").close()
+        self.assertExit(self.tamvolo("-f", "IMG_", "-r", "Rome_", "trip", cwd=parent.path), 0)
+        # Asked from elsewhere, the question names the folder by its whole path.
+        r = self.tamvolo("--undo", trip, cwd="/")
+        self.assertIn(b"Undo the renaming of 2 files in " + trip + b"?", r.stderr)
+        r = self.tamvolo("--undo", "--yes", trip, cwd="/")
+        self.assertExit(r, 0)
+        self.assertEqual(sorted(os.listdir(trip)), [b"IMG_1", b"IMG_2"])
+        # A folder moved since its batch is found when it is named.
+        self.assertExit(self.tamvolo("-f", "IMG_", "-r", "Rome_", ".", cwd=trip), 0)
+        moved = os.path.join(parent.path, b"moved")
+        os.rename(trip, moved)
+        r = self.tamvolo("--undo", "--yes", "moved", cwd=parent.path)
+        self.assertExit(r, 0)
+        self.assertEqual(sorted(os.listdir(moved)), [b"IMG_1", b"IMG_2"])
+
+    def test_2_runs_that_renamed_nothing_do_not_hide_the_batch_before(self):
+        f = self.folder(b"IMG_1", b"IMG_2", b"x_1")
+        self.assertExit(self.tamvolo("-f", "IMG_", "-r", "rome_", f.path), 0)
+        r = self.tamvolo("-v", "--case", "lower", f.path)
+        self.assertIn(b"0 files renamed", r.stderr)
+        self.tamvolo("-f", "", "-r", "", f.path)
+        # Its only file fails: rome_1 is taken.
+        self.assertExit(self.tamvolo("-f", "x_", "-r", "rome_", f.path), 1)
+        self.assertEqual(len(self.journals()), 1, self.journals())
+        r = self.tamvolo("--undo", "--yes", f.path)
+        self.assertExit(r, 0)
+        self.assertEqual(f.names(), [b"IMG_1", b"IMG_2", b"x_1"])
+
+    def test_3_a_journal_cut_short_by_a_full_state_folder_leaves_nothing(self):
+        f = self.folder(b"IMG_1", b"IMG_2")
+        self.assertExit(self.tamvolo("-f", "IMG_", "-r", "R_", f.path), 0)
+        before = self.journals()
+
+        def full():
+            # Writes past 64 bytes fail, as on a full file system.
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (64, 64))
+        r = self.tamvolo("-f", "R_", "-r", "S_", f.path, preexec_fn=full)
+        self.assertExit(r, 1)
+        self.assertIn(b"(File too large); nothing renamed", r.stderr)
+        self.assertEqual(self.journals(), before)
+        self.assertExit(self.tamvolo("--undo", "--yes", f.path), 0)
+        self.assertEqual(f.names(), [b"IMG_1", b"IMG_2"])
+
+    def test_4_a_file_made_right_after_the_batch_is_never_moved(self):
+        for round in range(20):
+            with self.subTest(round=round):
+                f = self.folder(*[b"IMG_%d" % i for i in range(1, 6)])
+                self.assertExit(self.tamvolo("-f", "IMG_", "-r", "R_", f.path), 0)
+                os.unlink(os.path.join(f.path, b"R_4"))
+                f.write(b"R_4", b"new")
+                r = self.tamvolo("--undo", "--yes", f.path)
+                self.assertExit(r, 1)
+                self.assertEqual(f.names(), [b"IMG_1", b"IMG_2", b"IMG_3", b"IMG_5", b"R_4"])
+                self.assertEqual(f.read(b"R_4"), b"new")
+                self.assertIn(b"left 'R_4' as it is (to be 'IMG_4')", r.stderr)
+
+    def test_5_undo_refuses_while_a_batch_runs_in_the_folder(self):
+        f = self.folder()
+        count = 5000
+        for i in range(count):
+            open(os.path.join(f.path, b"IMG_%04d_" % i + b"x" * 60), "wb").close()
+        # Its output unread, the batch stops in mid-run once the pipe is full.
+        batch = subprocess.Popen([TAMVOLO, "-v", "-f", "IMG_", "-r", "R_", f.path], env=self.env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 30
+            while not any(n.startswith(b"R_") for n in os.listdir(f.path)):
+                self.assertLess(time.monotonic(), deadline)
+                time.sleep(0.01)
+            r = self.tamvolo("--undo", "--yes", f.path)
+            self.assertExit(r, 1)
+            self.assertIn(b"tamvolo: a batch is still renaming files in '" + f.path +
+                          b"'; undo it once it has ended\n", r.stderr)
+            self.assertIsNone(batch.poll(), "the batch must still be running")
+            self.assertTrue(any(n.startswith(b"IMG_") for n in os.listdir(f.path)))
+        finally:
+            batch.communicate(timeout=60)
+        self.assertEqual(batch.returncode, 0)
+        self.assertExit(self.tamvolo("--undo", "--yes", f.path), 0)
+        self.assertTrue(all(n.startswith(b"IMG_") for n in f.names()))
+        self.assertEqual(len(f.names()), count)
+
+    def test_7_records_are_checked_before_anything_moves(self):
+        f = self.folder(b"b1", b"b2")
+        outside = self.folder(b"victim")
+        os.symlink(outside.path, os.path.join(f.path, b"up"))
+        ino = lambda p: os.lstat(p).st_ino
+        b1 = ino(os.path.join(f.path, b"b1"))
+        victim = ino(os.path.join(outside.path, b"victim"))
+        files = [(b1, b"../stolen", b"b1"),
+                 (b1, outside.path + b"/stolen", b"b1"),
+                 (victim, b"a2", b"up/victim"),
+                 (victim, b"a3", b"../" + os.path.basename(outside.path) + b"/victim"),
+                 (ino(os.path.join(f.path, b"b2")), b"a2", b"b2")]
+        with open(self.journal_path(f), "wb") as j:
+            j.write(journal_bytes(os.stat(f.path), f.path, files, end=len(files)))
+        r = self.tamvolo("--undo", "--yes", f.path)
+        self.assertExit(r, 1)
+        self.assertEqual(f.names(), [b"a2", b"b1", b"up"])
+        self.assertEqual(outside.names(), [b"victim"])
+        self.assertEqual(r.stderr.count(b"its record in the journal is not a name within the "
+                                        b"folder"), 4)
+        self.assertIn(b"1 file renamed back, 4 files left as they are", r.stderr)
+
+    def test_7_state_files_that_are_no_journals_are_refused_unread(self):
+        f = self.folder(b"b1")
+        path = self.journal_path(f)
+        os.mkfifo(path)
+        r = self.tamvolo("--undo", "--yes", f.path, timeout=20)
+        self.assertExit(r, 1)
+        self.assertIn(b"could not be read: it is not a regular file", r.stderr)
+        os.unlink(path)
+        b1 = os.stat(os.path.join(f.path, b"b1")).st_ino
+        with open(path, "wb") as j:
+            j.write(journal_bytes(os.stat(f.path), f.path, [(b1, b"a1", b"b1")]))
+            j.truncate(2 << 30)  # sparse: costs no disk
+        r = self.tamvolo("--undo", "--yes", f.path)
+        self.assertExit(r, 1)
+        self.assertIn(b"could not be read: it is larger than a plan of 1 files can be", r.stderr)
+        self.assertEqual(f.names(), [b"b1"])
+
+    def test_8_what_cannot_be_undone_is_said(self):
+        f = self.folder(b"IMG_1", b"IMG_2", b"IMG_3")
+        self.assertExit(self.tamvolo("-f", "IMG_", "-r", "R_", f.path), 0)
+        [name] = self.journals()
+        path = os.path.join(self.state, "tamvolo", name)
+        with open(path, "rb") as j:
+            whole = j.read()
+        # The third file's record damaged: two of three go back.
+        third = [pos for kind, pos in journal_records(whole) if kind == b"F"][2]
+        with open(path, "r+b") as j:
+            j.seek(third + 12)
+            j.write(bytes([whole[third + 12] ^ 0xFF]))
+        r = self.tamvolo("--undo", "--yes", f.path)
+        self.assertExit(r, 1)
+        self.assertIn(b"1 of 3 files could not be read from the journal\n", r.stderr)
+        self.assertEqual(f.names(), [b"IMG_1", b"IMG_2", b"R_3"])
+        # A damaged header: said, not taken for "nothing to undo".
+        self.assertExit(self.tamvolo("-f", "R_", "-r", "S_", f.path), 0)
+        newest = os.path.join(self.state, "tamvolo", self.journals()[-1])
+        with open(newest, "r+b") as j:
+            j.write(b"XX")
+        r = self.tamvolo("--undo", "--yes", f.path)
+        self.assertExit(r, 1)
+        self.assertEqual(r.stderr, b"tamvolo: the last batch in '" + f.path +
+                         b"' could not be read: its header is damaged\n")
+        # The real causes.
+        r = self.tamvolo("--undo", os.path.join(f.path, b"S_3"))
+        self.assertExit(r, 2)
+        self.assertIn(b"Not a directory", r.stderr)
+        dangling = os.path.join(self.state, "dangling")
+        os.symlink(os.path.join(self.state, "nowhere"), dangling)
+        self.env["XDG_STATE_HOME"] = dangling
+        r = self.tamvolo("-f", "S_", "-r", "T_", f.path)
+        self.assertExit(r, 1)
+        self.assertIn(b"(No such file or directory); nothing renamed", r.stderr)
+
+    def test_9_the_state_folder_is_private_and_a_users_link_stays(self):
+        f = self.folder(b"IMG_1", b"IMG_2")
+        self.assertExit(self.tamvolo("-f", "IMG_", "-r", "R_", f.path), 0)
+        self.assertEqual(os.stat(os.path.join(self.state, "tamvolo")).st_mode & 0o7777, 0o700)
+        os.link(os.path.join(f.path, b"R_2"), os.path.join(f.path, b"IMG_2"))
+        r = self.tamvolo("--undo", "--yes", f.path)
+        self.assertExit(r, 1)
+        self.assertEqual(f.names(), [b"IMG_1", b"IMG_2", b"R_2"])
+        self.assertEqual(f.read(b"R_2"), b"content of IMG_2")
+        self.assertIn(b"left 'R_2' as it is (to be 'IMG_2'): its old name is another link to "
+                      b"the same file", r.stderr)
 
 
 class NoDisplay(CliTestCase):
