@@ -2,6 +2,7 @@
 // choice, Ignore Case, the selection and the switch, read through the list's
 // model and the summary line.
 #include "Colors.h"
+#include "DirectoryReader.h"
 #include "FileListBox.h"
 #include "FolderWatch.h"
 #include "FontDialog.h"
@@ -458,12 +459,11 @@ private slots:
         QTest::qWait(2 * TFolderWatch::LatestMs);
         QVERIFY2(changes.count() <= 5, qPrintable(QString::number(changes.count())));
         QCOMPARE(reads.count(), 0);
-        QStringList sorted = test::ListedNames(W->FileListBox);
-        QStringList names = sorted;
-        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-            return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
-        });
-        QCOMPARE(names, sorted);
+        // The rows in the order a new read of the folder gives them.
+        QStringList read;
+        for (const TDirEntry& e : ReadFileEntries(dir.path(), "*.*"))
+            read << e.text;
+        QCOMPARE(test::ListedNames(W->FileListBox), read);
 
         // Hidden names and folders are not listed, but a folder still takes a new name.
         W->FileListBox->UnselectAll();
