@@ -7,6 +7,7 @@
 #include "FileListBox.h"
 #include "FileListing.h"
 #include "FileRoutines.h"
+#include "FolderWatch.h"
 #include "PathLabel.h"
 
 #include <QAbstractListModel>
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 
 namespace tamvolo {
 namespace {
@@ -115,6 +117,7 @@ struct TDirectoryListBox::TState {
     // The last move's read of the whole folder, until the file list takes it.
     std::shared_ptr<const TFolderSnapshot> readForFiles;
     int itemHeight = 0;
+    TFolderWatch* watch = nullptr;
 };
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), State(new TState) {
@@ -128,6 +131,11 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), State
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     State->itemHeight = fontMetrics().height();
     State->directory = CurrentDirectory();
+    State->watch = new TFolderWatch(this);
+    connect(State->watch, &TFolderWatch::Changed, this,
+            [this](const std::set<std::string>& names, bool whole, bool) {
+                FollowSubfolders(names, whole);
+            });
     Rebuild(true);
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenEntry(index.row()); });
@@ -179,6 +187,9 @@ void TDirectoryListBox::RefreshDirectoryList() {
 
 void TDirectoryListBox::Rebuild(bool shareRead) {
     const std::string& dir = State->directory;
+    // Changes from here on are followed; those of before are in the read.
+    State->watch->Watch(dir);
+    State->watch->Discard();
     std::vector<std::string> names;
     State->readForFiles.reset();
     try {
@@ -192,10 +203,13 @@ void TDirectoryListBox::Rebuild(bool shareRead) {
         // A directory that can no longer be read still shows where it is.
     }
     const int currentRow = int(PathAndAncestors(dir).size()) - 1;
-    if (State->builtValid && State->builtFor == dir && State->builtNames == names) {
-        setCurrentIndex(State->model->index(currentRow));
-        return;
-    }
+    if (!(State->builtValid && State->builtFor == dir && State->builtNames == names))
+        ShowSubfolders(std::move(names));
+    setCurrentIndex(State->model->index(currentRow));
+}
+
+void TDirectoryListBox::ShowSubfolders(std::vector<std::string> names) {
+    const std::string& dir = State->directory;
     State->builtFor = dir;
     State->builtNames = names;
     State->builtValid = true;
@@ -211,9 +225,54 @@ void TDirectoryListBox::Rebuild(bool shareRead) {
     }
     for (TDirEntry& e : MakeSortedEntries(std::move(names)))
         rows.push_back({Join(dir, e.name), std::move(e.text), int(chain.size()), false});
-
     State->model->Replace(std::move(rows));
-    setCurrentIndex(State->model->index(currentRow));
+}
+
+void TDirectoryListBox::HoldFolderWatch(bool hold) {
+    if (hold)
+        State->watch->Hold();
+    else
+        State->watch->Release();
+}
+
+void TDirectoryListBox::FollowSubfolders(const std::set<std::string>& names, bool whole) {
+    const std::string& dir = State->directory;
+    std::vector<std::string> now;
+    if (whole) {
+        try {
+            now = ReadSubdirectoryNames(dir);
+        } catch (const Exception&) {
+        }
+    } else {
+        std::set<std::string> listed(State->builtNames.begin(), State->builtNames.end());
+        for (const std::string& name : names) {
+            if (IsListedSubdirectory(dir, name))
+                listed.insert(name);
+            else
+                listed.erase(name);
+        }
+        now.assign(listed.begin(), listed.end());
+    }
+    std::vector<std::string> before = State->builtNames;
+    std::sort(before.begin(), before.end());
+    std::vector<std::string> after = now;
+    std::sort(after.begin(), after.end());
+    if (State->builtValid && State->builtFor == dir && before == after)
+        return;
+    // The rows are made anew: the entry the user moved to and the scroll
+    // position are found again by path.
+    const QModelIndex focus = currentIndex();
+    const std::string focused =
+        focus.isValid() ? State->model->Rows[std::size_t(focus.row())].path : dir;
+    const int scrolled = verticalScrollBar()->value();
+    ShowSubfolders(std::move(now));
+    const auto& rows = State->model->Rows;
+    const auto at =
+        std::find_if(rows.begin(), rows.end(), [&](const TDirRow& r) { return r.path == focused; });
+    const int row =
+        at != rows.end() ? int(at - rows.begin()) : int(PathAndAncestors(dir).size()) - 1;
+    setCurrentIndex(State->model->index(row));
+    verticalScrollBar()->setValue(scrolled);
 }
 
 void TDirectoryListBox::Announce() {
