@@ -1,6 +1,8 @@
 #include "NameIndex.h"
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace tamvolo {
 
@@ -41,23 +43,45 @@ void TNameFilter::Reset(std::size_t count) {
     Mask = bits - 1;
 }
 
-TFolderIndex::TFolderIndex(std::vector<TFolderEntry> entries) : Folder(std::move(entries)) {
-    ByName.Reset(Folder.size());
-    Filter.Reset(Folder.size());
-    Directories.reserve(Folder.size());
-    for (std::size_t i = 0; i < Folder.size(); ++i) {
-        Directories.push_back(Folder[i].IsDirectory ? 1 : 0);
-        const std::size_t hash = HashName(Folder[i].Name);
+TFolderIndex::TFolderIndex(std::shared_ptr<const TFolderSnapshot> folder)
+    : Folder(std::move(folder)) {
+    Build();
+}
+
+TFolderIndex::TFolderIndex(const std::vector<TFolderEntry>& entries) {
+    auto folder = std::make_shared<TFolderSnapshot>();
+    for (const TFolderEntry& e : entries) {
+        folder->Names.Add(e.Name);
+        folder->Inodes.push_back(e.Inode);
+        folder->Kinds.push_back(e.IsDirectory ? TEntryKind::Directory : TEntryKind::File);
+    }
+    Folder = std::move(folder);
+    Build();
+}
+
+void TFolderIndex::Build() {
+    ByName.Reset(Folder->Size());
+    Filter.Reset(Folder->Size());
+    for (std::size_t i = 0; i < Folder->Size(); ++i) {
+        if (Folder->Kinds[i] == TEntryKind::Gone)
+            continue;
+        const std::size_t hash = HashName(Folder->Names[i]);
         ByName.Insert(hash, std::uint32_t(i));
         Filter.Add(hash);
     }
 }
 
-std::vector<std::int32_t> TFolderIndex::PositionsOf(const std::vector<std::string>& names) const {
+std::vector<std::int32_t> TFolderIndex::PositionsOf(const TNameList& names) const {
     std::vector<std::int32_t> positions;
     positions.reserve(names.size());
-    for (const std::string& name : names)
-        positions.push_back(std::int32_t(Find(name)));
+    const TFileListing* listing = names.Listing();
+    if (listing && listing->Folder == Folder) {
+        for (const std::uint32_t pos : listing->Order)
+            positions.push_back(std::int32_t(pos));
+        return positions;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        positions.push_back(std::int32_t(Find(names[i])));
     return positions;
 }
 
@@ -69,7 +93,7 @@ long TFolderIndex::Find(std::string_view name, std::size_t hash) const {
     if (!Filter.MayHold(hash))
         return -1;
     const long slot = ByName.Find(
-        name, hash, [this](std::uint32_t v) -> std::string_view { return Folder[v].Name; });
+        name, hash, [this](std::uint32_t v) -> std::string_view { return Folder->Names[v]; });
     return slot < 0 ? -1 : long(ByName.ValueAt(slot));
 }
 

@@ -25,25 +25,41 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
         Ui.ShowMessage(QStringLiteral("There are no files to rename"));
         return;
     }
-    // The directory both names of every rename are taken against, held for the
-    // whole batch: the process's current directory, which the file browser keeps
-    // on the folder the list was read from. Holding it means that the folder
-    // being moved or replaced by another program meanwhile cannot send one name
-    // of a rename into one folder and the other into another.
-    const TOwnedFd dir(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    Inputs = &inputs;
-    DirFd = DirFdOrCwd(dir);
-    Caps = FolderCapabilitiesAt(DirFd);
-    const std::vector<TPlannedRename> plan = MakePlan();
-    if (!plan.empty() && KeepPlan(plan)) {
-        RenamedCount = 0;
-        const std::size_t tried = RunPlan(plan);
-        if (Observer)
-            Observer->Ended(tried, RenamedCount);
+    bool planned = false;
+    {
+        // The directory both names of every rename are taken against, held for
+        // the whole batch: the process's current directory, which the file
+        // browser keeps on the folder the list was read from. Holding it means
+        // that the folder being moved or replaced by another program meanwhile
+        // cannot send one name of a rename into one folder and the other into
+        // another.
+        const TOwnedFd dir(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        Inputs = &inputs;
+        DirFd = DirFdOrCwd(dir);
+        std::vector<TPlannedRename> plan;
+        bool kept = true;
+        std::string reason;
+        // The folder's probe, the plan and the journal's write and sync ask
+        // nothing of the user, and at a million files they take seconds.
+        Ui.RunAside([&] {
+            Caps = FolderCapabilitiesAt(DirFd);
+            plan = MakePlan();
+            if (!plan.empty() && Observer)
+                kept = Observer->Planned(inputs, DirFd, plan, reason);
+        });
+        planned = !plan.empty();
+        if (planned && (kept || ProceedWithoutJournal(reason))) {
+            RenamedCount = 0;
+            const std::size_t tried = RunPlan(plan);
+            if (Observer)
+                Observer->Ended(tried, RenamedCount);
+        }
+        // The plan goes before the list is read again: at a million files it
+        // is as large as the list's own read.
+        Inputs = nullptr;
+        DirFd = -1;
     }
-    Inputs = nullptr;
-    DirFd = -1;
-    if (plan.empty())
+    if (!planned)
         Ui.ShowMessage(QStringLiteral("No matching files found"));
     else
         Ui.RereadFileList();
@@ -56,8 +72,8 @@ std::vector<TPlannedRename> TRenameBatch::MakePlan() const {
     for (std::size_t i = 0; i < in.Items.size(); ++i) {
         if (!TakesPart(in, i, noneSelected))
             continue;
-        const std::uint64_t inode = Observer ? PlannedInode(in, i, DirFd, Caps.DirReadInodes)
-                                             : (i < in.Inodes.size() ? in.Inodes[i] : 0);
+        const std::uint64_t inode =
+            Observer ? PlannedInode(in, i, DirFd, Caps.DirReadInodes) : KnownInode(in, i);
         plan.push_back({i, NewNameFor(in, in.Items[i]), inode});
     }
     return plan;
@@ -68,19 +84,17 @@ bool LookBeforeRename(const TFolderCapabilities& caps) {
 }
 
 std::uint64_t PlannedInode(const TRenameInputs& in, std::size_t i, int dirFd, bool listingInodes) {
-    if (listingInodes && i < in.Inodes.size() && in.Inodes[i] != 0)
-        return in.Inodes[i];
+    if (listingInodes) {
+        if (const std::uint64_t known = KnownInode(in, i))
+            return known;
+    }
     struct stat st {};
-    if (::fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, in.Items[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) ==
-        0)
+    if (::fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, in.Items.CStr(i), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return st.st_ino;
     return 0;
 }
 
-bool TRenameBatch::KeepPlan(const std::vector<TPlannedRename>& plan) {
-    std::string reason;
-    if (!Observer || Observer->Planned(*Inputs, DirFd, plan, reason))
-        return true;
+bool TRenameBatch::ProceedWithoutJournal(const std::string& reason) {
     return Ui.ProceedWithoutJournal(
         QStringLiteral("The batch cannot be written to the undo "
                        "journal (%1).\rRename without a way to undo it?")
@@ -90,7 +104,7 @@ bool TRenameBatch::KeepPlan(const std::vector<TPlannedRename>& plan) {
 std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
     std::size_t done = 0;
     for (; done < plan.size(); ++done) {
-        const std::string& name = Inputs->Items[plan[done].Item];
+        const std::string name(Inputs->Items[plan[done].Item]);
         if (!Ui.Progress(done, plan.size(), name))
             break;
         if (!RenameOneFile(name, plan[done].NewName))

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,13 @@ TPreview PreviewRenameBatch(const TRenameInputs& inputs, const std::vector<TFold
 TPreviewMarks PreviewMarks(const TRenameInputs& inputs, const TFolderIndex& folder,
                            const TPathLookup& lookup,
                            const std::vector<std::int32_t>* itemPositions = nullptr);
+// The same walk over the items [first, end) alone, as if the files before
+// first took no part: what the rows in view show at once while the whole
+// walk of a long list runs.
+TPreviewMarks PreviewMarksOfRange(const TRenameInputs& inputs, const TFolderIndex& folder,
+                                  const TPathLookup& lookup,
+                                  const std::vector<std::int32_t>* itemPositions, std::size_t first,
+                                  std::size_t end);
 // The entry of the folder that holds a new name found taken by an existing
 // entry: the name's last part, or the whole path for a move elsewhere.
 std::string_view ExistingEntryName(std::string_view newName, bool movesToOtherFolder);

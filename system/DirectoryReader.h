@@ -2,7 +2,6 @@
 
 #include "FolderSnapshot.h"
 
-#include <QCollator>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -37,7 +36,7 @@ std::vector<std::string> ReadSubdirectoryNames(const std::string& directory);
 bool IsListedSubdirectory(const std::string& directory, const std::string& name);
 
 // Display texts for the names, then the list sorted by the user's locale
-// with letter case ignored and numbers compared as text; equal texts are
+// with letter case ignored and numbers compared as numbers; equal texts are
 // ordered by their bytes, so the order never depends on the read order.
 // inodes, when given, is parallel to names.
 std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names,
@@ -51,17 +50,5 @@ struct TEntryLook {
     bool ListedKind = false;
 };
 TEntryLook LookAtEntry(const std::string& directory, const std::string& name);
-
-// The order of MakeSortedEntries, one pair at a time: for putting a name into
-// its place in a list already sorted.
-class TEntryOrder {
-public:
-    TEntryOrder();
-    bool operator()(const TDirEntry& a, const TDirEntry& b) const;
-
-private:
-    QCollator Collator;
-    bool Fold;
-};
 
 } // namespace tamvolo

@@ -3,6 +3,7 @@
 #include "BatchJournal.h"
 #include "Journal.h"
 #include "KeyTable.h"
+#include "PreviewRunner.h"
 #include "RenameBatch.h"
 #include "SettingsWindow.h"
 
@@ -210,6 +211,7 @@ private:
     void RereadFileList() override;
     bool Progress(std::size_t done, std::size_t total, const std::string& name) override;
     bool ProceedWithoutJournal(const QString& message) override;
+    void RunAside(const std::function<void()>& work) override;
     void ReportUndoSkips(const std::vector<TUndoSkip>& skipped);
     // Asks, then takes the batch back in the folder open at dirFd.
     void UndoBatch(TJournalBatch& batch, int dirFd, const std::string& shown);
@@ -224,6 +226,8 @@ private:
 
     void CreateComponents();
     void ConnectPreview();
+    void ShowPreview(TPreviewMarks preview, const TRenameInputs& inputs);
+    void PreviewWalked(TPreviewMarks preview, const TPreviewRunner::TJob& job);
     void CreateFontDialog();
     void CreateMenus();
     void CreateFileListMenu();
@@ -310,9 +314,21 @@ private:
     // The dry run's inputs, kept between keystrokes: the names change only
     // with a read of the list, the selected flags only with the selection.
     TRenameInputs PreviewInputs;
-    std::vector<std::int32_t> PreviewPositions; // each listed name's place in the folder
+    // Each listed name's place in the folder; shared with a walk in the background.
+    std::shared_ptr<const std::vector<std::int32_t>> PreviewPositions;
     bool PreviewNamesStale = true;
     bool PreviewSelectionStale = true;
+
+public:
+    // From how many listed files on the dry run walks off the GUI thread, the
+    // rows in view shown first; below it the whole walk takes less than a
+    // frame. Tests lower it.
+    int PreviewInBackgroundFrom = 20000;
+
+private:
+    TPreviewRunner PreviewRunner{[this](TPreviewMarks marks, const TPreviewRunner::TJob& job) {
+        PreviewWalked(std::move(marks), job);
+    }};
 };
 
 // The one main window.

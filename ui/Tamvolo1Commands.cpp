@@ -9,6 +9,7 @@
 #include "FileListBox.h"
 #include "FileRoutines.h"
 #include "FontDialog.h"
+#include "OffGuiThread.h"
 #include "PrefixTest.h"
 #include "Tamvolo2.h"
 
@@ -92,7 +93,7 @@ void TMainWindow::PopFileListCopyClick() {
     // Plain text is UTF-8 to every receiver: a valid UTF-8 name goes exactly,
     // control characters included; one that is not goes as the list shows it,
     // its odd bytes written as \xNN.
-    const std::string& name = FileListBox->Item(index);
+    const std::string name = FileListBox->Item(index);
     ClipBuf->setText(IsValidUtf8(name) ? QString::fromUtf8(name.data(), qsizetype(name.size()))
                                        : FileListBox->ItemText(index));
     ClipBuf->selectAll();
@@ -155,12 +156,11 @@ void TMainWindow::RenameFiles() {
     const int count = FileListBox->Count();
     // No selection at all is told by an empty Selected: every item takes part.
     const bool anySelected = FileListBox->SelCount() > 0;
-    inputs.Items.reserve(std::size_t(count));
-    inputs.Inodes.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        inputs.Items.push_back(FileListBox->Item(i));
-        inputs.Inodes.push_back(FileListBox->ItemInode(i));
-        if (anySelected)
+    // The list's own rows, names and inodes, without a copy.
+    inputs.Items = TNameList(FileListBox->Listing());
+    if (anySelected) {
+        inputs.Selected.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i)
             inputs.Selected.push_back(FileListBox->Selected(i));
     }
     inputs.Directory = DirectoryListBox->Directory();
@@ -185,6 +185,15 @@ void TMainWindow::RenameFiles() {
 
 bool TMainWindow::Progress(std::size_t done, std::size_t total, const std::string& name) {
     return !ActiveProgress || ActiveProgress->Update(done, total, name);
+}
+
+// The plan and the journal of a large batch: the window keeps painting and
+// the progress dialog comes up as it would for the renames.
+void TMainWindow::RunAside(const std::function<void()>& work) {
+    RunOffGuiThread(work, true, [this] {
+        if (ActiveProgress)
+            ActiveProgress->Preparing();
+    });
 }
 
 bool TMainWindow::ProceedWithoutJournal(const QString& message) {

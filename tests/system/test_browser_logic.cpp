@@ -126,12 +126,12 @@ TEST(DirectoryReader, KeepsBytesAndShowsUndecodableOnesEscaped) {
     }
 }
 
-TEST(DirectoryReader, SortsIgnoringCaseAsTextWithStableTies) {
+TEST(DirectoryReader, SortsIgnoringCaseNumbersAsNumbersWithStableTies) {
     TempDir dir;
-    for (const char* n : {"c", "B9", "a", "b", "B10", "A"})
+    for (const char* n : {"c", "B9", "a", "b", "B10", "A", "B010"})
         dir.write(n);
     EXPECT_EQ(Names(ReadFileEntries(dir.path(), "*")),
-              (std::vector<std::string>{"A", "a", "b", "B10", "B9", "c"}));
+              (std::vector<std::string>{"A", "a", "b", "B9", "B010", "B10", "c"}));
 }
 
 TEST(DirectoryReader, NameMatchingSeveralPatternsIsListedOnce) {

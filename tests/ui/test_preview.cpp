@@ -2,6 +2,7 @@
 // choice, Ignore Case, the selection and the switch, read through the list's
 // model and the summary line.
 #include "Colors.h"
+#include "DirectoryReader.h"
 #include "FileListBox.h"
 #include "FilterComboBox.h"
 #include "FolderWatch.h"
@@ -111,6 +112,28 @@ private slots:
     void initTestCase() { QVERIFY(RememberWorkingFolder()); }
     void init() { OpenTestWindow(); }
     void cleanup() { QVERIFY(CloseTestWindow()); }
+
+    // A long list walks the dry run in the background: the typing is never
+    // held up, and what shows in the end is the walk of the last keystroke.
+    void longListShowsTheWalkOfTheLastKeystroke() {
+        TempDir dir;
+        for (const char* n :
+             {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "Rome_0002.JPG", "notes.txt"})
+            dir.write(n);
+        W->PreviewInBackgroundFrom = 0;
+        ShowAndList(dir);
+        Type(W->TxtFindMask, QStringLiteral("IMG_"));
+        Type(W->TxtReplaceMask, QStringLiteral("Rome_"));
+        QTRY_COMPARE(Summary(), QStringLiteral("2 of 5 files will be renamed, 1 will fail"));
+        QCOMPARE(NewName("IMG_0001.JPG"), QStringLiteral("Rome_0001.JPG"));
+        QVERIFY(Fails("IMG_0002.JPG"));
+        QVERIFY(!Fails("IMG_0003.JPG"));
+        // Both prefixes empty again: no preview at all.
+        Type(W->TxtFindMask, QString());
+        Type(W->TxtReplaceMask, QString());
+        QTRY_VERIFY(!W->FileListBox->HasPreview());
+        QCOMPARE(Summary(), QString());
+    }
 
     void typedPrefixesShowNewNamesFailuresAndTheSummary() {
         TempDir dir;
@@ -438,12 +461,11 @@ private slots:
         QTest::qWait(2 * TFolderWatch::LatestMs);
         QVERIFY2(changes.count() <= 5, qPrintable(QString::number(changes.count())));
         QCOMPARE(reads.count(), 0);
-        QStringList sorted = test::ListedNames(W->FileListBox);
-        QStringList names = sorted;
-        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-            return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
-        });
-        QCOMPARE(names, sorted);
+        // The rows in the order a new read of the folder gives them.
+        QStringList read;
+        for (const TDirEntry& e : ReadFileEntries(dir.path(), "*.*"))
+            read << e.text;
+        QCOMPARE(test::ListedNames(W->FileListBox), read);
 
         // Hidden names and folders are not listed, but a folder still takes a new name.
         W->FileListBox->UnselectAll();
