@@ -154,7 +154,7 @@ void BM_JournalPlan(benchmark::State& state) {
     for (auto _ : state) {
         if (!recorder.Planned(in, dirFd, plan, reason))
             state.SkipWithError(reason.c_str());
-        recorder.Ended(plan.size(), plan.size());
+        recorder.Ended(plan.size(), plan.size(), {});
     }
     ::close(dirFd);
     state.SetItemsProcessed(state.iterations() * n);

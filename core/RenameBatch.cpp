@@ -47,9 +47,10 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
     const std::vector<TPlannedRename> plan = MakePlan();
     if (!plan.empty() && KeepPlan(plan)) {
         RenamedCount = 0;
+        NotRenamed.clear();
         const std::size_t tried = RunPlan(plan);
         if (Observer)
-            Observer->Ended(tried, RenamedCount);
+            Observer->Ended(tried, RenamedCount, NotRenamed);
     }
     Inputs = nullptr;
     DirFd = -1;
@@ -66,9 +67,10 @@ std::vector<TPlannedRename> TRenameBatch::MakePlan() const {
     for (std::size_t i = 0; i < in.Items.size(); ++i) {
         if (!TakesPart(in, i, noneSelected))
             continue;
-        const std::uint64_t inode = Observer ? PlannedInode(in, i, DirFd, Caps.DirReadInodes)
-                                             : (i < in.Inodes.size() ? in.Inodes[i] : 0);
-        plan.push_back({i, NewNameFor(in, in.Items[i]), inode});
+        const TPlannedIdentity id =
+            Observer ? PlannedIdentity(in, i, DirFd, Caps.DirReadInodes)
+                     : TPlannedIdentity{i < in.Inodes.size() ? in.Inodes[i] : 0, std::nullopt};
+        plan.push_back({i, NewNameFor(in, in.Items[i]), id.Inode, id.Look});
     }
     return plan;
 }
@@ -77,14 +79,17 @@ bool LookBeforeRename(const TFolderCapabilities& caps) {
     return RenameMethodFor(caps) != TRenameMethod::Placeholder;
 }
 
-std::uint64_t PlannedInode(const TRenameInputs& in, std::size_t i, int dirFd, bool listingInodes) {
+TPlannedIdentity PlannedIdentity(const TRenameInputs& in, std::size_t i, int dirFd,
+                                 bool listingInodes) {
     if (listingInodes && i < in.Inodes.size() && in.Inodes[i] != 0)
-        return in.Inodes[i];
+        return {in.Inodes[i], std::nullopt};
     struct stat st {};
-    if (::fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, in.Items[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) ==
+    if (::fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, in.Items[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
         0)
-        return st.st_ino;
-    return 0;
+        return {};
+    const TFileLook look{std::uint64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec),
+                         std::uint32_t(st.st_mtim.tv_nsec)};
+    return {st.st_ino, listingInodes ? std::nullopt : std::optional<TFileLook>(look)};
 }
 
 bool TRenameBatch::KeepPlan(const std::vector<TPlannedRename>& plan) {
@@ -103,7 +108,11 @@ std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
         const std::string& name = Inputs->Items[plan[done].Item];
         if (!Ui.Progress(done, plan.size(), name))
             break;
-        if (!RenameOneFile(name, plan[done].NewName))
+        const std::size_t renamedBefore = RenamedCount;
+        const bool goOn = RenameOneFile(name, plan[done].NewName);
+        if (RenamedCount == renamedBefore)
+            NotRenamed.push_back(done);
+        if (!goOn)
             return done + 1;
     }
     return done;

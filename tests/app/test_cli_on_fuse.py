@@ -60,8 +60,11 @@ class Mount:
         self.point = os.path.join(base, "mnt")
         os.mkdir(self.point)
         self.undo = []  # what close() runs, last first
+        self.is_mounted = False
 
     def close(self):
+        if self.is_mounted:
+            self.unmount()
         for step in reversed(self.undo):
             step()
 
@@ -76,33 +79,72 @@ class Mount:
         sh(*mkfs, img)
         return img
 
+    def start(self):
+        self.prepare()
+        self.mount()
+        self.is_mounted = True
+
+    def unmount(self):
+        unmount(self.point)
+        self.is_mounted = False
+        # The daemon may still be writing its image: wait until it lets go.
+        deadline = time.monotonic() + 30
+        while self.daemon_alive() and time.monotonic() < deadline:
+            time.sleep(0.05)
+
+    def remount(self):
+        """As a user who unplugs the drive or drops the connection and comes
+        back: the same files, served by a new daemon."""
+        self.unmount()
+        self.mount()
+        self.is_mounted = True
+
+    def daemon_alive(self):
+        # Any process that still holds a file of this scratch folder open.
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit() or int(pid) == os.getpid():
+                continue
+            try:
+                fds = os.listdir(f"/proc/{pid}/fd")
+            except OSError:
+                continue
+            for fd in fds:
+                try:
+                    target = os.readlink(f"/proc/{pid}/fd/{fd}")
+                except OSError:
+                    continue
+                if target.startswith(self.base + "/") or target == getattr(self, "loop", None):
+                    return True
+        return False
+
 
 class Bindfs(Mount):
     name = "bindfs"
 
-    def start(self):
-        src = os.path.join(self.base, "src")
-        os.mkdir(src)
-        sh("bindfs", src, self.point)
-        self.undo.append(lambda: unmount(self.point))
+    def prepare(self):
+        self.src = os.path.join(self.base, "src")
+        os.mkdir(self.src)
+
+    def mount(self):
+        sh("bindfs", self.src, self.point)
 
 
 class Sshfs(Mount):
     name = "sshfs"
 
-    def start(self):
-        src = os.path.join(self.base, "src")
+    def prepare(self):
+        self.src = os.path.join(self.base, "src")
         keys = os.path.join(self.base, "ssh")
-        os.mkdir(src)
+        os.mkdir(self.src)
         os.mkdir(keys, 0o700)
         for key in ("host", "user"):
             sh("ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", os.path.join(keys, key))
         shutil.copy(os.path.join(keys, "user.pub"), os.path.join(keys, "authorized"))
-        port = free_port()
+        self.port = free_port()
         config = os.path.join(keys, "sshd_config")
         pid_file = os.path.join(keys, "sshd.pid")
         with open(config, "w") as f:
-            f.write(f"Port {port}\nListenAddress 127.0.0.1\n"
+            f.write(f"Port {self.port}\nListenAddress 127.0.0.1\n"
                     f"HostKey {keys}/host\nAuthorizedKeysFile {keys}/authorized\n"
                     "PasswordAuthentication no\nKbdInteractiveAuthentication no\n"
                     "UsePAM no\nStrictModes no\nPermitRootLogin prohibit-password\n"
@@ -111,23 +153,28 @@ class Sshfs(Mount):
         sshd = subprocess.Popen(["/usr/sbin/sshd", "-D", "-f", config,
                                  "-E", os.path.join(keys, "log")])
         self.undo.append(lambda: (sshd.terminate(), sshd.wait(10)))
+        self.keys = keys
+
+    def mount(self):
         user = pwd.getpwuid(os.getuid()).pw_name
-        options = (f"IdentityFile={keys}/user,StrictHostKeyChecking=no,"
+        options = (f"IdentityFile={self.keys}/user,StrictHostKeyChecking=no,"
                    "UserKnownHostsFile=/dev/null,BatchMode=yes,LogLevel=ERROR")
         for _ in range(50):  # until sshd listens
-            if sh("sshfs", "-p", str(port), "-o", options, f"{user}@127.0.0.1:{src}",
+            if sh("sshfs", "-p", str(self.port), "-o", options, f"{user}@127.0.0.1:{self.src}",
                   self.point, check=False).returncode == 0:
-                self.undo.append(lambda: unmount(self.point))
                 return
             time.sleep(0.2)
-        raise RuntimeError("sshfs could not reach the sshd on 127.0.0.1:%d" % port)
+        raise RuntimeError("sshfs could not reach the sshd on 127.0.0.1:%d" % self.port)
+
+    def daemon_alive(self):
+        return False  # the sshd serves the files; sshfs keeps nothing of its own
 
 
 class ExfatFuse(Mount):
     name = "exfat-fuse"
     case_sensitive = False
 
-    def start(self):
+    def prepare(self):
         img = self.image(["mkfs.exfat"])
         # exfat-fuse mounts block devices only; a machine without loop devices
         # (some containers) cannot offer one.
@@ -135,29 +182,32 @@ class ExfatFuse(Mount):
         if r.returncode != 0:
             raise unittest.SkipTest("exfat-fuse needs a loop device, and none can be set up "
                                     "here: " + r.stderr.decode(errors="replace").strip())
-        loop = r.stdout.decode().strip()
-        self.undo.append(lambda: sh("losetup", "-d", loop, check=False))
-        sh("mount.exfat-fuse", loop, self.point)
-        self.undo.append(lambda: unmount(self.point))
+        self.loop = r.stdout.decode().strip()
+        self.undo.append(lambda: sh("losetup", "-d", self.loop, check=False))
+
+    def mount(self):
+        sh("mount.exfat-fuse", self.loop, self.point)
 
 
 class Fusefat(Mount):
     name = "fusefat"
     case_sensitive = False
 
-    def start(self):
-        img = self.image(["mkfs.fat"])
-        sh("fusefat", "-o", "rw+", img, self.point)
-        self.undo.append(lambda: unmount(self.point))
+    def prepare(self):
+        self.img = self.image(["mkfs.fat"])
+
+    def mount(self):
+        sh("fusefat", "-o", "rw+", self.img, self.point)
 
 
 class Ntfs3g(Mount):
     name = "ntfs-3g"
 
-    def start(self):
-        img = self.image(["mkntfs", "-F", "-f", "-q"])
-        sh("ntfs-3g", img, self.point)
-        self.undo.append(lambda: unmount(self.point))
+    def prepare(self):
+        self.img = self.image(["mkntfs", "-F", "-f", "-q"])
+
+    def mount(self):
+        sh("ntfs-3g", self.img, self.point)
 
 
 MOUNTS = [Sshfs, ExfatFuse, Fusefat, Ntfs3g, Bindfs]
@@ -211,20 +261,28 @@ class OnEachMount(unittest.TestCase):
                              f"{n} is one file under two names")
 
     def test_table(self):
-        # (what, files, find, replace, the names after the real run, exit)
+        # (what, files, find, replace, the names after the real run, exit,
+        #  whether the file system is mounted anew between batch and undo)
         cases = [
             ("taken names fail and keep their contents",
              ["IMG_1.jpg", "IMG_2.jpg", "Rome_2.jpg"], "IMG_", "Rome_",
-             ["Rome_1.jpg", "IMG_2.jpg", "Rome_2.jpg"], 1),
+             ["Rome_1.jpg", "IMG_2.jpg", "Rome_2.jpg"], 1, False),
             ("a plain batch", ["IMG_1.jpg", "IMG_2.jpg", "notes.txt"], "IMG_", "Rome_",
-             ["Rome_1.jpg", "Rome_2.jpg", "notes.txt"], 0),
+             ["Rome_1.jpg", "Rome_2.jpg", "notes.txt"], 0, False),
             ("case only", ["rome_1.jpg", "rome_2.jpg"], "rome_", "Rome_",
-             ["Rome_1.jpg", "Rome_2.jpg"], 0),
+             ["Rome_1.jpg", "Rome_2.jpg"], 0, False),
+            ("undone after a remount", ["IMG_1.jpg", "IMG_2.jpg", "notes.txt"], "IMG_", "Rome_",
+             ["Rome_1.jpg", "Rome_2.jpg", "notes.txt"], 0, True),
+            ("taken names, undone after a remount",
+             ["IMG_1.jpg", "IMG_2.jpg", "Rome_2.jpg"], "IMG_", "Rome_",
+             ["Rome_1.jpg", "IMG_2.jpg", "Rome_2.jpg"], 1, True),
+            ("case only, undone after a remount", ["rome_1.jpg", "rome_2.jpg"], "rome_", "Rome_",
+             ["Rome_1.jpg", "Rome_2.jpg"], 0, True),
         ]
         for kind in MOUNTS:
             with self.subTest(fs=kind.name):
                 m, state = self.mounted(kind)
-                for what, files, find, replace, after, status in cases:
+                for what, files, find, replace, after, status, remount in cases:
                     with self.subTest(case=what):
                         self.fill(m, files)
                         before = {n: read(os.path.join(m.path, n)) for n in files}
@@ -240,6 +298,8 @@ class OnEachMount(unittest.TestCase):
                             new = old if old in after else replace + old[len(find):]
                             self.assertEqual(read(os.path.join(m.path, new)), content)
                         self.assertNoStrays(m)
+                        if remount:
+                            m.remount()
                         # Undo takes back what was renamed, and lists nothing it did not.
                         undo = tamvolo("--undo", "--yes", m.path, state=state)
                         self.assertEqual(undo.returncode, 0, undo.stderr)
