@@ -17,6 +17,7 @@ packages=(
     python3
     xvfb xauth openbox xdotool x11-utils xclip imagemagick bindfs
     sshfs openssh-server openssh-client exfat-fuse exfatprogs fusefat dosfstools ntfs-3g e2fsprogs
+    samba smbnetfs
     desktop-file-utils appstream dpkg-dev file man-db
 )
 # From Debian 13 on, Qt's SVG plugins (the button pictures) are a package of

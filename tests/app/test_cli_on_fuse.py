@@ -1,6 +1,7 @@
 """The command line on real FUSE mounts, each started and taken down here:
 sshfs to an sshd on 127.0.0.1, exFAT through exfat-fuse on a loop device, FAT
-through fusefat and NTFS through ntfs-3g on image files, and bindfs. Also a
+through fusefat and NTFS through ntfs-3g on image files, bindfs, and an SMB
+share of an smbd on 127.0.0.1 through smbnetfs. Also a
 sticky folder and an immutable file on the disk the tests run on.
 
 Run as root: test_cli_on_fuse.py <tamvolo> [unittest arguments]
@@ -210,7 +211,76 @@ class Ntfs3g(Mount):
         sh("ntfs-3g", self.img, self.point)
 
 
-MOUNTS = [Sshfs, ExfatFuse, Fusefat, Ntfs3g, Bindfs]
+class Smbnetfs(Mount):
+    """An SMB share of an smbd on 127.0.0.1 (guest access), reached through
+    smbnetfs as a desktop reaches a network place. smbnetfs reaches servers
+    on the standard port 445 only (it passes no other to its SMB library)."""
+    name = "smbnetfs"
+    case_sensitive = False
+
+    @property
+    def path(self):
+        return os.path.join(self.point, "127.0.0.1", "share", "photos")
+
+    def prepare(self):
+        share = os.path.join(self.base, "share")
+        state = os.path.join(self.base, "smbd")
+        self.home = os.path.join(self.base, "home")
+        for d in (share, state, os.path.join(self.home, ".smb")):
+            os.makedirs(d)
+        port = 445
+        with socket.socket() as s:
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)  # as smbd binds
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError as e:
+                raise unittest.SkipTest("smbnetfs reaches SMB servers on port 445 only, and "
+                                        f"127.0.0.1:445 is taken here: {e}")
+        config = os.path.join(self.base, "smb.conf")
+        with open(config, "w") as f:
+            f.write("[global]\nserver role = standalone server\ninterfaces = 127.0.0.1\n"
+                    "bind interfaces only = yes\nmap to guest = Bad User\n"
+                    "disable netbios = yes\n"
+                    f"smb ports = {port}\n"
+                    + "".join(f"{k} = {state}\n" for k in (
+                        "pid directory", "lock directory", "state directory",
+                        "cache directory", "private dir"))
+                    + f"ncalrpc dir = {state}/ncalrpc\nlog file = {state}/log\n"
+                    f"[share]\npath = {share}\nguest ok = yes\nread only = no\n"
+                    "force user = root\n")
+        open(os.path.join(self.home, ".smb", "smbnetfs.conf"), "w").close()
+        smbd = subprocess.Popen(["/usr/sbin/smbd", "--foreground",
+                                 "-s", config], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.undo.append(lambda: (smbd.terminate(), smbd.wait(10)))
+        self.port = port
+        # smbnetfs answers EIO, and keeps answering it for a while, when the
+        # server is not up yet: wait until smbd listens.
+        for _ in range(200):
+            with socket.socket() as s:
+                if s.connect_ex(("127.0.0.1", port)) == 0:
+                    return
+            time.sleep(0.05)
+        raise RuntimeError("smbd did not listen on 127.0.0.1:%d" % port)
+
+    def mount(self):
+        env = dict(os.environ, HOME=self.home)
+        subprocess.run(["smbnetfs", self.point], env=env, check=True, timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        share = os.path.dirname(self.path)
+        for _ in range(100):  # until the share can be read through smbnetfs
+            try:
+                os.listdir(share)
+                return
+            except OSError:
+                time.sleep(0.1)
+        raise RuntimeError("smbnetfs could not reach the smbd on 127.0.0.1:%d" % self.port)
+
+    def daemon_alive(self):
+        return False  # the smbd serves the files; smbnetfs keeps nothing of its own
+
+
+MOUNTS = [Sshfs, ExfatFuse, Fusefat, Ntfs3g, Bindfs, Smbnetfs]
 if os.environ.get("TAMVOLO_FUSE_ONLY"):  # one file system, while working on it
     MOUNTS = [m for m in MOUNTS if m.name == os.environ["TAMVOLO_FUSE_ONLY"]]
 
@@ -307,6 +377,8 @@ class OnEachMount(unittest.TestCase):
                         self.assertEqual(names(m.path), sorted(files))
                         for old, content in before.items():
                             self.assertEqual(read(os.path.join(m.path, old)), content)
+                        # Each row that ran says so: a row never silently passes by.
+                        print(f"{kind.name}: {what}: ran", file=sys.stderr)
 
     def test_a_name_taken_in_other_case(self):
         for kind in MOUNTS:
@@ -328,6 +400,7 @@ class OnEachMount(unittest.TestCase):
                     self.assertEqual(read(os.path.join(m.path, "Rome_1.JPG")),
                                      b"content of Rome_1.JPG")
                 self.assertNoStrays(m)
+                print(f"{kind.name}: a name taken in other case: ran", file=sys.stderr)
 
     def test_a_racing_saver_loses_nothing(self):
         count = 100
