@@ -167,6 +167,13 @@ TPathLookup::TProtection TDiskPathLookup::FileProtection(const std::string& name
         StickyForUs = Fd >= 0 && ::fstat(Fd, &st) == 0 && (st.st_mode & S_ISVTX) &&
                       ::geteuid() != 0 && ::geteuid() != st.st_uid;
     }
+    if (!MarksFiles) {
+        struct statx here {};
+        MarksFiles = Fd < 0 || ::statx(Fd, "", AT_EMPTY_PATH, 0, &here) != 0 ||
+                     (here.stx_attributes_mask & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND));
+    }
+    if (!*MarksFiles && !*StickyForUs)
+        return TProtection::None;
     struct statx stx {};
     if (Fd < 0 || ::statx(Fd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_UID, &stx) != 0)
         return TProtection::None;
