@@ -39,6 +39,7 @@ struct TCounts {
     int NotTried = 0;  // matching files after a stop
     int LeftAside = 0; // files left under a temporary name of ours
     TStop Stop = TStop::None;
+    std::vector<std::uint64_t> NotRenamed; // the plan's files tried but not renamed
 };
 
 std::string Plural(int n, const char* one, const char* many) {
@@ -136,8 +137,8 @@ std::vector<TPlannedRename> MakePlan(const TRenameInputs& inputs, int fd) {
     for (std::size_t i = 0; i < inputs.Items.size(); ++i) {
         if (!TakesPart(inputs, i, true))
             continue;
-        plan.push_back(
-            {i, NewNameFor(inputs, inputs.Items[i]), PlannedInode(inputs, i, fd, listingInodes)});
+        const TPlannedIdentity id = PlannedIdentity(inputs, i, fd, listingInodes);
+        plan.push_back({i, NewNameFor(inputs, inputs.Items[i]), id.Inode, id.Look});
     }
     return plan;
 }
@@ -186,6 +187,7 @@ std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRenam
         const std::string name(inputs.Items[plan[tried].Item]);
         const std::string& newName = plan[tried].NewName;
         ++tried;
+        const int renamedBefore = counts.Renamed;
         bool failed = false;
         // Gone since the listing: passed over, as in the window. Where the
         // rename itself tells it, the look is spared (a round trip on FUSE).
@@ -209,6 +211,8 @@ std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRenam
             if (!leftAs.empty())
                 TellLeftAside(name, leftAs, output, counts);
         }
+        if (counts.Renamed == renamedBefore)
+            counts.NotRenamed.push_back(tried - 1);
         counts.Stop = StopAfterFile(failed, keepGoing, stopSignals, output);
     }
     output.EndProgress();
@@ -234,7 +238,7 @@ int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, const TStopSigna
         return ExitFailed;
     }
     const std::size_t tried = RunPlan(inputs, plan, keepGoing, fd, stopSignals, output, counts);
-    batchJournal.Ended(tried, std::size_t(counts.Renamed));
+    batchJournal.Ended(tried, std::size_t(counts.Renamed), counts.NotRenamed);
     counts.NotTried = int(plan.size() - tried);
     return counts.Failed || counts.LeftAside ? ExitFailed : ExitOk;
 }

@@ -3,6 +3,8 @@
 // per file.
 #include "BatchJournal.h"
 #include "BenchDirs.h"
+#include "FileRoutines.h"
+#include "FolderCapabilities.h"
 #include "Journal.h"
 #include "RenameBatch.h"
 #include "Undo.h"
@@ -132,6 +134,44 @@ void BM_RenameFloor(benchmark::State& state) {
     });
 }
 
+// Where a file system has no no-replace rename (bindfs and ntfs-3g through
+// FUSE), the two safe ways the batch can take, file by file, against what
+// perl rename does there (a look, then a plain rename that would replace).
+// Meant for a scratch folder on such a mount: TMPDIR=<mount> tamvolo_bench
+// --benchmark_filter=ByMethod. On a disk with a no-replace rename both run
+// as they would on FUSE.
+void RenameByMethod(benchmark::State& state, tamvolo::TRenameMethod method) {
+    OverFreshFiles(state, [&](const std::string& dir, TFiles& files) {
+        const int dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        tamvolo::TFolderCapabilities caps = tamvolo::FolderCapabilitiesAt(dirFd);
+        caps.NoReplaceRename = caps.RenameNeverReplaces = false;
+        caps.ExclusiveCreate = method == tamvolo::TRenameMethod::Placeholder;
+        caps.HardLinks = caps.LinkedNamesShareInode = true;
+        if (tamvolo::RenameMethodFor(caps) != method)
+            state.SkipWithError("the method cannot be chosen");
+        for (const std::string& name : files.Names)
+            if (!tamvolo::RenameFileAt(dirFd, name, dirFd, "Rome_" + name.substr(4), caps))
+                state.SkipWithError("a rename failed");
+        ::close(dirFd);
+    });
+}
+void BM_RenameByMethodPlaceholder(benchmark::State& state) {
+    RenameByMethod(state, tamvolo::TRenameMethod::Placeholder);
+}
+void BM_RenameByMethodLink(benchmark::State& state) {
+    RenameByMethod(state, tamvolo::TRenameMethod::Link);
+}
+void BM_RenameByMethodLookThenReplace(benchmark::State& state) {
+    OverFreshFiles(state, [](const std::string&, TFiles& files) {
+        struct stat st {};
+        for (const std::string& name : files.Names) {
+            const std::string newName = "Rome_" + name.substr(4);
+            if (::fstatat(AT_FDCWD, newName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                ::rename(name.c_str(), newName.c_str());
+        }
+    });
+}
+
 // The journal alone: a batch's plan written and synced, then its end mark,
 // with no file renamed; what the journal adds to a batch.
 void BM_JournalPlan(benchmark::State& state) {
@@ -154,7 +194,7 @@ void BM_JournalPlan(benchmark::State& state) {
     for (auto _ : state) {
         if (!recorder.Planned(in, dirFd, plan, reason))
             state.SkipWithError(reason.c_str());
-        recorder.Ended(plan.size(), plan.size());
+        recorder.Ended(plan.size(), plan.size(), {});
     }
     ::close(dirFd);
     state.SetItemsProcessed(state.iterations() * n);
@@ -194,5 +234,11 @@ BENCHMARK(BM_RenameBatchWithoutJournal)
 BENCHMARK(BM_JournalPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoBatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenameFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenameByMethodPlaceholder)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenameByMethodLink)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenameByMethodLookThenReplace)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

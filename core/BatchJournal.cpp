@@ -87,7 +87,7 @@ bool TBatchJournal::Planned(const TRenameInputs& inputs, int dirFd,
         nameBytes += inputs.Items[p.Item].size() + p.NewName.size();
     TJournalEncoder encoder(head, plan.size(), nameBytes);
     for (const TPlannedRename& p : plan)
-        encoder.AddFile(p.Inode, inputs.Items[p.Item], p.NewName);
+        encoder.AddFile(p.Inode, inputs.Items[p.Item], p.NewName, p.Look);
     if (!Journal.Begin(encoder.Take(), head.Device, head.FolderInode)) {
         reason = std::strerror(errno);
         Hold.reset();
@@ -97,8 +97,9 @@ bool TBatchJournal::Planned(const TRenameInputs& inputs, int dirFd,
     return true;
 }
 
-void TBatchJournal::Ended(std::size_t tried, std::size_t renamed) {
-    Journal.End(tried, renamed);
+void TBatchJournal::Ended(std::size_t tried, std::size_t renamed,
+                          const std::vector<std::uint64_t>& notRenamed) {
+    Journal.End(tried, renamed, notRenamed);
     Hold.reset();
 }
 

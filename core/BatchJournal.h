@@ -16,7 +16,8 @@ public:
 
     bool Planned(const TRenameInputs& inputs, int dirFd, const std::vector<TPlannedRename>& plan,
                  std::string& reason) override;
-    void Ended(std::size_t tried, std::size_t renamed) override;
+    void Ended(std::size_t tried, std::size_t renamed,
+               const std::vector<std::uint64_t>& notRenamed) override;
 
 private:
     TJournal& Journal;

@@ -269,7 +269,8 @@ bool TJournal::MakeVisible(int fd, const std::string& tempName, std::uint64_t de
     }
 }
 
-bool TJournal::End(std::uint64_t tried, std::uint64_t renamed) {
+bool TJournal::End(std::uint64_t tried, std::uint64_t renamed,
+                   const std::vector<std::uint64_t>& notRenamed) {
     if (!Fd.IsOpen())
         return false;
     bool ok;
@@ -277,7 +278,10 @@ bool TJournal::End(std::uint64_t tried, std::uint64_t renamed) {
         // Nothing to take back: the file would only hide the batch before.
         ok = ::unlink((Dir + "/" + Name).c_str()) == 0;
     } else {
-        ok = WriteAll(Fd.Get(), EncodeEndMark(tried, renamed)) && ::fdatasync(Fd.Get()) == 0;
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        ok = WriteAll(Fd.Get(), EncodeEndMark(tried, renamed, notRenamed, now.tv_sec)) &&
+             ::fdatasync(Fd.Get()) == 0;
     }
     Fd.Reset();
     Name.clear();

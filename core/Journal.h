@@ -67,7 +67,9 @@ public:
     // Appends the end mark and syncs; a batch that renamed nothing has
     // nothing to take back and its file is removed. Drops batches beyond the
     // newest Kept.
-    bool End(std::uint64_t tried, std::uint64_t renamed);
+    // notRenamed: the positions in the plan of the files tried but not renamed.
+    bool End(std::uint64_t tried, std::uint64_t renamed,
+             const std::vector<std::uint64_t>& notRenamed = {});
 
     // The files that may hold batches of the folder, newest first.
     struct TEntry {

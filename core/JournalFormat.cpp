@@ -13,10 +13,13 @@ constexpr std::string_view Magic = "TAMVOLO-JOURNAL1";
 constexpr char BatchRecord = 'B';
 constexpr char FileRecord = 'F';
 constexpr char EndRecord = 'E';
+constexpr char NotRenamedRecord = 'N';
 // The longest file record: an inode, a bare old name, and a new name that may
 // begin with a replace prefix as long as a path.
-constexpr std::uint64_t LongestFileRecord = 9 + 8 + 4 + NAME_MAX + 4 + PATH_MAX + NAME_MAX;
-constexpr std::uint64_t LongestEndRecord = 9 + 16;
+// A file record with its look, and its place in the list of files not renamed.
+constexpr std::uint64_t LongestFileRecord =
+    9 + 8 + 4 + NAME_MAX + 4 + PATH_MAX + NAME_MAX + 8 + 8 + 4 + 8;
+constexpr std::uint64_t LongestEndRecord = 9 + 16 + 9 + 16;
 // Journals written before the batch time had nanoseconds: a file born in
 // the batch's second is taken as born before it, as those versions did.
 constexpr std::uint32_t WholeSecond = 999999999;
@@ -122,19 +125,50 @@ bool ReadFileRecord(std::string_view payload, TJournalBatch& batch) {
     f.Inode = r.U(8);
     f.OldName = r.Text();
     f.NewName = r.Text();
+    if (!r.AtEnd()) {
+        TFileLook look;
+        look.Size = r.U(8);
+        look.ModifiedSeconds = std::int64_t(r.U(8));
+        look.ModifiedNanoseconds = std::uint32_t(r.U(4));
+        f.Look = look;
+    }
     if (!r.Whole())
         return false;
     batch.Files.push_back(std::move(f));
     return true;
 }
 
+// The positions of the files tried but not renamed; each within the plan.
+bool ReadNotRenamedRecord(std::string_view payload, TJournalBatch& batch) {
+    TReader r(payload);
+    batch.EndTime = std::int64_t(r.U(8));
+    const std::uint64_t count = r.U(8);
+    if (count > batch.Planned || count > payload.size() / 8 || payload.size() != 16 + 8 * count)
+        return false;
+    std::vector<std::uint64_t> positions(count);
+    for (std::uint64_t& pos : positions) {
+        pos = r.U(8);
+        if (pos >= batch.Planned)
+            return false;
+    }
+    batch.NotRenamed = std::move(positions);
+    return r.Whole();
+}
+
 } // namespace
 
-std::string EncodeEndMark(std::uint64_t tried, std::uint64_t renamed) {
+std::string EncodeEndMark(std::uint64_t tried, std::uint64_t renamed,
+                          const std::vector<std::uint64_t>& notRenamed, std::int64_t endTime) {
     std::string out;
     PutRecord(out, EndRecord, [&](std::string& o) {
         PutU64(o, tried);
         PutU64(o, renamed);
+    });
+    PutRecord(out, NotRenamedRecord, [&](std::string& o) {
+        PutU64(o, std::uint64_t(endTime));
+        PutU64(o, notRenamed.size());
+        for (const std::uint64_t pos : notRenamed)
+            PutU64(o, pos);
     });
     return out;
 }
@@ -156,11 +190,16 @@ TJournalEncoder::TJournalEncoder(const TJournalBatch& head, std::size_t fileCoun
 }
 
 void TJournalEncoder::AddFile(std::uint64_t inode, std::string_view oldName,
-                              std::string_view newName) {
+                              std::string_view newName, const std::optional<TFileLook>& look) {
     PutRecord(Out, FileRecord, [&](std::string& o) {
         PutU64(o, inode);
         PutBytes(o, oldName);
         PutBytes(o, newName);
+        if (look) {
+            PutU64(o, look->Size);
+            PutU64(o, std::uint64_t(look->ModifiedSeconds));
+            PutU32(o, look->ModifiedNanoseconds);
+        }
     });
 }
 
@@ -170,10 +209,12 @@ std::string EncodeJournal(const TJournalBatch& batch) {
         nameBytes += f.OldName.size() + f.NewName.size();
     TJournalEncoder encoder(batch, batch.Files.size(), nameBytes);
     for (const TJournalFile& f : batch.Files)
-        encoder.AddFile(f.Inode, f.OldName, f.NewName);
+        encoder.AddFile(f.Inode, f.OldName, f.NewName, f.Look);
     std::string out = encoder.Take();
     if (batch.Tried)
-        out += EncodeEndMark(*batch.Tried, batch.Renamed.value_or(*batch.Tried));
+        out += EncodeEndMark(*batch.Tried, batch.Renamed.value_or(*batch.Tried),
+                             batch.NotRenamed.value_or(std::vector<std::uint64_t>{}),
+                             batch.EndTime.value_or(0));
     return out;
 }
 
@@ -199,6 +240,9 @@ TDecodedJournal DecodeJournal(std::string_view bytes) {
             // Written before the end mark counted the renamed files.
             if (rec->Payload.size() == 16)
                 batch.Renamed = r.U(8);
+        } else if (rec->Type == NotRenamedRecord && batch.Tried && !batch.NotRenamed) {
+            if (!ReadNotRenamedRecord(rec->Payload, batch))
+                break;
         } else {
             break; // out of place: read no further
         }

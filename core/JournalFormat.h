@@ -12,10 +12,23 @@
 
 namespace tamvolo {
 
+// A file's size and modification time when the batch began. Kept where the
+// folder's inode numbers last only as long as its mount (sshfs, FAT and exFAT
+// through FUSE number files anew each time they are mounted): there the
+// name, size and time tell the file again after a remount.
+struct TFileLook {
+    std::uint64_t Size = 0;
+    std::int64_t ModifiedSeconds = 0;
+    std::uint32_t ModifiedNanoseconds = 0;
+
+    bool operator==(const TFileLook&) const = default;
+};
+
 struct TJournalFile {
     std::uint64_t Inode = 0; // the file's inode when the batch began
     std::string OldName;     // exact bytes
     std::string NewName;     // exact bytes
+    std::optional<TFileLook> Look = std::nullopt;
 
     bool operator==(const TJournalFile&) const = default;
 };
@@ -37,6 +50,11 @@ struct TJournalBatch {
     // and how many of them it renamed.
     std::optional<std::uint64_t> Tried;
     std::optional<std::uint64_t> Renamed;
+    // Set with the end mark: the positions in Files of the files the batch
+    // went through without renaming them (failed, gone, unchanged).
+    std::optional<std::vector<std::uint64_t>> NotRenamed;
+    // Set with NotRenamed: when the batch ended, seconds since the epoch.
+    std::optional<std::int64_t> EndTime;
 
     // Where it was read from, and whether it has been undone; not encoded.
     std::string Path;
@@ -49,7 +67,8 @@ class TJournalEncoder {
 public:
     // nameBytes: the old and new names' lengths summed, to size the buffer once.
     TJournalEncoder(const TJournalBatch& head, std::size_t fileCount, std::size_t nameBytes);
-    void AddFile(std::uint64_t inode, std::string_view oldName, std::string_view newName);
+    void AddFile(std::uint64_t inode, std::string_view oldName, std::string_view newName,
+                 const std::optional<TFileLook>& look = std::nullopt);
     std::string Take() { return std::move(Out); }
 
 private:
@@ -58,7 +77,10 @@ private:
 
 // The file's bytes for a batch: header, plan, and the end mark when Tried is set.
 std::string EncodeJournal(const TJournalBatch& batch);
-std::string EncodeEndMark(std::uint64_t tried, std::uint64_t renamed);
+// The end mark, followed by the record of the files tried but not renamed.
+std::string EncodeEndMark(std::uint64_t tried, std::uint64_t renamed,
+                          const std::vector<std::uint64_t>& notRenamed = {},
+                          std::int64_t endTime = 0);
 
 // What a journal file's bytes hold. A cut-off or damaged tail ends the read at
 // the last whole record; without a whole header and batch record there is no batch.

@@ -50,9 +50,10 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
         planned = !plan.empty();
         if (planned && (kept || ProceedWithoutJournal(reason))) {
             RenamedCount = 0;
+            NotRenamed.clear();
             const std::size_t tried = RunPlan(plan);
             if (Observer)
-                Observer->Ended(tried, RenamedCount);
+                Observer->Ended(tried, RenamedCount, NotRenamed);
         }
         // The plan goes before the list is read again: at a million files it
         // is as large as the list's own read.
@@ -72,9 +73,10 @@ std::vector<TPlannedRename> TRenameBatch::MakePlan() const {
     for (std::size_t i = 0; i < in.Items.size(); ++i) {
         if (!TakesPart(in, i, noneSelected))
             continue;
-        const std::uint64_t inode =
-            Observer ? PlannedInode(in, i, DirFd, Caps.DirReadInodes) : KnownInode(in, i);
-        plan.push_back({i, NewNameFor(in, in.Items[i]), inode});
+        const TPlannedIdentity id =
+            Observer ? PlannedIdentity(in, i, DirFd, Caps.DirReadInodes)
+                     : TPlannedIdentity{KnownInode(in, i), std::nullopt};
+        plan.push_back({i, NewNameFor(in, in.Items[i]), id.Inode, id.Look});
     }
     return plan;
 }
@@ -83,15 +85,18 @@ bool LookBeforeRename(const TFolderCapabilities& caps) {
     return RenameMethodFor(caps) != TRenameMethod::Placeholder;
 }
 
-std::uint64_t PlannedInode(const TRenameInputs& in, std::size_t i, int dirFd, bool listingInodes) {
+TPlannedIdentity PlannedIdentity(const TRenameInputs& in, std::size_t i, int dirFd,
+                                 bool listingInodes) {
     if (listingInodes) {
         if (const std::uint64_t known = KnownInode(in, i))
-            return known;
+            return {known, std::nullopt};
     }
     struct stat st {};
-    if (::fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, in.Items.CStr(i), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return st.st_ino;
-    return 0;
+    if (::fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, in.Items.CStr(i), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    const TFileLook look{std::uint64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec),
+                         std::uint32_t(st.st_mtim.tv_nsec)};
+    return {st.st_ino, listingInodes ? std::nullopt : std::optional<TFileLook>(look)};
 }
 
 bool TRenameBatch::ProceedWithoutJournal(const std::string& reason) {
@@ -107,7 +112,11 @@ std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
         const std::string name(Inputs->Items[plan[done].Item]);
         if (!Ui.Progress(done, plan.size(), name))
             break;
-        if (!RenameOneFile(name, plan[done].NewName))
+        const std::size_t renamedBefore = RenamedCount;
+        const bool goOn = RenameOneFile(name, plan[done].NewName);
+        if (RenamedCount == renamedBefore)
+            NotRenamed.push_back(done);
+        if (!goOn)
             return done + 1;
     }
     return done;

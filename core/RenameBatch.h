@@ -1,28 +1,40 @@
 #pragma once
 
 #include "FolderCapabilities.h"
+#include "Journal.h"
 #include "MessageDialogs.h"
 #include "RenameRule.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tamvolo {
 
-// One file the batch will try: its item, its new name and its inode.
+// What the journal keeps to tell a file again at undo: its inode, and where
+// the folder's inode numbers do not outlive a remount, its size and time.
+struct TPlannedIdentity {
+    std::uint64_t Inode = 0;
+    std::optional<TFileLook> Look;
+};
+
+// One file the batch will try: its item, its new name and its identity.
 struct TPlannedRename {
     std::size_t Item;
     std::string NewName;
     std::uint64_t Inode;
+    std::optional<TFileLook> Look = std::nullopt;
 };
 
-// The inode the journal keeps for item i: the directory read's, where the
-// folder's directory reads give true numbers, else the one stat gives.
-std::uint64_t PlannedInode(const TRenameInputs& inputs, std::size_t i, int dirFd,
-                           bool listingInodes);
+// The identity of item i: the directory read's inode, where the folder's
+// directory reads give true numbers; else stat's inode, and with it the
+// file's size and time, since such numbers last only while the folder's
+// file system stays mounted.
+TPlannedIdentity PlannedIdentity(const TRenameInputs& inputs, std::size_t i, int dirFd,
+                                 bool listingInodes);
 
 // Whether each file is looked for before its rename, to pass over one gone
 // or turned into a folder. Renaming onto a placeholder fails for both by
@@ -63,8 +75,10 @@ public:
     virtual bool Planned(const TRenameInputs& inputs, int dirFd,
                          const std::vector<TPlannedRename>& plan, std::string& reason) = 0;
     // tried: how many files of the plan the batch went through; renamed: how
-    // many of them it gave a new name.
-    virtual void Ended(std::size_t tried, std::size_t renamed) = 0;
+    // many of them it gave a new name; notRenamed: the plan's positions of
+    // the others.
+    virtual void Ended(std::size_t tried, std::size_t renamed,
+                       const std::vector<std::uint64_t>& notRenamed) = 0;
 };
 
 // One walk over the list in its order, renaming each taking-part item whose
@@ -94,6 +108,7 @@ private:
     int DirFd = -1;           // the running batch's directory
     TFolderCapabilities Caps; // what the running batch's folder offers
     std::size_t RenamedCount = 0;
+    std::vector<std::uint64_t> NotRenamed; // the plan's files tried but not renamed
 };
 
 } // namespace tamvolo

@@ -18,21 +18,50 @@ namespace tamvolo {
 namespace {
 
 // What a name holds, as far as undo tells files apart: the inode and its
-// device, and the file's birth where the file system keeps it.
+// device, the file's birth where the file system keeps it, and its size and
+// time.
 struct TFileAt {
     std::uint64_t Inode = 0; // 0 when the name holds nothing
     std::uint64_t Device = 0;
     std::optional<statx_timestamp> Born;
+    TFileLook Look;
 };
 
 TFileAt FileAt(int dirFd, const std::string& name) {
     struct statx stx {};
-    if (::statx(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &stx) != 0)
+    if (::statx(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW,
+                STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME, &stx) != 0)
         return {};
-    TFileAt at{stx.stx_ino, makedev(stx.stx_dev_major, stx.stx_dev_minor), std::nullopt};
+    TFileAt at{stx.stx_ino, makedev(stx.stx_dev_major, stx.stx_dev_minor), std::nullopt,
+               TFileLook{stx.stx_size, stx.stx_mtime.tv_sec, stx.stx_mtime.tv_nsec}};
     if (stx.stx_mask & STATX_BTIME)
         at.Born = stx.stx_btime;
     return at;
+}
+
+// Whether a file of this look can be the one recorded with that look. Some
+// drivers (fusefat) write the time of the rename as the file's time: a time
+// within the batch, give or take FAT's two seconds, is as good as the one
+// recorded.
+bool LooksAlike(const TFileLook& now, const TFileLook& then, const TJournalBatch& batch) {
+    if (now.Size != then.Size)
+        return false;
+    if (now == then)
+        return true;
+    constexpr std::int64_t Slack = 2;
+    return batch.EndTime && now.ModifiedSeconds >= batch.Time - Slack &&
+           now.ModifiedSeconds <= *batch.EndTime + Slack;
+}
+
+// Whether the name holds the file of the record. Where the record keeps the
+// file's look, the folder's inode numbers last only while it is mounted and
+// may have been given to other files since: the size and time tell it.
+bool Holds(const TFileAt& at, const TJournalFile& file, const TJournalBatch& batch) {
+    if (at.Inode == 0)
+        return false;
+    if (file.Look)
+        return LooksAlike(at.Look, *file.Look, batch);
+    return at.Inode == file.Inode && at.Device == batch.Device;
 }
 
 std::uint64_t InodeAt(int dirFd, const std::string& name) {
@@ -64,6 +93,8 @@ constexpr const char* GoneReason = "no longer found under its new name";
 constexpr const char* ReplacedReason = "its new name now names another file";
 constexpr const char* TakenReason = "its old name is taken by another file";
 constexpr const char* LinkedReason = "its old name is another link to the same file";
+constexpr const char* ChangedReason =
+    "its new name now names another file, or one changed since the batch";
 constexpr const char* RefusedReason = "its record in the journal is not a name within the folder";
 
 } // namespace
@@ -104,9 +135,19 @@ void TUndo::InspectAll() {
         const long pos = folder->Find(name);
         return pos < 0 ? 0 : folder->InodeAt(std::size_t(pos));
     };
-    for (const TJournalFile& file : Batch.Files) {
+    // A batch that ended says which files it did not rename: those stay.
+    std::vector<bool> notRenamed(Batch.Files.size());
+    for (const std::uint64_t pos : Batch.NotRenamed.value_or(std::vector<std::uint64_t>{}))
+        if (pos < notRenamed.size())
+            notRenamed[std::size_t(pos)] = true;
+    for (std::size_t i = 0; i < Batch.Files.size(); ++i) {
+        const TJournalFile& file = Batch.Files[i];
+        if (notRenamed[i])
+            continue;
         if (!IsBareName(file.OldName) || !IsMadeByTheBatch(file.NewName, Batch))
             Lost.push_back({file.OldName, file.NewName, RefusedReason});
+        else if (file.Look)
+            InspectByLook(file);
         else
             Inspect(file, inodeOf);
     }
@@ -145,12 +186,27 @@ void TUndo::Inspect(const TJournalFile& file,
     Lost.push_back({file.OldName, file.NewName, atNew != 0 ? ReplacedReason : GoneReason});
 }
 
+void TUndo::InspectByLook(const TJournalFile& file) {
+    if (file.OldName == file.NewName)
+        return;
+    const TFileAt atNew = FileAt(Dir.Get(), file.NewName);
+    if (Holds(atNew, file, Batch)) {
+        // Never an extra link to drop: a look is no proof of one file.
+        Pending.push_back({&file, TAction::RenameBack});
+        return;
+    }
+    // Never renamed, or already back.
+    if (Holds(FileAt(Dir.Get(), file.OldName), file, Batch))
+        return;
+    Lost.push_back({file.OldName, file.NewName, atNew.Inode != 0 ? ChangedReason : GoneReason});
+}
+
 bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
     const TJournalFile& f = *pending.File;
     // Looked at again: another program may have moved things since Inspect.
     const TFileAt atNew = FileAt(Dir.Get(), f.NewName);
-    if (atNew.Inode != f.Inode || atNew.Device != Batch.Device) {
-        const bool back = InodeAt(Dir.Get(), f.OldName) == f.Inode;
+    if (!Holds(atNew, f, Batch)) {
+        const bool back = Holds(FileAt(Dir.Get(), f.OldName), f, Batch);
         if (!back)
             result.Skipped.push_back({f.OldName, f.NewName, GoneReason});
         return back;

@@ -65,6 +65,7 @@ private:
     void InspectAll();
     void Inspect(const TJournalFile& file,
                  const std::function<std::uint64_t(const std::string&)>& inodeOf);
+    void InspectByLook(const TJournalFile& file);
     bool Restore(const TPending& pending, TUndoResult& result) const;
 
     const TJournalBatch& Batch;

@@ -19,6 +19,7 @@ packages=(
     python3
     xvfb xauth openbox xdotool x11-utils xclip imagemagick bindfs
     sshfs openssh-server openssh-client exfat-fuse exfatprogs fusefat dosfstools ntfs-3g e2fsprogs
+    samba smbnetfs
     desktop-file-utils appstream dpkg-dev file man-db
     dbus-daemon at-spi2-core python3-pyatspi
 )

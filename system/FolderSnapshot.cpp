@@ -152,6 +152,13 @@ TPathLookup::TProtection TDiskPathLookup::FileProtection(const std::string& name
         StickyForUs = Dir.IsOpen() && ::fstat(Dir.Get(), &st) == 0 && (st.st_mode & S_ISVTX) &&
                       ::geteuid() != 0 && ::geteuid() != st.st_uid;
     }
+    if (!MarksFiles) {
+        struct statx here {};
+        MarksFiles = !Dir.IsOpen() || ::statx(Dir.Get(), "", AT_EMPTY_PATH, 0, &here) != 0 ||
+                     (here.stx_attributes_mask & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND));
+    }
+    if (!*MarksFiles && !*StickyForUs)
+        return TProtection::None;
     struct statx stx {};
     if (!Dir.IsOpen() ||
         ::statx(Dir.Get(), name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_UID, &stx) != 0)

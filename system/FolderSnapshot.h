@@ -115,6 +115,10 @@ private:
     // The folder's sticky bit keeps files for their owners: the uid that
     // may still rename all of them, or none when the folder is not sticky.
     mutable std::optional<bool> StickyForUs;
+    // Whether the folder's file system can mark a file immutable or
+    // append-only at all (FUSE passes no such marks on): where it cannot and
+    // the folder keeps no files from us, no file needs a look of its own.
+    mutable std::optional<bool> MarksFiles;
 };
 
 } // namespace tamvolo

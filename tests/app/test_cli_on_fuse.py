@@ -1,6 +1,7 @@
 """The command line on real FUSE mounts, each started and taken down here:
 sshfs to an sshd on 127.0.0.1, exFAT through exfat-fuse on a loop device, FAT
-through fusefat and NTFS through ntfs-3g on image files, and bindfs. Also a
+through fusefat and NTFS through ntfs-3g on image files, bindfs, and an SMB
+share of an smbd on 127.0.0.1 through smbnetfs. Also a
 sticky folder and an immutable file on the disk the tests run on.
 
 Run as root: test_cli_on_fuse.py <tamvolo> [unittest arguments]
@@ -60,8 +61,11 @@ class Mount:
         self.point = os.path.join(base, "mnt")
         os.mkdir(self.point)
         self.undo = []  # what close() runs, last first
+        self.is_mounted = False
 
     def close(self):
+        if self.is_mounted:
+            self.unmount()
         for step in reversed(self.undo):
             step()
 
@@ -76,33 +80,72 @@ class Mount:
         sh(*mkfs, img)
         return img
 
+    def start(self):
+        self.prepare()
+        self.mount()
+        self.is_mounted = True
+
+    def unmount(self):
+        unmount(self.point)
+        self.is_mounted = False
+        # The daemon may still be writing its image: wait until it lets go.
+        deadline = time.monotonic() + 30
+        while self.daemon_alive() and time.monotonic() < deadline:
+            time.sleep(0.05)
+
+    def remount(self):
+        """As a user who unplugs the drive or drops the connection and comes
+        back: the same files, served by a new daemon."""
+        self.unmount()
+        self.mount()
+        self.is_mounted = True
+
+    def daemon_alive(self):
+        # Any process that still holds a file of this scratch folder open.
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit() or int(pid) == os.getpid():
+                continue
+            try:
+                fds = os.listdir(f"/proc/{pid}/fd")
+            except OSError:
+                continue
+            for fd in fds:
+                try:
+                    target = os.readlink(f"/proc/{pid}/fd/{fd}")
+                except OSError:
+                    continue
+                if target.startswith(self.base + "/") or target == getattr(self, "loop", None):
+                    return True
+        return False
+
 
 class Bindfs(Mount):
     name = "bindfs"
 
-    def start(self):
-        src = os.path.join(self.base, "src")
-        os.mkdir(src)
-        sh("bindfs", src, self.point)
-        self.undo.append(lambda: unmount(self.point))
+    def prepare(self):
+        self.src = os.path.join(self.base, "src")
+        os.mkdir(self.src)
+
+    def mount(self):
+        sh("bindfs", self.src, self.point)
 
 
 class Sshfs(Mount):
     name = "sshfs"
 
-    def start(self):
-        src = os.path.join(self.base, "src")
+    def prepare(self):
+        self.src = os.path.join(self.base, "src")
         keys = os.path.join(self.base, "ssh")
-        os.mkdir(src)
+        os.mkdir(self.src)
         os.mkdir(keys, 0o700)
         for key in ("host", "user"):
             sh("ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", os.path.join(keys, key))
         shutil.copy(os.path.join(keys, "user.pub"), os.path.join(keys, "authorized"))
-        port = free_port()
+        self.port = free_port()
         config = os.path.join(keys, "sshd_config")
         pid_file = os.path.join(keys, "sshd.pid")
         with open(config, "w") as f:
-            f.write(f"Port {port}\nListenAddress 127.0.0.1\n"
+            f.write(f"Port {self.port}\nListenAddress 127.0.0.1\n"
                     f"HostKey {keys}/host\nAuthorizedKeysFile {keys}/authorized\n"
                     "PasswordAuthentication no\nKbdInteractiveAuthentication no\n"
                     "UsePAM no\nStrictModes no\nPermitRootLogin prohibit-password\n"
@@ -111,23 +154,28 @@ class Sshfs(Mount):
         sshd = subprocess.Popen(["/usr/sbin/sshd", "-D", "-f", config,
                                  "-E", os.path.join(keys, "log")])
         self.undo.append(lambda: (sshd.terminate(), sshd.wait(10)))
+        self.keys = keys
+
+    def mount(self):
         user = pwd.getpwuid(os.getuid()).pw_name
-        options = (f"IdentityFile={keys}/user,StrictHostKeyChecking=no,"
+        options = (f"IdentityFile={self.keys}/user,StrictHostKeyChecking=no,"
                    "UserKnownHostsFile=/dev/null,BatchMode=yes,LogLevel=ERROR")
         for _ in range(50):  # until sshd listens
-            if sh("sshfs", "-p", str(port), "-o", options, f"{user}@127.0.0.1:{src}",
+            if sh("sshfs", "-p", str(self.port), "-o", options, f"{user}@127.0.0.1:{self.src}",
                   self.point, check=False).returncode == 0:
-                self.undo.append(lambda: unmount(self.point))
                 return
             time.sleep(0.2)
-        raise RuntimeError("sshfs could not reach the sshd on 127.0.0.1:%d" % port)
+        raise RuntimeError("sshfs could not reach the sshd on 127.0.0.1:%d" % self.port)
+
+    def daemon_alive(self):
+        return False  # the sshd serves the files; sshfs keeps nothing of its own
 
 
 class ExfatFuse(Mount):
     name = "exfat-fuse"
     case_sensitive = False
 
-    def start(self):
+    def prepare(self):
         img = self.image(["mkfs.exfat"])
         # exfat-fuse mounts block devices only; a machine without loop devices
         # (some containers) cannot offer one.
@@ -135,32 +183,104 @@ class ExfatFuse(Mount):
         if r.returncode != 0:
             raise unittest.SkipTest("exfat-fuse needs a loop device, and none can be set up "
                                     "here: " + r.stderr.decode(errors="replace").strip())
-        loop = r.stdout.decode().strip()
-        self.undo.append(lambda: sh("losetup", "-d", loop, check=False))
-        sh("mount.exfat-fuse", loop, self.point)
-        self.undo.append(lambda: unmount(self.point))
+        self.loop = r.stdout.decode().strip()
+        self.undo.append(lambda: sh("losetup", "-d", self.loop, check=False))
+
+    def mount(self):
+        sh("mount.exfat-fuse", self.loop, self.point)
 
 
 class Fusefat(Mount):
     name = "fusefat"
     case_sensitive = False
 
-    def start(self):
-        img = self.image(["mkfs.fat"])
-        sh("fusefat", "-o", "rw+", img, self.point)
-        self.undo.append(lambda: unmount(self.point))
+    def prepare(self):
+        self.img = self.image(["mkfs.fat"])
+
+    def mount(self):
+        sh("fusefat", "-o", "rw+", self.img, self.point)
 
 
 class Ntfs3g(Mount):
     name = "ntfs-3g"
 
-    def start(self):
-        img = self.image(["mkntfs", "-F", "-f", "-q"])
-        sh("ntfs-3g", img, self.point)
-        self.undo.append(lambda: unmount(self.point))
+    def prepare(self):
+        self.img = self.image(["mkntfs", "-F", "-f", "-q"])
+
+    def mount(self):
+        sh("ntfs-3g", self.img, self.point)
 
 
-MOUNTS = [Sshfs, ExfatFuse, Fusefat, Ntfs3g, Bindfs]
+class Smbnetfs(Mount):
+    """An SMB share of an smbd on 127.0.0.1 (guest access), reached through
+    smbnetfs as a desktop reaches a network place. smbnetfs reaches servers
+    on the standard port 445 only (it passes no other to its SMB library)."""
+    name = "smbnetfs"
+    case_sensitive = False
+
+    @property
+    def path(self):
+        return os.path.join(self.point, "127.0.0.1", "share", "photos")
+
+    def prepare(self):
+        share = os.path.join(self.base, "share")
+        state = os.path.join(self.base, "smbd")
+        self.home = os.path.join(self.base, "home")
+        for d in (share, state, os.path.join(self.home, ".smb")):
+            os.makedirs(d)
+        port = 445
+        with socket.socket() as s:
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)  # as smbd binds
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError as e:
+                raise unittest.SkipTest("smbnetfs reaches SMB servers on port 445 only, and "
+                                        f"127.0.0.1:445 is taken here: {e}")
+        config = os.path.join(self.base, "smb.conf")
+        with open(config, "w") as f:
+            f.write("[global]\nserver role = standalone server\ninterfaces = 127.0.0.1\n"
+                    "bind interfaces only = yes\nmap to guest = Bad User\n"
+                    "disable netbios = yes\n"
+                    f"smb ports = {port}\n"
+                    + "".join(f"{k} = {state}\n" for k in (
+                        "pid directory", "lock directory", "state directory",
+                        "cache directory", "private dir"))
+                    + f"ncalrpc dir = {state}/ncalrpc\nlog file = {state}/log\n"
+                    f"[share]\npath = {share}\nguest ok = yes\nread only = no\n"
+                    "force user = root\n")
+        open(os.path.join(self.home, ".smb", "smbnetfs.conf"), "w").close()
+        smbd = subprocess.Popen(["/usr/sbin/smbd", "--foreground",
+                                 "-s", config], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.undo.append(lambda: (smbd.terminate(), smbd.wait(10)))
+        self.port = port
+        # smbnetfs answers EIO, and keeps answering it for a while, when the
+        # server is not up yet: wait until smbd listens.
+        for _ in range(200):
+            with socket.socket() as s:
+                if s.connect_ex(("127.0.0.1", port)) == 0:
+                    return
+            time.sleep(0.05)
+        raise RuntimeError("smbd did not listen on 127.0.0.1:%d" % port)
+
+    def mount(self):
+        env = dict(os.environ, HOME=self.home)
+        subprocess.run(["smbnetfs", self.point], env=env, check=True, timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        share = os.path.dirname(self.path)
+        for _ in range(100):  # until the share can be read through smbnetfs
+            try:
+                os.listdir(share)
+                return
+            except OSError:
+                time.sleep(0.1)
+        raise RuntimeError("smbnetfs could not reach the smbd on 127.0.0.1:%d" % self.port)
+
+    def daemon_alive(self):
+        return False  # the smbd serves the files; smbnetfs keeps nothing of its own
+
+
+MOUNTS = [Sshfs, ExfatFuse, Fusefat, Ntfs3g, Bindfs, Smbnetfs]
 if os.environ.get("TAMVOLO_FUSE_ONLY"):  # one file system, while working on it
     MOUNTS = [m for m in MOUNTS if m.name == os.environ["TAMVOLO_FUSE_ONLY"]]
 
@@ -211,20 +331,28 @@ class OnEachMount(unittest.TestCase):
                              f"{n} is one file under two names")
 
     def test_table(self):
-        # (what, files, find, replace, the names after the real run, exit)
+        # (what, files, find, replace, the names after the real run, exit,
+        #  whether the file system is mounted anew between batch and undo)
         cases = [
             ("taken names fail and keep their contents",
              ["IMG_1.jpg", "IMG_2.jpg", "Rome_2.jpg"], "IMG_", "Rome_",
-             ["Rome_1.jpg", "IMG_2.jpg", "Rome_2.jpg"], 1),
+             ["Rome_1.jpg", "IMG_2.jpg", "Rome_2.jpg"], 1, False),
             ("a plain batch", ["IMG_1.jpg", "IMG_2.jpg", "notes.txt"], "IMG_", "Rome_",
-             ["Rome_1.jpg", "Rome_2.jpg", "notes.txt"], 0),
+             ["Rome_1.jpg", "Rome_2.jpg", "notes.txt"], 0, False),
             ("case only", ["rome_1.jpg", "rome_2.jpg"], "rome_", "Rome_",
-             ["Rome_1.jpg", "Rome_2.jpg"], 0),
+             ["Rome_1.jpg", "Rome_2.jpg"], 0, False),
+            ("undone after a remount", ["IMG_1.jpg", "IMG_2.jpg", "notes.txt"], "IMG_", "Rome_",
+             ["Rome_1.jpg", "Rome_2.jpg", "notes.txt"], 0, True),
+            ("taken names, undone after a remount",
+             ["IMG_1.jpg", "IMG_2.jpg", "Rome_2.jpg"], "IMG_", "Rome_",
+             ["Rome_1.jpg", "IMG_2.jpg", "Rome_2.jpg"], 1, True),
+            ("case only, undone after a remount", ["rome_1.jpg", "rome_2.jpg"], "rome_", "Rome_",
+             ["Rome_1.jpg", "Rome_2.jpg"], 0, True),
         ]
         for kind in MOUNTS:
             with self.subTest(fs=kind.name):
                 m, state = self.mounted(kind)
-                for what, files, find, replace, after, status in cases:
+                for what, files, find, replace, after, status, remount in cases:
                     with self.subTest(case=what):
                         self.fill(m, files)
                         before = {n: read(os.path.join(m.path, n)) for n in files}
@@ -240,6 +368,8 @@ class OnEachMount(unittest.TestCase):
                             new = old if old in after else replace + old[len(find):]
                             self.assertEqual(read(os.path.join(m.path, new)), content)
                         self.assertNoStrays(m)
+                        if remount:
+                            m.remount()
                         # Undo takes back what was renamed, and lists nothing it did not.
                         undo = tamvolo("--undo", "--yes", m.path, state=state)
                         self.assertEqual(undo.returncode, 0, undo.stderr)
@@ -247,6 +377,8 @@ class OnEachMount(unittest.TestCase):
                         self.assertEqual(names(m.path), sorted(files))
                         for old, content in before.items():
                             self.assertEqual(read(os.path.join(m.path, old)), content)
+                        # Each row that ran says so: a row never silently passes by.
+                        print(f"{kind.name}: {what}: ran", file=sys.stderr)
 
     def test_a_name_taken_in_other_case(self):
         for kind in MOUNTS:
@@ -268,6 +400,7 @@ class OnEachMount(unittest.TestCase):
                     self.assertEqual(read(os.path.join(m.path, "Rome_1.JPG")),
                                      b"content of Rome_1.JPG")
                 self.assertNoStrays(m)
+                print(f"{kind.name}: a name taken in other case: ran", file=sys.stderr)
 
     def test_a_racing_saver_loses_nothing(self):
         count = 100

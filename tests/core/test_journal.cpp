@@ -45,6 +45,9 @@ void ExpectSameBatch(const TJournalBatch& a, const TJournalBatch& b) {
     EXPECT_EQ(a.NewNameFolder, b.NewNameFolder);
     EXPECT_EQ(a.Files, b.Files);
     EXPECT_EQ(a.Tried, b.Tried);
+    EXPECT_EQ(a.NotRenamed.value_or(std::vector<std::uint64_t>{}),
+              b.NotRenamed.value_or(std::vector<std::uint64_t>{}));
+    EXPECT_EQ(a.EndTime.value_or(0), b.EndTime.value_or(0));
 }
 
 TEST(JournalFormat, RoundTripKeepsEveryByte) {
@@ -54,16 +57,27 @@ TEST(JournalFormat, RoundTripKeepsEveryByte) {
         const char* what;
         std::vector<TJournalFile> files;
         std::optional<std::uint64_t> tried;
+        std::vector<std::uint64_t> notRenamed = {};
     } cases[] = {
         {"plan only", ThreeFiles, std::nullopt},
         {"ended", ThreeFiles, 2},
         {"no files", {}, 0},
         {"odd bytes", {{~0ull, withNul, "\n\r\t "}, {0, longName, longName + "x"}}, 2},
+        {"sizes and times, two files not renamed",
+         {{5, "a", "b", TFileLook{0, -1, 999999999}},
+          {6, "c", "d", TFileLook{~0ull, 1, 0}},
+          {7, "e", "f"}},
+         3,
+         {0, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TJournalBatch batch = SampleBatch(c.files);
         batch.Tried = c.tried;
+        if (c.tried) {
+            batch.NotRenamed = c.notRenamed;
+            batch.EndTime = 1700000123;
+        }
         const std::string bytes = EncodeJournal(batch);
         const TDecodedJournal back = DecodeJournal(bytes);
         ASSERT_TRUE(back.Batch);
@@ -87,6 +101,7 @@ TEST(JournalFormat, DamagedTailIsReadUpToTheLastWholeRecord) {
         bool batch;
         std::size_t files;
         bool tried;
+        bool notRenamed = false;
     } cases[] = {
         {"empty", "", false, 0, false},
         {"magic cut", whole.substr(0, 7), false, 0, false},
@@ -94,14 +109,15 @@ TEST(JournalFormat, DamagedTailIsReadUpToTheLastWholeRecord) {
         {"batch record cut", whole.substr(0, headerEnd - 3), false, 0, false},
         {"only the batch record", whole.substr(0, headerEnd), true, 0, false},
         {"third file cut", whole.substr(0, secondFileEnd + 5), true, 2, false},
-        {"end mark cut", whole.substr(0, whole.size() - 1), true, 3, false},
+        {"end mark cut", whole.substr(0, planEnd + 10), true, 3, false},
+        {"list of files not renamed cut", whole.substr(0, whole.size() - 1), true, 3, true},
         {"third file's byte flipped",
          whole.substr(0, secondFileEnd + 12) + char(whole[secondFileEnd + 12] ^ 1) +
              whole.substr(secondFileEnd + 13),
          true, 2, false},
         {"garbage after the plan", whole.substr(0, planEnd) + "\x01\x02\x03garbage garbage", true,
          3, false},
-        {"whole", whole, true, 3, true},
+        {"whole", whole, true, 3, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,6 +130,7 @@ TEST(JournalFormat, DamagedTailIsReadUpToTheLastWholeRecord) {
         for (std::size_t i = 0; i < c.files; ++i)
             EXPECT_EQ(d.Batch->Files[i], ThreeFiles[i]);
         EXPECT_EQ(d.Batch->Tried.has_value(), c.tried);
+        EXPECT_EQ(d.Batch->NotRenamed.has_value(), c.notRenamed);
     }
 }
 

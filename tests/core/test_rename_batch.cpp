@@ -89,7 +89,7 @@ TEST_F(RenameBatchTest, ThePlanAndItsJournalAreMadeAsideBeforeTheFirstFile) {
             reason = "disk full";
             return false;
         }
-        void Ended(std::size_t, std::size_t) override {}
+        void Ended(std::size_t, std::size_t, const std::vector<std::uint64_t>&) override {}
     } recorder;
     batch.Observer = &recorder;
     TRenameInputs in = List({"a1", "a2", "b1"});

@@ -527,6 +527,78 @@ TEST_F(UndoTest, BatchRenamedWithoutAJournalLeavesNoPartOfOne) {
     }
 }
 
+// Where a folder's inode numbers last only while its file system is mounted
+// (sshfs, FAT and exFAT through FUSE), the journal keeps each file's size and
+// time, and after a remount the numbers may name other files. Simulated here
+// with numbers that are wrong on purpose.
+TEST_F(UndoTest, AfterARemountFilesAreKnownByTheirLookAndNothingElseMoves) {
+    Create({"a1", "a2", "a3", "a4", "b2"});
+    const timespec sameTime[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const char* name : {"a1", "a2", "a3", "a4", "b2"})
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), sameTime, 0), 0);
+    const auto lookOf = [&](const char* name) {
+        struct stat st {};
+        EXPECT_EQ(::stat((dir / name).c_str(), &st), 0);
+        return TFileLook{std::uint64_t(st.st_size), st.st_mtim.tv_sec,
+                         std::uint32_t(st.st_mtim.tv_nsec)};
+    };
+    TJournalBatch b;
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.path().c_str(), &st), 0);
+    b.Folder = dir.path();
+    b.Device = st.st_dev;
+    b.FolderInode = st.st_ino;
+    BeginsNow(b);
+    // The numbers the previous mount gave; now each names another file or none.
+    b.Files = {{7, "a1", "b1", lookOf("a1")},
+               {8, "a2", "b2", lookOf("a2")},
+               {9, "a3", "b3", lookOf("a3")},
+               {10, "a4", "b4", lookOf("a4")}};
+    // a2 failed: b2 was taken by a file of the same size and time.
+    b.Tried = 4;
+    b.Renamed = 3;
+    b.NotRenamed = std::vector<std::uint64_t>{1};
+    b.EndTime = b.Time + 1;
+    ASSERT_EQ(::rename((dir / "a1").c_str(), (dir / "b1").c_str()), 0);
+    ASSERT_EQ(::rename((dir / "a3").c_str(), (dir / "b3").c_str()), 0);
+    ASSERT_EQ(::rename((dir / "a4").c_str(), (dir / "b4").c_str()), 0);
+    // fusefat writes the time of the rename as the file's time.
+    const timespec duringTheBatch[2] = {{b.Time, 0}, {b.Time, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "b4").c_str(), duringTheBatch, 0), 0);
+    ::unlink((dir / "a2").c_str()); // its old name is free: still b2 must stay
+    dir.write("b3", "changed since the batch, longer than before");
+
+    TUndo undo(b, folderFd);
+    EXPECT_EQ(undo.Count(), 2u);
+    const TUndoResult r = undo.Run();
+    EXPECT_EQ(r.Restored, 2u);
+    ASSERT_EQ(r.Skipped.size(), 1u);
+    EXPECT_EQ(r.Skipped[0].NewName, "b3");
+    EXPECT_EQ(r.Skipped[0].Reason,
+              "its new name now names another file, or one changed since the batch");
+    EXPECT_EQ(dir.names(), (Names{"a1", "a4", "b2", "b3"}));
+    EXPECT_EQ(dir.read("a1"), "content of a1");
+    EXPECT_EQ(dir.read("b2"), "content of b2");
+}
+
+TEST_F(UndoTest, FilesTheBatchTriedButDidNotRenameStayWhereTheyAre) {
+    // b2 was there before the batch, a second name of a2: the batch's rename
+    // of a2 failed. Undo knows it from the journal: nothing to take back,
+    // nothing to list, the user's own link stays.
+    Create({"a1", "a2"});
+    ASSERT_EQ(::link((dir / "a2").c_str(), (dir / "b2").c_str()), 0);
+    ui.answers = {mrYes};
+    Rename({"a1", "a2"}, "a", "b");
+    ASSERT_EQ(dir.names(), (Names{"a2", "b1", "b2"}));
+    const auto last = Last();
+    ASSERT_TRUE(last && last->NotRenamed);
+    EXPECT_EQ(*last->NotRenamed, std::vector<std::uint64_t>{1});
+    const TUndoResult r = UndoLast(1);
+    EXPECT_EQ(r.Restored, 1u);
+    EXPECT_TRUE(r.Skipped.empty());
+    EXPECT_EQ(dir.names(), (Names{"a1", "a2", "b2"}));
+}
+
 TEST(UndoQuestion, CountsTheFilesAndNamesTheFolder) {
     EXPECT_EQ(UndoQuestion(240, "/home/ann/photos"),
               "Undo the renaming of 240 files in /home/ann/photos?");
