@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <array>
 #include <cstring>
 
@@ -17,28 +18,55 @@ struct TOptionRow {
 
 constexpr std::array OptionTable{
     TOptionRow{"f,find", "P",
-               "Rename the files whose names begin with P (default: empty, every "
-               "listed file)."},
-    TOptionRow{"r,replace", "Q", "Put Q in place of the find prefix (default: empty)."},
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "Rename the files whose names begin with P (default: empty, every "
+                                 "listed file).")},
+    TOptionRow{
+        "r,replace", "Q",
+        QT_TRANSLATE_NOOP("tamvolo::cli", "Put Q in place of the find prefix (default: empty).")},
     TOptionRow{"c,case", "lower|upper|asis",
-               "Turn the whole new name to lower or upper case, or "
-               "leave it as it is (default: asis)."},
-    TOptionRow{"i,ignore-case", "", "The find prefix matches regardless of ASCII letter case."},
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "Turn the whole new name to lower or upper case, or "
+                                 "leave it as it is (default: asis).")},
+    TOptionRow{"i,ignore-case", "",
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "The find prefix matches regardless of ASCII letter case.")},
     TOptionRow{"m,mask", "MASK",
-               "List only names matching MASK: wildcard patterns separated by "
-               "';' (default: *.*, every name)."},
-    TOptionRow{"k,keep-going", "", "Go on past a failed rename (default: stop at the first)."},
-    TOptionRow{"n,dry-run", "", "Change nothing; show what each matching file would become."},
-    TOptionRow{"0,null", "", "Write each renamed pair as old NUL new NUL, for scripts."},
-    TOptionRow{"u,undo", "",
-               "Take back the folder's last batch, asking first; files that cannot go "
-               "back are left as they are and listed."},
-    TOptionRow{"y,yes", "", "Undo without asking; needed when standard input is not a terminal."},
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "List only names matching MASK: wildcard patterns separated by "
+                                 "';' (default: *.*, every name).")},
+    TOptionRow{"k,keep-going", "",
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "Go on past a failed rename (default: stop at the first).")},
+    TOptionRow{"n,dry-run", "",
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "Change nothing; show what each matching file would become.")},
+    TOptionRow{"0,null", "",
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "Write each renamed pair as old NUL new NUL, for scripts.")},
+    TOptionRow{
+        "u,undo", "",
+        QT_TRANSLATE_NOOP("tamvolo::cli",
+                          "Take back the folder's last batch, asking first; files that cannot go "
+                          "back are left as they are and listed.")},
+    TOptionRow{
+        "y,yes", "",
+        QT_TRANSLATE_NOOP("tamvolo::cli",
+                          "Undo without asking; needed when standard input is not a terminal.")},
 };
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("tamvolo::cli", text);
+}
+
+// An argument, taken in byte for byte, as it reads in a message.
+QString Shown(const QString& latin1) {
+    return QString::fromUtf8(latin1.toLatin1());
+}
 
 QCommandLineOption MakeOption(const TOptionRow& row) {
     const QStringList names = QString::fromLatin1(row.Names).split(QLatin1Char(','));
-    const QString help = QString::fromLatin1(row.Help);
+    const QString help = Tr(row.Help);
     if (!*row.ValueName)
         return QCommandLineOption(names, help);
     return QCommandLineOption(names, help, QString::fromLatin1(row.ValueName));
@@ -56,8 +84,9 @@ bool SingleValue(const QCommandLineParser& parser, const char* name, QString& va
         return true;
     for (const QString& v : values) {
         if (v != values.first()) {
-            error = QStringLiteral("conflicting values for --%1: '%2' and '%3'")
-                        .arg(QLatin1String(name), values.first(), v);
+            error = QCoreApplication::translate("tamvolo::cli",
+                                                "conflicting values for --%1: '%2' and '%3'")
+                        .arg(QLatin1String(name), Shown(values.first()), Shown(v));
             return false;
         }
     }
@@ -73,7 +102,9 @@ bool ParseCase(const QString& value, int& choice, QString& error) {
             return true;
         }
     }
-    error = QStringLiteral("invalid value for --case: '%1' (use lower, upper or asis)").arg(value);
+    error = QCoreApplication::translate("tamvolo::cli",
+                                        "invalid value for --case: '%1' (use lower, upper or asis)")
+                .arg(Shown(value));
     return false;
 }
 
@@ -100,24 +131,27 @@ TParseResult RequestFrom(const QCommandLineParser& parser) {
     r.Yes = parser.isSet(QStringLiteral("yes"));
     if (r.Undo && (renames || parser.isSet(QStringLiteral("mask")) ||
                    parser.isSet(QStringLiteral("dry-run")) || parser.isSet(QStringLiteral("null"))))
-        return Error(QStringLiteral("--undo takes only a folder and --yes"));
+        return Error(
+            QCoreApplication::translate("tamvolo::cli", "--undo takes only a folder and --yes"));
     if (r.Yes && !r.Undo)
-        return Error(QStringLiteral("--yes goes with --undo"));
+        return Error(QCoreApplication::translate("tamvolo::cli", "--yes goes with --undo"));
     if (!renames && !r.Undo)
-        return Error(QStringLiteral("nothing to do: give --find, --replace, --case or --undo"));
+        return Error(QCoreApplication::translate(
+            "tamvolo::cli", "nothing to do: give --find, --replace, --case or --undo"));
     if (parser.isSet(QStringLiteral("case")) && !ParseCase(caseName, r.CaseChoice, error))
         return Error(error);
     if (parser.isSet(QStringLiteral("mask"))) {
         if (mask.isEmpty())
-            return Error(QStringLiteral("the mask is empty"));
+            return Error(QCoreApplication::translate("tamvolo::cli", "the mask is empty"));
         r.Mask = Bytes(mask);
     }
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1)
-        return Error(QStringLiteral("one folder only, got %1").arg(folders.size()));
+        return Error(QCoreApplication::translate("tamvolo::cli", "one folder only, got %1")
+                         .arg(folders.size()));
     if (!folders.isEmpty()) {
         if (folders.first().isEmpty())
-            return Error(QStringLiteral("the folder name is empty"));
+            return Error(QCoreApplication::translate("tamvolo::cli", "the folder name is empty"));
         r.Directory = Bytes(folders.first());
     }
     r.FindPrefix = Bytes(find);
@@ -141,22 +175,25 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
 
 TParseResult ParseArguments(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Rename the files of a folder by replacing the beginning of their names.\n"
-                       "With a folder alone, or nothing, the window opens there."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "tamvolo::cli", "Rename the files of a folder by replacing the beginning of their names.\n"
+                        "With a folder alone, or nothing, the window opens there."));
     // Our own, not addHelpOption(): its --help-all lists Qt's GUI options,
     // which the command line does not take.
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption help(
+        QStringList{QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate("tamvolo::cli", "Show this help and exit."));
+    const QCommandLineOption version(
+        QStringList{QStringLiteral("v"), QStringLiteral("version")},
+        QCoreApplication::translate("tamvolo::cli", "Show the version and exit."));
     parser.addOption(help);
     parser.addOption(version);
     for (const TOptionRow& row : OptionTable)
         parser.addOption(MakeOption(row));
-    parser.addPositionalArgument(QStringLiteral("DIR"),
-                                 QStringLiteral("The folder (default: the current directory)."),
-                                 QStringLiteral("[DIR]"));
+    parser.addPositionalArgument(
+        QStringLiteral("DIR"),
+        QCoreApplication::translate("tamvolo::cli", "The folder (default: the current directory)."),
+        QStringLiteral("[DIR]"));
     if (!parser.parse(arguments))
         return Error(parser.errorText());
     if (parser.isSet(help)) {
@@ -174,7 +211,8 @@ TParseResult ParseArguments(const QStringList& arguments) {
 }
 
 QString UsageLine() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "tamvolo::cli",
         "Usage: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]\n"
         "               [--mask MASK] [--keep-going] [--dry-run] [--null] [DIR]\n"
         "       tamvolo --undo [--yes] [DIR]   (--yes when standard input is not a terminal)\n"

@@ -28,7 +28,7 @@ public:
     // A progress line on standard error when it is a terminal, once the work
     // has run for a moment: "renamed 1200 of 5000". Redrawn in place, a few
     // times a second; Error clears it first, EndProgress for good.
-    void StartProgress(const char* verb, std::size_t total);
+    void StartProgress(const char* text, std::size_t total);
     void Progress(std::size_t done) {
         if (ShowsProgress)
             DrawProgress(done);
@@ -47,7 +47,7 @@ private:
     bool ErrIsTerminal;
     bool ShowsProgress = false;
     bool ProgressShown = false;
-    const char* ProgressVerb = "";
+    const char* ProgressText = ""; // untranslated, with %1 done and %2 the total
     std::size_t ProgressTotal = 0;
     TClock::time_point NextDraw;
 };

@@ -1,6 +1,7 @@
 #include "CliRename.h"
 
 #include "BatchJournal.h"
+#include "CliText.h"
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileRoutines.h"
@@ -43,27 +44,35 @@ struct TCounts {
     int NotTried = 0; // matching files after a stop
 };
 
-std::string Plural(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string Summary(const TCounts& c, bool dryRun) {
     if (c.Matched == 0)
-        return "no matching files found";
+        return Text(QT_TRANSLATE_NOOP("tamvolo::cli", "no matching files found"));
     std::string text =
-        dryRun ? "dry run, nothing changed: " +
-                     Plural(c.Renamed, "file would be renamed", "files would be renamed")
-               : Plural(c.Renamed, "file renamed", "files renamed");
+        dryRun
+            ? CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli",
+                                            "dry run, nothing changed: %n files would be renamed"),
+                        c.Renamed)
+            : CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", "%n files renamed"), c.Renamed);
     if (c.Unchanged)
-        text += ", " + std::to_string(c.Unchanged) + " unchanged";
+        text += CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n unchanged"), c.Unchanged);
     if (c.Gone)
-        text += ", " + std::to_string(c.Gone) + " gone before their turn";
+        text +=
+            CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n gone before their turn"), c.Gone);
     if (c.Failed)
-        text += ", " + std::to_string(c.Failed) + (dryRun ? " would fail" : " failed");
+        text += dryRun ? CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n would fail"), c.Failed)
+                       : CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n failed"), c.Failed);
     if (c.NotTried)
-        text += std::string("; ") + (dryRun ? "would stop" : "stopped") +
-                " at the first failure, " + Plural(c.NotTried, "file", "files") +
-                " not tried (--keep-going goes on)";
+        text +=
+            dryRun
+                ? CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli",
+                                                "; would stop at the first failure, %n files not "
+                                                "tried (--keep-going goes on)"),
+                            c.NotTried)
+                : CountText(
+                      QT_TRANSLATE_N_NOOP("tamvolo::cli",
+                                          "; stopped at the first failure, %n files not tried "
+                                          "(--keep-going goes on)"),
+                      c.NotTried);
     return text;
 }
 
@@ -88,15 +97,18 @@ TRenameInputs InputsFor(const TCliRequest& request, const std::vector<TDirEntry>
 // saw it; false, with the reason said, when the folder cannot be read.
 bool ListFolder(const TCliRequest& request, const TFolder& folder, TCliOutput& output,
                 TRenameInputs& inputs, std::vector<TFolderEntry>* snapshot) {
-    const std::string where = "cannot read folder " + output.Quoted(request.Directory) + ": ";
+    const auto cannotRead = [&](const std::string& reason) {
+        output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "cannot read folder %1: %2"),
+                          {output.Quoted(request.Directory), reason}));
+    };
     if (folder.Get() < 0) {
-        output.Error(where + std::strerror(folder.OpenError()));
+        cannotRead(std::strerror(folder.OpenError()));
         return false;
     }
     try {
         inputs = InputsFor(request, ReadFileEntries(request.Directory, request.Mask, snapshot));
     } catch (const Exception& e) {
-        output.Error(where + e.what());
+        cannotRead(e.what());
         return false;
     }
     return true;
@@ -121,7 +133,7 @@ std::vector<TPlannedRename> MakePlan(const TRenameInputs& inputs, int fd) {
 // The files of the plan gone through, the failed one that stopped it included.
 std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan,
                     bool keepGoing, int fd, TCliOutput& output, TCounts& counts) {
-    output.StartProgress("renamed", plan.size());
+    output.StartProgress(QT_TRANSLATE_NOOP("tamvolo::cli", "renamed %1 of %2"), plan.size());
     std::size_t tried = 0;
     while (tried < plan.size()) {
         output.Progress(tried);
@@ -140,8 +152,8 @@ std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRenam
         } else {
             const int error = errno;
             ++counts.Failed;
-            output.Error("cannot rename " + output.Quoted(name) + " to " + output.Quoted(newName) +
-                         ": " + std::strerror(error));
+            output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "cannot rename %1 to %2: %3"),
+                              {output.Quoted(name), output.Quoted(newName), std::strerror(error)}));
             if (!keepGoing)
                 break;
         }
@@ -162,8 +174,10 @@ int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, TCliOutput& outp
     TBatchJournal batchJournal(journal);
     std::string reason;
     if (!batchJournal.Planned(inputs, fd, plan, reason)) {
-        output.Error("cannot write the undo journal in " + output.Quoted(journal.Directory()) +
-                     " (" + reason + "); nothing renamed");
+        output.Error(
+            Text(QT_TRANSLATE_NOOP("tamvolo::cli",
+                                   "cannot write the undo journal in %1 (%2); nothing renamed"),
+                 {output.Quoted(journal.Directory()), reason}));
         return ExitFailed;
     }
     const std::size_t tried = RunPlan(inputs, plan, keepGoing, fd, output, counts);
@@ -178,13 +192,15 @@ std::string FailureReason(const TPreviewItem& item, const TCliOutput& output) {
     case TPreviewOutcome::TakenByExisting:
         return std::strerror(EEXIST);
     case TPreviewOutcome::TakenByBatch:
-        return "the name is taken by " + output.Quoted(item.TakenBy) + ", renamed before it";
+        return Text(QT_TRANSLATE_NOOP("tamvolo::cli", "the name is taken by %1, renamed before it"),
+                    {output.Quoted(item.TakenBy)});
     case TPreviewOutcome::InvalidName:
-        return "not a valid file name";
+        return Text(QT_TRANSLATE_NOOP("tamvolo::cli", "not a valid file name"));
     case TPreviewOutcome::NoSuchFolder:
         return std::strerror(ENOENT);
     case TPreviewOutcome::FolderRefuses:
-        return "the folder cannot be written, or lies on another device";
+        return Text(QT_TRANSLATE_NOOP("tamvolo::cli",
+                                      "the folder cannot be written, or lies on another device"));
     default:
         return {};
     }
@@ -209,15 +225,17 @@ int DryRun(const TRenameInputs& inputs, const std::vector<TFolderEntry>& snapsho
             break;
         case TPreviewOutcome::Unchanged:
             ++counts.Unchanged;
-            output.Error(output.Quoted(name) + " would keep its name");
+            output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "%1 would keep its name"),
+                              {output.Quoted(name)}));
             break;
         case TPreviewOutcome::Gone:
             ++counts.Gone;
             break;
         default:
             ++counts.Failed;
-            output.Error("would fail to rename " + output.Quoted(name) + " to " +
-                         output.Quoted(item.NewName) + ": " + FailureReason(item, output));
+            output.Error(Text(
+                QT_TRANSLATE_NOOP("tamvolo::cli", "would fail to rename %1 to %2: %3"),
+                {output.Quoted(name), output.Quoted(item.NewName), FailureReason(item, output)}));
             stopped = !keepGoing;
         }
     }

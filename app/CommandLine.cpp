@@ -3,16 +3,18 @@
 #include "CliOptions.h"
 #include "CliRename.h"
 #include "CliUndo.h"
+#include "Translations.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <cstdio>
 #include <unistd.h>
 
 namespace tamvolo::cli {
 namespace {
 
-void Write(std::FILE* stream, const QString& latin1Text) {
-    const QByteArray bytes = latin1Text.toLatin1();
+void Write(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
 }
 
@@ -24,6 +26,7 @@ int RunCommandLine(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tamvolo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMVOLO_VERSION));
+    InstallTranslations(QLocale::system());
     const TParseResult parsed = ParseArguments(arguments);
     switch (parsed.Kind) {
     case TParseResult::Help:

@@ -6,9 +6,11 @@
 #include "FileRoutines.h"
 #include "Tamvolo1.h"
 #include "Tamvolo2.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 
 namespace {
 
@@ -21,8 +23,9 @@ void EnterStartFolder(const std::string& folder) {
     try {
         tamvolo::ChangeDirectory(folder);
     } catch (const tamvolo::Exception& e) {
-        tamvolo::Dialogs().ShowException(QStringLiteral("Cannot open %1: %2")
-                                             .arg(tamvolo::DisplayFileName(folder), e.Message()));
+        tamvolo::Dialogs().ShowException(
+            QCoreApplication::translate("tamvolo::main", "Cannot open %1: %2")
+                .arg(tamvolo::DisplayFileName(folder), e.Message()));
     }
 }
 
@@ -37,6 +40,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamvolo"));
+    tamvolo::InstallTranslations(QLocale::system());
     // No display name: Qt would append it to every window title ("Error - Tamvolo").
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tamvolo"));
     // Registered here already: the window takes the application's icon as it is created.

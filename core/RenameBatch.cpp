@@ -2,6 +2,7 @@
 
 #include "FileRoutines.h"
 
+#include <QCoreApplication>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +36,8 @@ private:
 void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
     IgnoreRenameErrors = false;
     if (inputs.Items.empty()) {
-        Ui.ShowMessage(QStringLiteral("There are no files to rename"));
+        Ui.ShowMessage(
+            QCoreApplication::translate("tamvolo::TRenameBatch", "There are no files to rename"));
         return;
     }
     TDirHandle dir;
@@ -50,7 +52,8 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
     Inputs = nullptr;
     DirFd = -1;
     if (plan.empty())
-        Ui.ShowMessage(QStringLiteral("No matching files found"));
+        Ui.ShowMessage(
+            QCoreApplication::translate("tamvolo::TRenameBatch", "No matching files found"));
     else
         Ui.RereadFileList();
 }
@@ -78,8 +81,16 @@ bool TRenameBatch::KeepPlan(const std::vector<TPlannedRename>& plan) {
     std::string reason;
     if (!Observer || Observer->Planned(*Inputs, DirFd, plan, reason))
         return true;
-    return Ui.ProceedWithoutJournal("The batch cannot be written to the undo journal (" + reason +
-                                    ").\rRename without a way to undo it?");
+    // The reason is a system message, in bytes; the marker keeps its place.
+    const std::string question =
+        QCoreApplication::translate(
+            "tamvolo::TRenameBatch",
+            "The batch cannot be written to the undo journal (%1).\rRename without a way to undo "
+            "it?")
+            .arg(QStringLiteral("\x01"))
+            .toStdString();
+    const std::size_t at = question.find('\x01');
+    return Ui.ProceedWithoutJournal(question.substr(0, at) + reason + question.substr(at + 1));
 }
 
 std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
@@ -108,12 +119,13 @@ bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& new
         return true;
     // Names are shown escaped one by one: a line break inside a name must not
     // add a line to the question.
-    QString message = QStringLiteral("Cannot rename \r") + DisplayFileName(fullName) +
-                      QStringLiteral("\rto ") + DisplayFileName(newName) + QStringLiteral("\r");
+    QString message =
+        QCoreApplication::translate("tamvolo::TRenameBatch", "Cannot rename \r%1\rto %2\r")
+            .arg(DisplayFileName(fullName), DisplayFileName(newName));
     if (!leftAs.empty())
-        message += QStringLiteral("A file is left as ") +
-                   DisplayFileName(Inputs->Directory + "/" + leftAs) + QStringLiteral("\r");
-    message += QStringLiteral("Proceed?");
+        message += QCoreApplication::translate("tamvolo::TRenameBatch", "A file is left as %1\r")
+                       .arg(DisplayFileName(Inputs->Directory + "/" + leftAs));
+    message += QCoreApplication::translate("tamvolo::TRenameBatch", "Proceed?");
     switch (Ui.AskProceed(message)) {
     case mrYes:
         return true;

@@ -5,6 +5,7 @@
 #include "FolderSnapshot.h"
 #include "RenamePreview.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <cerrno>
 #include <cstring>
@@ -37,9 +38,17 @@ std::uint64_t InodeAt(int dirFd, const std::string& name) {
     return FileAt(dirFd, name).Inode;
 }
 
-constexpr const char* GoneReason = "no longer found under its new name";
-constexpr const char* ReplacedReason = "its new name now names another file";
-constexpr const char* TakenReason = "its old name is taken by another file";
+constexpr const char* GoneReason =
+    QT_TRANSLATE_NOOP("tamvolo::TUndo", "no longer found under its new name");
+constexpr const char* ReplacedReason =
+    QT_TRANSLATE_NOOP("tamvolo::TUndo", "its new name now names another file");
+constexpr const char* TakenReason =
+    QT_TRANSLATE_NOOP("tamvolo::TUndo", "its old name is taken by another file");
+
+// A reason in the user's language, as UTF-8 bytes beside the byte names.
+std::string Reason(const char* text) {
+    return QCoreApplication::translate("tamvolo::TUndo", text).toStdString();
+}
 
 } // namespace
 
@@ -50,8 +59,10 @@ TUndo::TUndo(const TJournalBatch& batch) : Batch(batch) {
         st.st_ino != batch.FolderInode) {
         if (DirFd >= 0)
             ::close(DirFd);
-        throw Exception(QStringLiteral("The folder %1 is no longer the one that was renamed in")
-                            .arg(DisplayFileName(batch.Folder)));
+        throw Exception(
+            QCoreApplication::translate("tamvolo::TUndo",
+                                        "The folder %1 is no longer the one that was renamed in")
+                .arg(DisplayFileName(batch.Folder)));
     }
     InspectAll();
 }
@@ -97,7 +108,7 @@ void TUndo::Inspect(const TJournalFile& file,
     // Never renamed, or already back.
     if (oldHoldsIt || file.Inode == 0)
         return;
-    Lost.push_back({file.OldName, file.NewName, atNew != 0 ? ReplacedReason : GoneReason});
+    Lost.push_back({file.OldName, file.NewName, Reason(atNew != 0 ? ReplacedReason : GoneReason)});
 }
 
 bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
@@ -107,13 +118,13 @@ bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
     if (atNew.Inode != f.Inode) {
         const bool back = InodeAt(DirFd, f.OldName) == f.Inode;
         if (!back)
-            result.Skipped.push_back({f.OldName, f.NewName, GoneReason});
+            result.Skipped.push_back({f.OldName, f.NewName, Reason(GoneReason)});
         return back;
     }
     // A file made after the batch began cannot be the one it renamed, though
     // it may have been given the inode number of one deleted since.
     if (atNew.Born && *atNew.Born > Batch.Time) {
-        result.Skipped.push_back({f.OldName, f.NewName, ReplacedReason});
+        result.Skipped.push_back({f.OldName, f.NewName, Reason(ReplacedReason)});
         return false;
     }
     if (pending.Action == TAction::DropExtraLink) {
@@ -124,7 +135,7 @@ bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
     }
     const int error = errno;
     result.Skipped.push_back(
-        {f.OldName, f.NewName, error == EEXIST ? TakenReason : std::strerror(error)});
+        {f.OldName, f.NewName, error == EEXIST ? Reason(TakenReason) : std::strerror(error)});
     return false;
 }
 
@@ -145,10 +156,15 @@ TUndoResult TUndo::Run(const TUndoProgress& progress) {
 }
 
 std::string UndoQuestion(std::size_t count, const std::string& folder) {
-    const QString files =
-        count == 1 ? QStringLiteral("1 file")
-                   : QStringLiteral("%1 files").arg(QLocale().toString(qulonglong(count)));
-    return "Undo the renaming of " + files.toStdString() + " in " + folder + "?";
+    // The folder goes in as its bytes, which need not be UTF-8: a marker holds
+    // its place through the translation.
+    const QString question =
+        QCoreApplication::translate("tamvolo::TUndo", "Undo the renaming of %Ln file(s) in %1?",
+                                    nullptr, int(count))
+            .arg(QStringLiteral("\x01"));
+    const std::string text = question.toStdString();
+    const std::size_t at = text.find('\x01');
+    return text.substr(0, at) + folder + text.substr(at + 1);
 }
 
 } // namespace tamvolo

@@ -2,6 +2,7 @@
 
 #include "StrToInt.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QStringDecoder>
 #include <QSysInfo>
@@ -94,7 +95,7 @@ QString ReadQuoted(QStringView text, qsizetype& pos, int line) {
         }
         out += c;
     }
-    Fail(line, QStringLiteral("text without its closing quote"));
+    Fail(line, QCoreApplication::translate("tamvolo::TRegFile", "text without its closing quote"));
 }
 
 // Bytes written as two-digit hexadecimal numbers separated by commas; blanks
@@ -114,7 +115,8 @@ QByteArray ParseHexBytes(QStringView list, int line) {
             // "hex:" without bytes, or a comma at the very end
             if (last)
                 break;
-            Fail(line, QStringLiteral("empty byte in hexadecimal data"));
+            Fail(line, QCoreApplication::translate("tamvolo::TRegFile",
+                                                   "empty byte in hexadecimal data"));
         }
         if (t.size() > 2 || HexDigitValue(t[0]) < 0 || (t.size() == 2 && HexDigitValue(t[1]) < 0))
             Fail(line, QStringLiteral("\"%1\" is not a hexadecimal byte").arg(t));
@@ -163,7 +165,8 @@ QString QuotedData(QStringView data, int line) {
     qsizetype p = 0;
     const QString text = ReadQuoted(data, p, line);
     if (!OnlyTrailer(data.mid(p)))
-        Fail(line, QStringLiteral("unexpected text after the closing quote"));
+        Fail(line, QCoreApplication::translate("tamvolo::TRegFile",
+                                               "unexpected text after the closing quote"));
     return text;
 }
 
@@ -175,7 +178,8 @@ QByteArray DwordData(QStringView data, int line) {
     digits = digits.trimmed();
     if (digits.isEmpty() || digits.size() > 8 ||
         !std::all_of(digits.begin(), digits.end(), [](QChar c) { return HexDigitValue(c) >= 0; }))
-        Fail(line, QStringLiteral("dword data must be one to eight hexadecimal digits"));
+        Fail(line, QCoreApplication::translate(
+                       "tamvolo::TRegFile", "dword data must be one to eight hexadecimal digits"));
     const quint32 v = digits.toUInt(nullptr, 16);
     QByteArray out(4, '\0');
     for (int b = 0; b < 4; ++b)
@@ -385,7 +389,8 @@ void TRegParser::RemoveKeys(const QString& folded) {
 
 void TRegParser::ReadValue(QStringView line, QStringView t) {
     if (Current < 0 && !Skipping)
-        Fail(LineNo(), QStringLiteral("a value before the first key"));
+        Fail(LineNo(),
+             QCoreApplication::translate("tamvolo::TRegFile", "a value before the first key"));
     qsizetype pos = 0;
     TRegValue value;
     value.Name = ReadValueName(t, pos);
@@ -405,7 +410,8 @@ QString TRegParser::ReadValueName(QStringView t, qsizetype& pos) const {
     else if (t.startsWith(u'"'))
         name = ReadQuoted(t, pos, LineNo());
     else
-        Fail(LineNo(), QStringLiteral("neither a key, a value nor a comment"));
+        Fail(LineNo(), QCoreApplication::translate("tamvolo::TRegFile",
+                                                   "neither a key, a value nor a comment"));
     SkipSpaces(t, pos);
     if (pos >= t.size() || t[pos] != u'=')
         Fail(LineNo(), QStringLiteral("\"=\" expected after the value name"));
@@ -466,7 +472,8 @@ QString TRegParser::JoinContinuedLines(QStringView list, QString& source) {
         }
         joined += list.chopped(1);
         if (Index + 1 >= qsizetype(Lines.size()))
-            Fail(LineNo(), QStringLiteral("the data continues past the end of the file"));
+            Fail(LineNo(), QCoreApplication::translate(
+                               "tamvolo::TRegFile", "the data continues past the end of the file"));
         ++Index;
         if (KeepLines) {
             source += QStringLiteral("\r\n");

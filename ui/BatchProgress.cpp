@@ -26,7 +26,8 @@ bool TBatchProgress::Update(std::size_t done, std::size_t total, const std::stri
             return true;
         Dialog = std::make_unique<QProgressDialog>(Owner);
         Dialog->setWindowTitle(Caption);
-        Dialog->setCancelButtonText(QStringLiteral("Cancel"));
+        Dialog->setCancelButtonText(
+            QCoreApplication::translate("tamvolo::TBatchProgress", "Cancel"));
         Dialog->setWindowModality(Qt::ApplicationModal);
         Dialog->setAutoClose(false);
         Dialog->setAutoReset(false);
@@ -36,12 +37,14 @@ bool TBatchProgress::Update(std::size_t done, std::size_t total, const std::stri
     } else if (LastPaint.isValid() && LastPaint.elapsed() < PaintEveryMs) {
         return !Dialog->wasCanceled();
     }
-    const QLocale locale;
     Dialog->setMaximum(int(std::min<std::size_t>(total, INT_MAX)));
     Dialog->setValue(int(std::min<std::size_t>(done, INT_MAX)));
-    Dialog->setLabelText(QStringLiteral("%1 of %2 files done\n%3")
-                             .arg(locale.toString(qulonglong(done)),
-                                  locale.toString(qulonglong(total)), DisplayFileName(name)));
+    // %L: the counts in the locale's digit grouping.
+    Dialog->setLabelText(
+        QCoreApplication::translate("tamvolo::TBatchProgress", "%L1 of %L2 files done\n%3")
+            .arg(qulonglong(done))
+            .arg(qulonglong(total))
+            .arg(DisplayFileName(name)));
     QApplication::processEvents();
     LastPaint.restart();
     return !Dialog->wasCanceled();

@@ -88,7 +88,7 @@ QString EmailLink() {
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setModal(true);
     setFixedSize(298, 272);
     QPalette formPalette = palette();
@@ -116,7 +116,7 @@ TAboutBox::TAboutBox(QWidget* parent)
                      Arial(13));
     MakeLinkLook(URL);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setGeometry(111, 230, 75, 25);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -130,19 +130,17 @@ void TAboutBox::FormCreate(QObject*) {
     ProgIdn->setText(QStringLiteral("Tamvolo v1.5 - Oct 01, 2003"));
     ProgTitle->setText(QStringLiteral("Tamvolo"));
     ProgTarget->setText(QStringLiteral("Windows 95/../XP"));
-    Copyright->setText(QStringLiteral("\u00a9 2003-2026 the Tamvolo authors"));
+    Copyright->setText(tr("© 2003-2026 the Tamvolo authors"));
     Email->setText(ContactEmail);
     URL->setText(HomePage);
 }
 
 void TAboutBox::EmailClick(QObject*) {
-    OpenLink(EmailLink(), this,
-             [this] { ReportLinkFailure(QStringLiteral("failed to create e-mail")); });
+    OpenLink(EmailLink(), this, [this] { ReportLinkFailure(tr("failed to create e-mail")); });
 }
 
 void TAboutBox::URLClick(QObject*) {
-    OpenLink(HomePage, this,
-             [this] { ReportLinkFailure(QStringLiteral("failed to launch web browser")); });
+    OpenLink(HomePage, this, [this] { ReportLinkFailure(tr("failed to launch web browser")); });
 }
 
 // An opener can end long after its click; once the box is closed its

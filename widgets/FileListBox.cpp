@@ -29,16 +29,22 @@ namespace {
 QString FailureText(TPreviewOutcome outcome, const std::string& takenBy) {
     switch (outcome) {
     case TPreviewOutcome::TakenByExisting:
-        return QStringLiteral("Cannot rename: %1 already exists").arg(DisplayFileName(takenBy));
+        return QCoreApplication::translate("tamvolo::TFileListBox",
+                                           "Cannot rename: %1 already exists")
+            .arg(DisplayFileName(takenBy));
     case TPreviewOutcome::TakenByBatch:
-        return QStringLiteral("Cannot rename: %1 is renamed to that name first")
+        return QCoreApplication::translate("tamvolo::TFileListBox",
+                                           "Cannot rename: %1 is renamed to that name first")
             .arg(DisplayFileName(takenBy));
     case TPreviewOutcome::InvalidName:
-        return QStringLiteral("Cannot rename: the new name is not a valid file name");
+        return QCoreApplication::translate("tamvolo::TFileListBox",
+                                           "Cannot rename: the new name is not a valid file name");
     case TPreviewOutcome::NoSuchFolder:
-        return QStringLiteral("Cannot rename: the folder of the new name does not exist");
+        return QCoreApplication::translate(
+            "tamvolo::TFileListBox", "Cannot rename: the folder of the new name does not exist");
     case TPreviewOutcome::FolderRefuses:
-        return QStringLiteral("Cannot rename: the folder does not allow it");
+        return QCoreApplication::translate("tamvolo::TFileListBox",
+                                           "Cannot rename: the folder does not allow it");
     default:
         return {};
     }
@@ -508,7 +514,9 @@ void TFileListBox::NavigateToName(const QString& text, const QString& filePart, 
             MoveToDirectory(name);
             return;
         }
-        throw Exception(QStringLiteral("Invalid file name - %1").arg(text));
+        throw Exception(
+            QCoreApplication::translate("tamvolo::TFileListBox", "Invalid file name - %1")
+                .arg(text));
     }
     if (bare)
         MoveToDirectory(".");
