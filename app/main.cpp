@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tamvolo"));
     tamvolo::InstallTranslations(QLocale::system());
     // No display name: Qt would append it to every window title ("Error - Tamvolo").
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tamvolo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tamvolo"));
     // Registered here already: the window takes the application's icon as it is created.
     Q_INIT_RESOURCE(tamvolo);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tamvolo/icons/tamvolo.svg")));

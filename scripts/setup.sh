@@ -12,10 +12,11 @@ cd "$(dirname "$0")/.."
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
+    qt6-l10n-tools qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
     python3
     xvfb xauth openbox xdotool x11-utils xclip imagemagick bindfs
-    desktop-file-utils appstream dpkg-dev file man-db
+    desktop-file-utils appstream dpkg-dev file man-db xdg-utils lintian
 )
 
 targets=("$@")

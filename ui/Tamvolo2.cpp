@@ -81,6 +81,9 @@ void MakeLinkLook(QLabel* label) {
 
 } // namespace
 
+QString ContactEmail = QStringLiteral(TAMVOLO_CONTACT);
+QString HomePage = QStringLiteral(TAMVOLO_HOMEPAGE);
+
 QString EmailLink() {
     return QStringLiteral("mailto:") + ContactEmail + QStringLiteral("?subject=Tamvolo v1.5");
 }
@@ -132,7 +135,9 @@ void TAboutBox::FormCreate(QObject*) {
     ProgTarget->setText(QStringLiteral("Windows 95/../XP"));
     Copyright->setText(tr("© 2003-2026 the Tamvolo authors"));
     Email->setText(ContactEmail);
+    Email->setVisible(!ContactEmail.isEmpty());
     URL->setText(HomePage);
+    URL->setVisible(!HomePage.isEmpty());
 }
 
 void TAboutBox::EmailClick(QObject*) {

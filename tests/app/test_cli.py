@@ -475,6 +475,49 @@ class Undo(CliTestCase):
         self.assertIn(b"--yes", run(["--help"]).stdout)
 
 
+class Languages(CliTestCase):
+    """The help, Qt's own words in it, messages and their plurals follow the
+    locale of the environment; names stay their exact bytes."""
+    CASES = [
+        # LANG, own help line, Qt's heading, one file, two files, a usage error
+        ("C.UTF-8", "Show this help and exit.", "Usage:", "1 file renamed",
+         "2 files renamed", "the mask is empty"),
+        ("de_DE.UTF-8", "Diese Hilfe zeigen und beenden.", "Aufruf:", "1 Datei umbenannt",
+         "2 Dateien umbenannt", "die Maske ist leer"),
+        ("fr_FR.UTF-8", "Afficher cette aide et quitter.", "Usage :", "1 fichier renommé",
+         "2 fichiers renommés", "le masque est vide"),
+    ]
+
+    def test_texts_follow_the_locale(self):
+        for lang, help_line, heading, one, two, error in self.CASES:
+            with self.subTest(lang=lang):
+                env = dict(NO_DISPLAY, LANG=lang, LANGUAGE="", LC_ALL="", LC_MESSAGES="")
+                r = run(["--help"], env=env)
+                self.assertExit(r, 0)
+                self.assertIn(help_line.encode(), r.stdout)
+                self.assertTrue(r.stdout.startswith(heading.encode()), r.stdout[:40])
+                r = run(["--find", "x", "--mask", "", "."], env=env)
+                self.assertExit(r, 2)
+                self.assertIn(b"tamvolo: " + error.encode() + b"\n", r.stderr)
+                for files, summary in (([b"IMG_1"], one), ([b"IMG_1", b"IMG_2"], two)):
+                    f = self.folder(*files)
+                    r = run(["--find", "IMG_", "--replace", "R_", f.path.decode("latin-1")],
+                            env=env)
+                    self.assertExit(r, 0)
+                    self.assertEqual(r.stderr, b"tamvolo: " + summary.encode() + b"\n")
+
+    def test_a_translated_message_keeps_a_name_byte_for_byte(self):
+        f = self.folder()
+        odd = os.path.join(f.path, b"Fotos\xff")
+        os.mkdir(odd)
+        env = dict(NO_DISPLAY, LANG="de_DE.UTF-8", LANGUAGE="", LC_ALL="", LC_MESSAGES="")
+        r = subprocess.run([TAMVOLO, "--undo", "--yes", odd], env=env, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=60)
+        self.assertExit(r, 0)
+        self.assertEqual(r.stderr,
+                         b"tamvolo: in '" + odd + b"' gibt es nichts r\xc3\xbcckg\xc3\xa4ngig zu machen\n")
+
+
 class NoDisplay(CliTestCase):
     def test_runs_with_no_display_variables(self):
         for var in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
