@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "FileMask.h"
 #include "FileRoutines.h"
+#include "NaturalOrder.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -110,28 +111,36 @@ std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names,
     const QLocale locale;
     QCollator collator{locale};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    // The C locale's collator compares code points and does not ignore case,
-    // so there the texts are folded first.
-    const bool fold = locale.language() == QLocale::C;
+    // Numbers compared as numbers, as file managers list them: file9 before file10.
+    collator.setNumericMode(true);
+    // The C locale's collator compares code points, ignores neither case nor
+    // numbers: there the texts are folded and compared by NaturalCompare.
+    const bool plain = locale.language() == QLocale::C;
 
     const std::size_t n = names.size();
     std::vector<TDirEntry> entries(n);
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(n);
+    std::vector<QString> folded;
+    if (plain)
+        folded.reserve(n);
+    else
+        keys.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         entries[i].text = DisplayFileName(names[i]);
         entries[i].name = std::move(names[i]);
         if (i < inodes.size())
             entries[i].inode = inodes[i];
-        keys.push_back(collator.sortKey(fold ? entries[i].text.toCaseFolded() : entries[i].text));
+        if (plain)
+            folded.push_back(entries[i].text.toCaseFolded());
+        else
+            keys.push_back(collator.sortKey(entries[i].text));
     }
     // Keys are built once per name; comparing them is far cheaper than a
     // locale-aware comparison of the texts at every step of the sort.
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int c = keys[a].compare(keys[b]);
+        const int c = plain ? NaturalCompare(folded[a], folded[b]) : keys[a].compare(keys[b]);
         if (c != 0)
             return c < 0;
         return entries[a].name < entries[b].name;

@@ -32,7 +32,7 @@ std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::
 std::vector<std::string> ReadSubdirectoryNames(const std::string& directory);
 
 // Display texts for the names, then the list sorted by the user's locale
-// with letter case ignored and numbers compared as text; equal texts are
+// with letter case ignored and numbers compared as numbers; equal texts are
 // ordered by their bytes, so the order never depends on the read order.
 // inodes, when given, is parallel to names.
 std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names,

@@ -4,11 +4,13 @@
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileMask.h"
+#include "NaturalOrder.h"
 #include "PathLabel.h"
 #include "TempDir.h"
 #include "ThrownMessage.h"
 #include "Volumes.h"
 
+#include <QLocale>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -126,12 +128,49 @@ TEST(DirectoryReader, KeepsBytesAndShowsUndecodableOnesEscaped) {
     }
 }
 
-TEST(DirectoryReader, SortsIgnoringCaseAsTextWithStableTies) {
+// In the C locale, which has no collation of its own, and in one that has.
+TEST(DirectoryReader, SortsIgnoringCaseWithNumbersAsNumbersAndStableTies) {
     TempDir dir;
-    for (const char* n : {"c", "B9", "a", "b", "B10", "A"})
+    for (const char* n :
+         {"c", "B9", "a", "b", "B10", "A", "file10.jpg", "file9.jpg", "file.jpg", "file09.jpg"})
         dir.write(n);
-    EXPECT_EQ(Names(ReadFileEntries(dir.path(), "*")),
-              (std::vector<std::string>{"A", "a", "b", "B10", "B9", "c"}));
+    for (const char* locale : {"C", "de_DE", "en_US"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        EXPECT_EQ(Names(ReadFileEntries(dir.path(), "*")),
+                  (std::vector<std::string>{"A", "a", "b", "B9", "B10", "c", "file.jpg",
+                                            "file09.jpg", "file9.jpg", "file10.jpg"}));
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(NaturalOrder, ComparesDigitRunsAsNumbers) {
+    struct TCase {
+        const char* A;
+        const char* B;
+        int Sign;
+    };
+    const TCase cases[] = {
+        {"file9", "file10", -1},
+        {"file10", "file9", 1},
+        {"a02", "a2", 0},        // leading zeros do not count
+        {"a0", "a00", 0},        // nor does a zero of its own
+        {"a", "a1", -1},         // a prefix comes first
+        {"a.txt", "a1.txt", -1}, // characters other than digits keep their order
+        {"x1y2", "x1y10", -1},   // every run on its own
+        {"10", "9a", 1},
+        {"", "a", -1},
+        {"", "", 0},
+        {"IMG_0001", "IMG_0002", -1},
+        // Longer than any integer type: compared digit by digit.
+        {"n99999999999999999999999", "n100000000000000000000000", -1},
+        {"n100000000000000000000001", "n100000000000000000000000", 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.A) + " vs " + c.B);
+        const int r = NaturalCompare(QString::fromLatin1(c.A), QString::fromLatin1(c.B));
+        EXPECT_EQ((r > 0) - (r < 0), c.Sign);
+    }
 }
 
 TEST(DirectoryReader, NameMatchingTwoPatternsIsListedTwiceSideBySide) {
@@ -311,7 +350,11 @@ TEST(Volumes, MountInfoFieldsAndEscapes) {
 TEST(Volumes, TextShowsLabelOrRemoteSource) {
     EXPECT_EQ(VolumeText("/media/USB", "vfat", "/dev/sdb1", QStringLiteral("STICK")),
               QStringLiteral("/media/USB [STICK]"));
-    EXPECT_EQ(VolumeText("/", "ext4", "/dev/sda1", QString()), QStringLiteral("/ []"));
+    EXPECT_EQ(VolumeText("/", "ext4", "/dev/sda1", QString()), QStringLiteral("/ [sda1]"));
+    EXPECT_EQ(VolumeText("/", "ext4", "/dev/mapper/vg-root", QString()),
+              QStringLiteral("/ [mapper/vg-root]"));
+    EXPECT_EQ(VolumeText("/", "overlay", "overlay", QString()), QStringLiteral("/ [overlay]"));
+    EXPECT_EQ(VolumeText("/", "ext4", "", QString()), QStringLiteral("/"));
     EXPECT_EQ(VolumeText("/mnt/share", "cifs", "//server/share", QString()),
               QStringLiteral("/mnt/share //server/share"));
     EXPECT_EQ(VolumeText("/mnt/ssh", "fuse.sshfs", "ann@host:/data", QStringLiteral("x")),
