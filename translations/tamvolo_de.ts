@@ -284,7 +284,7 @@
     </message>
     <message>
         <source>&amp;File</source>
-        <translation>&amp;Datei</translation>
+        <translation>Da&amp;tei</translation>
     </message>
     <message>
         <source>&amp;Undo Last Rename</source>
@@ -312,7 +312,7 @@
     </message>
     <message>
         <source>&amp;Ignore Case</source>
-        <translation>&amp;Groß/klein egal</translation>
+        <translation>Groß/kle&amp;in egal</translation>
     </message>
     <message>
         <source>&amp;Preview New Names</source>
@@ -360,23 +360,23 @@
     </message>
     <message>
         <source>&amp;Replace Prefix</source>
-        <translation>&amp;Ersatzpräfix</translation>
+        <translation>E&amp;rsatzpräfix</translation>
     </message>
     <message>
         <source>To &amp;Lower</source>
-        <translation>&amp;Kleinbuchst.</translation>
+        <translation>K&amp;lein</translation>
     </message>
     <message>
         <source>To &amp;Upper</source>
-        <translation>Gr&amp;oßbuchst.</translation>
+        <translation>&amp;Groß</translation>
     </message>
     <message>
         <source>&amp;As is</source>
-        <translation>&amp;Unverändert</translation>
+        <translation>&amp;Belassen</translation>
     </message>
     <message>
         <source>&amp;Rename</source>
-        <translation>&amp;Umbenennen</translation>
+        <translation>Umbe&amp;nennen</translation>
     </message>
     <message>
         <source>Close</source>
@@ -384,15 +384,15 @@
     </message>
     <message>
         <source>File &amp;Path</source>
-        <translation>&amp;Ordner</translation>
+        <translation>Ordner&amp;pfad</translation>
     </message>
     <message>
         <source>&amp;Drive</source>
-        <translation>&amp;Laufwerk</translation>
+        <translation>&amp;Datenträger</translation>
     </message>
     <message>
         <source>F&amp;iles</source>
-        <translation>Date&amp;ien</translation>
+        <translation>Dat&amp;eien</translation>
     </message>
     <message>
         <source>Renaming</source>
@@ -408,8 +408,8 @@
     <message numerus="yes">
         <source>, %n will fail</source>
         <translation>
-            <numerusform>, %n wird fehlschlagen</numerusform>
-            <numerusform>, %n werden fehlschlagen</numerusform>
+            <numerusform>, %n scheitert</numerusform>
+            <numerusform>, %n scheitern</numerusform>
         </translation>
     </message>
     <message>

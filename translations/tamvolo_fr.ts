@@ -304,7 +304,7 @@
     </message>
     <message>
         <source>&amp;Hints</source>
-        <translation>&amp;Info-bulles</translation>
+        <translation>I&amp;nfo-bulles</translation>
     </message>
     <message>
         <source>&amp;Font...</source>
@@ -320,7 +320,7 @@
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation>&amp;Aide</translation>
+        <translation>Aid&amp;e</translation>
     </message>
     <message>
         <source>&amp;About</source>
@@ -364,11 +364,11 @@
     </message>
     <message>
         <source>To &amp;Lower</source>
-        <translation>&amp;Minuscules</translation>
+        <translation>Minuscu&amp;les</translation>
     </message>
     <message>
         <source>To &amp;Upper</source>
-        <translation>Ma&amp;juscules</translation>
+        <translation>Maj&amp;uscules</translation>
     </message>
     <message>
         <source>&amp;As is</source>
@@ -384,11 +384,11 @@
     </message>
     <message>
         <source>File &amp;Path</source>
-        <translation>&amp;Dossier</translation>
+        <translation>Do&amp;ssier</translation>
     </message>
     <message>
         <source>&amp;Drive</source>
-        <translation>&amp;Lecteur</translation>
+        <translation>&amp;Volume</translation>
     </message>
     <message>
         <source>F&amp;iles</source>
@@ -652,10 +652,10 @@ Avec un dossier seul, ou sans rien, la fenêtre s&apos;ouvre là.</translation>
        tamvolo --undo [--yes] [DIR]   (--yes when standard input is not a terminal)
        tamvolo [DIR]   (the window)
 Try &apos;tamvolo --help&apos; for more information.</source>
-        <translation>Usage : tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]
-                [--mask MASK] [--keep-going] [--dry-run] [--null] [DIR]
-        tamvolo --undo [--yes] [DIR]   (--yes si l&apos;entrée standard n&apos;est pas un terminal)
-        tamvolo [DIR]   (la fenêtre)
+        <translation>Utilisation : tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]
+                      [--mask MASK] [--keep-going] [--dry-run] [--null] [DIR]
+              tamvolo --undo [--yes] [DIR]   (--yes si l&apos;entrée standard n&apos;est pas un terminal)
+              tamvolo [DIR]   (la fenêtre)
 « tamvolo --help » en dit plus.</translation>
     </message>
     <message>
