@@ -484,7 +484,7 @@ class Languages(CliTestCase):
          "2 files renamed", "the mask is empty"),
         ("de_DE.UTF-8", "Diese Hilfe zeigen und beenden.", "Aufruf:", "1 Datei umbenannt",
          "2 Dateien umbenannt", "die Maske ist leer"),
-        ("fr_FR.UTF-8", "Afficher cette aide et quitter.", "Usage :", "1 fichier renommé",
+        ("fr_FR.UTF-8", "Afficher cette aide et quitter.", "Utilisation", "1 fichier renommé",
          "2 fichiers renommés", "le masque est vide"),
     ]
 
