@@ -508,14 +508,13 @@ class Languages(CliTestCase):
 
     def test_a_translated_message_keeps_a_name_byte_for_byte(self):
         f = self.folder()
-        odd = os.path.join(f.path, b"Fotos\xff")
-        os.mkdir(odd)
+        gone = os.path.join(f.path, b"Fotos\xff")
         env = dict(NO_DISPLAY, LANG="de_DE.UTF-8", LANGUAGE="", LC_ALL="", LC_MESSAGES="")
-        r = subprocess.run([TAMVOLO, "--undo", "--yes", odd], env=env, stdout=subprocess.PIPE,
+        r = subprocess.run([TAMVOLO, "--undo", "--yes", gone], env=env, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=60)
-        self.assertExit(r, 0)
-        self.assertEqual(r.stderr,
-                         b"tamvolo: in '" + odd + b"' gibt es nichts r\xc3\xbcckg\xc3\xa4ngig zu machen\n")
+        self.assertExit(r, 2)
+        self.assertTrue(r.stderr.startswith(
+            b"tamvolo: Ordner '" + gone + b"' kann nicht gelesen werden: "), r.stderr)
 
 
 class NoDisplay(CliTestCase):

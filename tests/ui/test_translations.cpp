@@ -101,8 +101,7 @@ private slots:
         QFETCH(QString, qtCancel);
         // As the program starts under LANG=<locale>.UTF-8.
         QLocale::setDefault(QLocale(locale));
-        InstallTranslations(QLocale(locale));
-        OpenTestWindow();
+        OpenTestWindow(QLocale(locale));
 
         QCOMPARE(W->MnuFile->title(), fileMenu);
         QCOMPARE(W->BtnRename->text(), rename);
