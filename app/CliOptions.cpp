@@ -41,9 +41,18 @@ constexpr std::array OptionTable{
     TOptionRow{"n,dry-run", "",
                QT_TRANSLATE_NOOP("tamvolo::cli",
                                  "Change nothing; show what each matching file would become.")},
-    TOptionRow{"0,null", "",
+    TOptionRow{
+        "0,null", "",
+        QT_TRANSLATE_NOOP("tamvolo::cli",
+                          "Write each renamed pair as old NUL new NUL, for scripts (always, even "
+                          "with --quiet).")},
+    TOptionRow{"v,verbose", "",
                QT_TRANSLATE_NOOP("tamvolo::cli",
-                                 "Write each renamed pair as old NUL new NUL, for scripts.")},
+                                 "List each renamed file as old -> new, and end with a summary.")},
+    TOptionRow{"q,quiet", "",
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "Say nothing but failures (default: failures, and on a terminal a "
+                                 "summary).")},
     TOptionRow{
         "u,undo", "",
         QT_TRANSLATE_NOOP("tamvolo::cli",
@@ -129,10 +138,16 @@ TParseResult RequestFrom(const QCommandLineParser& parser) {
                          parser.isSet(QStringLiteral("case"));
     r.Undo = parser.isSet(QStringLiteral("undo"));
     r.Yes = parser.isSet(QStringLiteral("yes"));
+    const bool verbose = parser.isSet(QStringLiteral("verbose"));
+    const bool quiet = parser.isSet(QStringLiteral("quiet"));
     if (r.Undo && (renames || parser.isSet(QStringLiteral("mask")) ||
-                   parser.isSet(QStringLiteral("dry-run")) || parser.isSet(QStringLiteral("null"))))
+                   parser.isSet(QStringLiteral("dry-run")) ||
+                   parser.isSet(QStringLiteral("null")) || verbose || quiet))
         return Error(
             QCoreApplication::translate("tamvolo::cli", "--undo takes only a folder and --yes"));
+    if (verbose && quiet)
+        return Error(QCoreApplication::translate("tamvolo::cli",
+                                                 "--verbose and --quiet do not go together"));
     if (r.Yes && !r.Undo)
         return Error(QCoreApplication::translate("tamvolo::cli", "--yes goes with --undo"));
     if (!renames && !r.Undo)
@@ -160,8 +175,46 @@ TParseResult RequestFrom(const QCommandLineParser& parser) {
     r.KeepGoing = parser.isSet(QStringLiteral("keep-going"));
     r.DryRun = parser.isSet(QStringLiteral("dry-run"));
     r.Null = parser.isSet(QStringLiteral("null"));
+    r.Verbosity = verbose ? TVerbosity::Verbose : quiet ? TVerbosity::Quiet : TVerbosity::Normal;
     result.Kind = TParseResult::Run;
     return result;
+}
+
+QString Synopsis() {
+    return QCoreApplication::translate(
+        "tamvolo::cli",
+        "Usage: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]\n"
+        "               [--mask MASK] [--keep-going] [--dry-run] [--null]\n"
+        "               [--verbose|--quiet] [DIR]\n"
+        "       tamvolo --undo [--yes] [DIR]   (--yes when standard input is not a terminal)\n"
+        "       tamvolo [DIR]   (the window)\n");
+}
+
+// The synopsis, what the program does, the options as the parser lists them
+// (without its own usage line, which names the path the program was started
+// by), the exit statuses and where to read more.
+QString HelpText(const QCommandLineParser& parser) {
+    const QString generated = parser.helpText();
+    // The parser's usage line ends at its first blank line, in every language.
+    const qsizetype blank = generated.indexOf(QLatin1String("\n\n"));
+    const qsizetype options = blank < 0 ? -1 : blank + 2;
+    return Synopsis() +
+           QCoreApplication::translate(
+               "tamvolo::cli",
+               "\nRename the files of a folder by replacing the beginning of their names:\n"
+               "every listed file of DIR (default: the current directory) whose name begins\n"
+               "with P gets Q in place of P. Without options, or with a folder alone, the\n"
+               "window opens there.\n\n") +
+           generated.mid(options < 0 ? 0 : options) +
+           QCoreApplication::translate(
+               "tamvolo::cli",
+               "\nExit status:\n"
+               "  0    every matching file was renamed, or none matched\n"
+               "  1    a rename failed, the batch stopped, or the output could not be written\n"
+               "  2    a usage error, a folder that cannot be read, or no display for the window\n"
+               "  130  stopped by Ctrl+C (SIGINT)\n"
+               "  143  stopped by SIGTERM\n"
+               "\nSee tamvolo(1) for the details.\n");
 }
 
 } // namespace
@@ -175,31 +228,24 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
 
 TParseResult ParseArguments(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QCoreApplication::translate(
-        "tamvolo::cli", "Rename the files of a folder by replacing the beginning of their names.\n"
-                        "With a folder alone, or nothing, the window opens there."));
     // Our own, not addHelpOption(): its --help-all lists Qt's GUI options,
     // which the command line does not take.
     const QCommandLineOption help(
         QStringList{QStringLiteral("h"), QStringLiteral("help")},
         QCoreApplication::translate("tamvolo::cli", "Show this help and exit."));
     const QCommandLineOption version(
-        QStringList{QStringLiteral("v"), QStringLiteral("version")},
+        QStringList{QStringLiteral("V"), QStringLiteral("version")},
         QCoreApplication::translate("tamvolo::cli", "Show the version and exit."));
-    parser.addOption(help);
-    parser.addOption(version);
     for (const TOptionRow& row : OptionTable)
         parser.addOption(MakeOption(row));
-    parser.addPositionalArgument(
-        QStringLiteral("DIR"),
-        QCoreApplication::translate("tamvolo::cli", "The folder (default: the current directory)."),
-        QStringLiteral("[DIR]"));
+    parser.addOption(help);
+    parser.addOption(version);
     if (!parser.parse(arguments))
         return Error(parser.errorText());
     if (parser.isSet(help)) {
         TParseResult result;
         result.Kind = TParseResult::Help;
-        result.Text = parser.helpText();
+        result.Text = HelpText(parser);
         return result;
     }
     if (parser.isSet(version)) {
@@ -211,13 +257,8 @@ TParseResult ParseArguments(const QStringList& arguments) {
 }
 
 QString UsageLine() {
-    return QCoreApplication::translate(
-        "tamvolo::cli",
-        "Usage: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]\n"
-        "               [--mask MASK] [--keep-going] [--dry-run] [--null] [DIR]\n"
-        "       tamvolo --undo [--yes] [DIR]   (--yes when standard input is not a terminal)\n"
-        "       tamvolo [DIR]   (the window)\n"
-        "Try 'tamvolo --help' for more information.");
+    return Synopsis() + QCoreApplication::translate("tamvolo::cli",
+                                                    "Try 'tamvolo --help' for more information.");
 }
 
 bool WantsCommandLine(int argc, char* argv[]) {

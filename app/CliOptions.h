@@ -6,6 +6,11 @@
 
 namespace tamvolo::cli {
 
+// How much a run says. Quiet: failures only. Normal: failures, and on a
+// terminal the one-line summary. Verbose: every rename and the summary.
+// Records asked for with --null are always written.
+enum class TVerbosity { Quiet, Normal, Verbose };
+
 // What one run of the command line is asked to do. Prefixes, mask and folder
 // are bytes, exactly as given in argv.
 struct TCliRequest {
@@ -18,6 +23,7 @@ struct TCliRequest {
     bool KeepGoing = false;
     bool DryRun = false;
     bool Null = false;
+    TVerbosity Verbosity = TVerbosity::Normal;
     bool Undo = false; // take back the folder's last batch
     bool Yes = false;  // without asking
 };

@@ -1,10 +1,14 @@
 #include "CliRename.h"
 
 #include "BatchJournal.h"
+#include "CliSignals.h"
 #include "CliText.h"
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileRoutines.h"
+#include "FolderCapabilities.h"
+#include "FolderSnapshot.h"
+#include "RenameBatch.h"
 #include "RenamePreview.h"
 #include "RenameRule.h"
 
@@ -35,14 +39,51 @@ private:
     int Error;
 };
 
+// Why a batch ended before its last file.
+enum class TStop { None, Failure, Interrupted, OutputFailed };
+
 struct TCounts {
     int Matched = 0;
     int Renamed = 0;
     int Unchanged = 0;
     int Gone = 0;
     int Failed = 0;
-    int NotTried = 0; // matching files after a stop
+    int NotTried = 0;  // matching files after a stop
+    int LeftAside = 0; // files left under a temporary name of ours
+    TStop Stop = TStop::None;
 };
+
+std::string StopText(const TCounts& c, bool dryRun) {
+    switch (c.Stop) {
+    case TStop::None:
+        return {};
+    case TStop::Failure:
+        if (!c.NotTried)
+            return {};
+        return dryRun
+                   ? CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli",
+                                                   "; would stop at the first failure, %n files "
+                                                   "not tried (--keep-going goes on)"),
+                               c.NotTried)
+                   : CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli",
+                                                   "; stopped at the first failure, %n files not "
+                                                   "tried (--keep-going goes on)"),
+                               c.NotTried);
+    case TStop::Interrupted:
+        return c.NotTried ? CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli",
+                                                          "; interrupted, %n files not tried"),
+                                      c.NotTried)
+                          : Text(QT_TRANSLATE_NOOP("tamvolo::cli", "; interrupted"));
+    case TStop::OutputFailed:
+        return c.NotTried ? CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli",
+                                                          "; stopped, as standard output cannot be "
+                                                          "written, %n files not tried"),
+                                      c.NotTried)
+                          : Text(QT_TRANSLATE_NOOP("tamvolo::cli",
+                                                   "; standard output could not be written"));
+    }
+    return {};
+}
 
 std::string Summary(const TCounts& c, bool dryRun) {
     if (c.Matched == 0)
@@ -61,19 +102,22 @@ std::string Summary(const TCounts& c, bool dryRun) {
     if (c.Failed)
         text += dryRun ? CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n would fail"), c.Failed)
                        : CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n failed"), c.Failed);
-    if (c.NotTried)
+    if (c.LeftAside)
         text +=
-            dryRun
-                ? CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli",
-                                                "; would stop at the first failure, %n files not "
-                                                "tried (--keep-going goes on)"),
-                            c.NotTried)
-                : CountText(
-                      QT_TRANSLATE_N_NOOP("tamvolo::cli",
-                                          "; stopped at the first failure, %n files not tried "
-                                          "(--keep-going goes on)"),
-                      c.NotTried);
-    return text;
+            CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n files left under a temporary name"),
+                      c.LeftAside);
+    return text + StopText(c, dryRun);
+}
+
+// The batch ends early for a failed rename (unless KeepGoing), a signal, or
+// records that cannot be written; in that order of blame.
+TStop StopAfterFile(bool failed, bool keepGoing, const TStopSignals& stopSignals,
+                    const TCliOutput& output) {
+    if (output.OutputError())
+        return TStop::OutputFailed;
+    if (stopSignals.Caught())
+        return TStop::Interrupted;
+    return failed && !keepGoing ? TStop::Failure : TStop::None;
 }
 
 // The window's batch over the file list's names, in its order, nothing selected.
@@ -117,56 +161,101 @@ bool ListFolder(const TCliRequest& request, const TFolder& folder, TCliOutput& o
 // Every matching file in list order, with its new name and the inode the
 // read gave it (looked up when the read did not say), as the journal keeps it.
 std::vector<TPlannedRename> MakePlan(const TRenameInputs& inputs, int fd) {
+    const bool listingInodes = FolderCapabilitiesAt(fd).DirReadInodes;
     std::vector<TPlannedRename> plan;
     for (std::size_t i = 0; i < inputs.Items.size(); ++i) {
         if (!TakesPart(inputs, i, true))
             continue;
-        std::uint64_t inode = i < inputs.Inodes.size() ? inputs.Inodes[i] : 0;
-        struct stat st {};
-        if (inode == 0 && ::fstatat(fd, inputs.Items[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-            inode = st.st_ino;
-        plan.push_back({i, NewNameFor(inputs, inputs.Items[i]), inode});
+        plan.push_back(
+            {i, NewNameFor(inputs, inputs.Items[i]), PlannedInode(inputs, i, fd, listingInodes)});
     }
     return plan;
 }
 
-// The files of the plan gone through, the failed one that stopped it included.
+// Why a rename failed, named by its true cause where the system's answer
+// does not tell it.
+std::string RenameFailure(int error, const std::string& name, const TDiskPathLookup& lookup) {
+    if (error == EPERM || error == EACCES) {
+        switch (lookup.FileProtection(name)) {
+        case TPathLookup::TProtection::Immutable:
+            return Text(
+                QT_TRANSLATE_NOOP("tamvolo::cli", "the file is marked immutable or append-only"));
+        case TPathLookup::TProtection::Sticky:
+            return Text(QT_TRANSLATE_NOOP(
+                "tamvolo::cli", "the folder is sticky and the file belongs to another user"));
+        default:
+            break;
+        }
+    }
+    if (error == EOPNOTSUPP) {
+        const std::string reason = lookup.RenameImpossibleReason();
+        if (!reason.empty())
+            return reason;
+    }
+    return std::strerror(error);
+}
+
+// A file of ours or another program's that a rename could not put back.
+void TellLeftAside(const std::string& name, const std::string& leftAs, TCliOutput& output,
+                   TCounts& counts) {
+    ++counts.LeftAside;
+    output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "while renaming %1, a file was left as %2: "
+                                                        "it could not be put back under its name"),
+                      {output.Quoted(name), output.Quoted(leftAs)}));
+}
+
+// The files of the plan gone through, the one that stopped it included.
 std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan,
-                    bool keepGoing, int fd, TCliOutput& output, TCounts& counts) {
+                    bool keepGoing, int fd, const TStopSignals& stopSignals, TCliOutput& output,
+                    TCounts& counts) {
+    const TDiskPathLookup lookup(inputs.Directory);
+    const TFolderCapabilities caps = FolderCapabilitiesAt(fd);
+    const bool lookFirst = LookBeforeRename(caps);
+    std::string leftAs;
     output.StartProgress(QT_TRANSLATE_NOOP("tamvolo::cli", "renamed %1 of %2"), plan.size());
     std::size_t tried = 0;
-    while (tried < plan.size()) {
+    while (tried < plan.size() && counts.Stop == TStop::None) {
         output.Progress(tried);
         const std::string& name = inputs.Items[plan[tried].Item];
         const std::string& newName = plan[tried].NewName;
         ++tried;
-        // Gone since the listing (or renamed already, when two patterns of
-        // the mask listed it twice): passed over, as in the window.
-        if (!FileExistsAt(fd, name)) {
+        bool failed = false;
+        // Gone since the listing: passed over, as in the window. Where the
+        // rename itself tells it, the look is spared (a round trip on FUSE).
+        if ((lookFirst || newName == name) && !FileExistsAt(fd, name)) {
             ++counts.Gone;
         } else if (newName == name) {
             ++counts.Unchanged;
-        } else if (RenameFileAt(fd, name, fd, newName)) {
+        } else if (RenameFileAt(fd, name, fd, newName, caps, &leftAs)) {
             ++counts.Renamed;
             output.Renamed(name, newName);
+            if (!leftAs.empty())
+                TellLeftAside(name, leftAs, output, counts);
+        } else if (!lookFirst && leftAs.empty() && !FileExistsAt(fd, name)) {
+            ++counts.Gone; // found gone by the failed rename itself
         } else {
             const int error = errno;
             ++counts.Failed;
-            output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "cannot rename %1 to %2: %3"),
-                              {output.Quoted(name), output.Quoted(newName), std::strerror(error)}));
-            if (!keepGoing)
-                break;
+            failed = true;
+            output.Error(Text(
+                QT_TRANSLATE_NOOP("tamvolo::cli", "cannot rename %1 to %2: %3"),
+                {output.Quoted(name), output.Quoted(newName), RenameFailure(error, name, lookup)}));
+            if (!leftAs.empty())
+                TellLeftAside(name, leftAs, output, counts);
         }
+        counts.Stop = StopAfterFile(failed, keepGoing, stopSignals, output);
     }
     output.EndProgress();
     return tried;
 }
 
-int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, TCliOutput& output,
-           TCounts& counts) {
+int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, const TStopSignals& stopSignals,
+           TCliOutput& output, TCounts& counts) {
     const std::vector<TPlannedRename> plan = MakePlan(inputs, fd);
     counts.Matched = int(plan.size());
-    if (plan.empty())
+    if (counts.Stop != TStop::None)
+        counts.NotTried = counts.Matched;
+    if (plan.empty() || counts.Stop != TStop::None)
         return ExitOk;
     // The plan is on disk before the first rename, so the batch can be taken
     // back with --undo, even after a crash halfway through.
@@ -180,14 +269,15 @@ int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, TCliOutput& outp
                  {output.Quoted(journal.Directory()), reason}));
         return ExitFailed;
     }
-    const std::size_t tried = RunPlan(inputs, plan, keepGoing, fd, output, counts);
-    batchJournal.Ended(tried);
+    const std::size_t tried = RunPlan(inputs, plan, keepGoing, fd, stopSignals, output, counts);
+    batchJournal.Ended(tried, std::size_t(counts.Renamed));
     counts.NotTried = int(plan.size() - tried);
-    return counts.Failed ? ExitFailed : ExitOk;
+    return counts.Failed || counts.LeftAside ? ExitFailed : ExitOk;
 }
 
 // Why a rename would fail, worded as the system would answer where it can.
-std::string FailureReason(const TPreviewItem& item, const TCliOutput& output) {
+std::string FailureReason(const TPreviewItem& item, const TCliOutput& output,
+                          const std::string& reason) {
     switch (item.Outcome) {
     case TPreviewOutcome::TakenByExisting:
         return std::strerror(EEXIST);
@@ -199,8 +289,17 @@ std::string FailureReason(const TPreviewItem& item, const TCliOutput& output) {
     case TPreviewOutcome::NoSuchFolder:
         return std::strerror(ENOENT);
     case TPreviewOutcome::FolderRefuses:
+        return Text(QT_TRANSLATE_NOOP("tamvolo::cli", "the folder cannot be written"));
+    case TPreviewOutcome::OtherDevice:
+        return Text(QT_TRANSLATE_NOOP("tamvolo::cli", "the new name lies on another device"));
+    case TPreviewOutcome::FileImmutable:
+        return Text(
+            QT_TRANSLATE_NOOP("tamvolo::cli", "the file is marked immutable or append-only"));
+    case TPreviewOutcome::StickyFolder:
         return Text(QT_TRANSLATE_NOOP("tamvolo::cli",
-                                      "the folder cannot be written, or lies on another device"));
+                                      "the folder is sticky and the file belongs to another user"));
+    case TPreviewOutcome::NoSafeRename:
+        return reason;
     default:
         return {};
     }
@@ -208,16 +307,19 @@ std::string FailureReason(const TPreviewItem& item, const TCliOutput& output) {
 
 // The batch's preview told file by file; it stops where the real run would.
 int DryRun(const TRenameInputs& inputs, const std::vector<TFolderEntry>& snapshot, bool keepGoing,
-           TCliOutput& output, TCounts& counts) {
-    const TPreview preview = PreviewRenameBatch(inputs, snapshot);
-    bool stopped = false;
+           const TStopSignals& stopSignals, TCliOutput& output, TCounts& counts) {
+    const TFolderIndex folder(snapshot);
+    const TDiskPathLookup lookup(inputs.Directory);
+    const TPreview preview = PreviewRenameBatch(inputs, folder, lookup);
+    const std::string impossible = lookup.RenameImpossibleReason();
     for (const TPreviewItem& item : preview.Items) {
         ++counts.Matched;
         const std::string& name = inputs.Items[item.Index];
-        if (stopped) {
+        if (counts.Stop != TStop::None) {
             ++counts.NotTried;
             continue;
         }
+        bool failed = false;
         switch (item.Outcome) {
         case TPreviewOutcome::Renamed:
             ++counts.Renamed;
@@ -225,37 +327,82 @@ int DryRun(const TRenameInputs& inputs, const std::vector<TFolderEntry>& snapsho
             break;
         case TPreviewOutcome::Unchanged:
             ++counts.Unchanged;
-            output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "%1 would keep its name"),
-                              {output.Quoted(name)}));
+            output.Note(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "%1 would keep its name"),
+                             {output.Quoted(name)}));
             break;
         case TPreviewOutcome::Gone:
             ++counts.Gone;
             break;
         default:
             ++counts.Failed;
-            output.Error(Text(
-                QT_TRANSLATE_NOOP("tamvolo::cli", "would fail to rename %1 to %2: %3"),
-                {output.Quoted(name), output.Quoted(item.NewName), FailureReason(item, output)}));
-            stopped = !keepGoing;
+            failed = true;
+            output.Error(
+                Text(QT_TRANSLATE_NOOP("tamvolo::cli", "would fail to rename %1 to %2: %3"),
+                     {output.Quoted(name), output.Quoted(item.NewName),
+                      FailureReason(item, output, impossible)}));
         }
+        counts.Stop = StopAfterFile(failed, keepGoing, stopSignals, output);
     }
     return counts.Failed ? ExitFailed : ExitOk;
+}
+
+// A command the user can run as it is shown.
+std::string UndoCommand(const std::string& directory) {
+    const bool plain =
+        directory.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV"
+                                    "WXYZ0123456789/._-+,:@") == std::string::npos &&
+        directory[0] != '-';
+    if (directory == ".")
+        return "tamvolo --undo";
+    return "tamvolo --undo " + (plain ? directory : "'" + directory + "'");
+}
+
+// Says how the run ended. A run cut short by a signal or by output that
+// cannot be written says so however quiet it was asked to be, with the
+// command that takes back what it did.
+int Finish(const TCliRequest& request, TCounts& counts, int status, TCliOutput& output) {
+    // Records held back until now are due before the summary, and may fail.
+    if (!output.FlushRecords())
+        counts.Stop = TStop::OutputFailed;
+    if (counts.Stop == TStop::OutputFailed)
+        output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "cannot write to standard output: %1"),
+                          {std::strerror(output.OutputError())}));
+    const bool cutShort = counts.Stop == TStop::OutputFailed || counts.Stop == TStop::Interrupted;
+    output.Summary(Summary(counts, request.DryRun), cutShort);
+    if (cutShort && !request.DryRun && counts.Renamed > 0)
+        output.Error(CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", "to take them back: %1"),
+                               counts.Renamed, {UndoCommand(request.Directory)}));
+    output.Flush();
+    return status;
 }
 
 } // namespace
 
 int RunRename(const TCliRequest& request, TCliOutput& output) {
+    // From the start: a Ctrl+C while the folder is read stops before the first file.
+    const TStopSignals stopSignals;
+    if (output.OutputError()) {
+        output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli",
+                                            "cannot write to standard output: %1; nothing renamed"),
+                          {std::strerror(output.OutputError())}));
+        return ExitFailed;
+    }
     const TFolder folder(request.Directory);
     TRenameInputs inputs;
     std::vector<TFolderEntry> snapshot;
     if (!ListFolder(request, folder, output, inputs, request.DryRun ? &snapshot : nullptr))
         return ExitUsage;
     TCounts counts;
-    const int status = request.DryRun
-                           ? DryRun(inputs, snapshot, request.KeepGoing, output, counts)
-                           : Rename(inputs, request.KeepGoing, folder.Get(), output, counts);
-    output.Error(Summary(counts, request.DryRun));
-    output.Flush();
+    // A signal while the folder was read: nothing is renamed.
+    counts.Stop = StopAfterFile(false, request.KeepGoing, stopSignals, output);
+    int status = request.DryRun
+                     ? DryRun(inputs, snapshot, request.KeepGoing, stopSignals, output, counts)
+                     : Rename(inputs, request.KeepGoing, folder.Get(), stopSignals, output, counts);
+    status = Finish(request, counts, status, output);
+    if (counts.Stop == TStop::OutputFailed)
+        return ExitFailed;
+    if (counts.Stop == TStop::Interrupted)
+        return ExitStatusFor(stopSignals.Caught());
     return status;
 }
 

@@ -1,42 +1,16 @@
 #include "CliText.h"
 
-#include <QCoreApplication>
-#include <vector>
+#include "TranslatedText.h"
 
 namespace tamvolo::cli {
-namespace {
-
-// One pass over the text, so what an argument brings in is never replaced again.
-std::string Fill(const std::string& text, const std::vector<std::string>& args) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        const std::size_t index = std::size_t(next - '1');
-        if (text[i] == '%' && next >= '1' && next <= '9' && index < args.size()) {
-            out += args[index];
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-std::string Translated(const char* source, int count, std::initializer_list<std::string> args) {
-    const QString text = QCoreApplication::translate("tamvolo::cli", source, nullptr, count);
-    return Fill(text.toStdString(), std::vector<std::string>(args));
-}
-
-} // namespace
 
 std::string Text(const char* source, std::initializer_list<std::string> args) {
-    return Translated(source, -1, args);
+    return TranslatedBytes("tamvolo::cli", source, -1, args);
 }
 
 std::string CountText(const char* source, long long count,
                       std::initializer_list<std::string> args) {
-    return Translated(source, int(count), args);
+    return TranslatedBytes("tamvolo::cli", source, count, args);
 }
 
 } // namespace tamvolo::cli

@@ -1,5 +1,6 @@
 #include "CliUndo.h"
 
+#include "BatchJournal.h"
 #include "CliRename.h"
 #include "CliText.h"
 #include "Exception.h"
@@ -9,8 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <optional>
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tamvolo::cli {
@@ -37,30 +37,66 @@ void ReportSkips(const std::vector<TUndoSkip>& skipped, TCliOutput& output) {
                           {output.Quoted(skip.NewName), output.Quoted(skip.OldName), skip.Reason}));
 }
 
+// The folder as the user named it, held open: undo finds its batches by
+// its identity, whatever path names it and wherever it has moved.
+class TNamedFolder {
+public:
+    explicit TNamedFolder(const std::string& path)
+        : Fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), Error(errno) {}
+    ~TNamedFolder() {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    TNamedFolder(const TNamedFolder&) = delete;
+    TNamedFolder& operator=(const TNamedFolder&) = delete;
+    int Get() const { return Fd; }
+    int OpenError() const { return Error; }
+
+private:
+    int Fd;
+    int Error;
+};
+
 int Undo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) {
-    struct stat st {};
-    if (::stat(request.Directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        output.Error(
-            Text(QT_TRANSLATE_NOOP("tamvolo::cli", "cannot read folder %1: %2"),
-                 {output.Quoted(request.Directory), std::strerror(errno ? errno : ENOTDIR)}));
+    const TNamedFolder folder(request.Directory);
+    if (folder.Get() < 0) {
+        output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "cannot read folder %1: %2"),
+                          {output.Quoted(request.Directory), std::strerror(folder.OpenError())}));
         return ExitUsage;
     }
-    TJournal journal;
-    std::optional<TJournalBatch> batch = journal.LastBatchFor(st.st_dev, st.st_ino);
-    if (!batch || batch->Undone) {
+    const std::string shown = AbsoluteFolderPath(folder.Get(), request.Directory);
+    // Held to the end: no batch starts renaming in the folder meanwhile.
+    const TFolderLock hold(folder.Get(), TFolderLock::TKind::Undo);
+    const TJournal journal;
+    TUndoChoice choice = ChooseBatch(journal, folder.Get(), hold);
+    switch (choice.Kind) {
+    case TUndoChoice::TKind::Nothing:
         output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "nothing to undo in %1"),
                           {output.Quoted(request.Directory)}));
         return ExitOk;
+    case TUndoChoice::TKind::Running:
+    case TUndoChoice::TKind::Undoing:
+        output.Error(StillRunning(output.Quoted(shown), choice.Kind));
+        return ExitFailed;
+    case TUndoChoice::TKind::Unreadable:
+        output.Error(LastBatchUnreadable(output.Quoted(shown), choice.Problem));
+        return ExitFailed;
+    case TUndoChoice::TKind::Ready:
+        break;
     }
-    TUndo undo(*batch);
+    TJournalBatch& batch = *choice.Batch;
+    TUndo undo(batch, folder.Get());
+    const bool incomplete = undo.Unread() > 0;
+    if (incomplete)
+        output.Error(UnreadRecords(undo.Unread(), batch.Planned));
     if (undo.Count() == 0) {
-        journal.MarkUndone(*batch);
+        journal.MarkUndone(batch);
         ReportSkips(undo.Missing(), output);
         output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "nothing left to undo in %1"),
-                          {output.Quoted(batch->Folder)}));
-        return undo.Missing().empty() ? ExitOk : ExitFailed;
+                          {output.Quoted(shown)}));
+        return undo.Missing().empty() && !incomplete ? ExitOk : ExitFailed;
     }
-    const std::string question = UndoQuestion(undo.Count(), batch->Folder);
+    const std::string question = UndoQuestion(undo.Count(), shown);
     if (!request.Yes) {
         if (!::isatty(::fileno(answers))) {
             output.Error(question +
@@ -80,7 +116,7 @@ int Undo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) {
         return true;
     });
     output.EndProgress();
-    journal.MarkUndone(*batch);
+    journal.MarkUndone(batch);
     ReportSkips(result.Skipped, output);
     std::string summary =
         CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", "%n files renamed back"), result.Restored);
@@ -88,7 +124,7 @@ int Undo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) {
         summary += CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n files left as they are"),
                              result.Skipped.size());
     output.Error(summary);
-    return result.Skipped.empty() ? ExitOk : ExitFailed;
+    return result.Skipped.empty() && !incomplete ? ExitOk : ExitFailed;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Exception.h"
 #include "FileRoutines.h"
+#include "NoDisplay.h"
 #include "Tamvolo1.h"
 #include "Tamvolo2.h"
 #include "Translations.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -37,8 +40,14 @@ int main(int argc, char* argv[]) {
     if (tamvolo::cli::WantsCommandLine(argc, argv))
         return tamvolo::cli::RunCommandLine(argc, argv);
     const std::string startFolder = tamvolo::cli::WindowFolder(argc, argv);
-
+    // Over ssh or on a console: one line that says what to do, not Qt's abort.
+    if (const std::string reason = tamvolo::cli::MissingDisplayReason(); !reason.empty()) {
+        std::fputs(tamvolo::cli::NoDisplayLine(reason).c_str(), stderr);
+        return 2;
+    }
+    std::optional<tamvolo::cli::TDisplayFailureGuard> displayGuard{std::in_place};
     QApplication app(argc, argv);
+    displayGuard.reset();
     QApplication::setApplicationName(QStringLiteral("Tamvolo"));
     tamvolo::InstallTranslations(QLocale::system());
     // No display name: Qt would append it to every window title ("Error - Tamvolo").

@@ -68,6 +68,56 @@ void BM_PreviewUpdate(benchmark::State& state) {
     RemoveTree(config);
 }
 
+// A file made or removed by another program in a folder of n files, while
+// the preview is shown: the name looked at, the list and the folder's index
+// put right, the preview made again and the rows in view repainted. The
+// watch's own wait for a burst to end is left out.
+void BM_FolderChange(benchmark::State& state) {
+    EnsureApplication();
+    char here[4096];
+    if (!::getcwd(here, sizeof here))
+        std::abort();
+    const std::string config = MakeScratchDir();
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::string dir = MakeScratchDir();
+    const int n = int(state.range(0));
+    char name[64];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(name, sizeof name, "IMG_%08x_%d.JPG", unsigned(i) * 2654435761u, i);
+        ::close(::open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644));
+    }
+    {
+        tamvolo::TMainWindow window;
+        window.show();
+        QApplication::processEvents();
+        window.DirectoryListBox->SetDirectory(dir);
+        QApplication::processEvents();
+        window.TxtFindMask->setText(QStringLiteral("IMG_"));
+        window.TxtReplaceMask->setText(QStringLiteral("Rome_"));
+        QApplication::processEvents();
+        const std::string added = "IMG_added.JPG";
+        const std::string path = dir + "/" + added;
+        bool there = false;
+        for (auto _ : state) {
+            if (there)
+                ::unlink(path.c_str());
+            else
+                ::close(::open(path.c_str(), O_WRONLY | O_CREAT, 0644));
+            there = !there;
+            window.FileListBox->FollowFolderChanges({added});
+            QApplication::processEvents();
+        }
+        state.counters["listed"] = window.FileListBox->Count();
+        window.hide();
+        tamvolo::FormShown = false;
+    }
+    QApplication::processEvents();
+    if (::chdir(here) != 0)
+        std::abort();
+    RemoveTree(dir);
+    RemoveTree(config);
+}
+
 // The dry run alone, over the same names, without the window.
 void BM_DryRun(benchmark::State& state) {
     const int n = int(state.range(0));
@@ -102,3 +152,4 @@ void BM_DryRun(benchmark::State& state) {
 
 BENCHMARK(BM_DryRun)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewUpdate)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FolderChange)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

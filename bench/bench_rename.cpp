@@ -154,7 +154,7 @@ void BM_JournalPlan(benchmark::State& state) {
     for (auto _ : state) {
         if (!recorder.Planned(in, dirFd, plan, reason))
             state.SkipWithError(reason.c_str());
-        recorder.Ended(plan.size());
+        recorder.Ended(plan.size(), plan.size());
     }
     ::close(dirFd);
     state.SetItemsProcessed(state.iterations() * n);
@@ -169,12 +169,14 @@ void BM_UndoBatch(benchmark::State& state) {
     OverFreshFiles(
         state,
         [&](const std::string& dir, TFiles&) {
-            struct stat st {};
-            ::stat(dir.c_str(), &st);
-            auto last = j.Journal.LastBatchFor(st.st_dev, st.st_ino);
-            tamvolo::TUndo undo(*last);
-            restored = undo.Run().Restored;
-            j.Journal.MarkUndone(*last);
+            const int dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            auto choice = tamvolo::ChooseBatch(j.Journal, dirFd);
+            if (choice.Batch) {
+                tamvolo::TUndo undo(*choice.Batch, dirFd);
+                restored = undo.Run().Restored;
+                j.Journal.MarkUndone(*choice.Batch);
+            }
+            ::close(dirFd);
         },
         [&](const std::string& dir, TFiles& files) { RunBatch(j.Batch, dir, files); });
     if (restored != std::size_t(state.range(0)))

@@ -5,6 +5,8 @@
 #
 #   bench/cli_vs_rename.sh [TAMVOLO] [N] [RUNS]
 #
+# The folders are made under $BENCH_DIR (default: the system's temporary
+# folder), so that bench/fuse_vs_rename.sh can run it on a FUSE mount.
 # Needs the Debian packages rename and mmv. Prints each run's seconds, then the
 # medians and the ratios of tamvolo's median to the others'.
 set -euo pipefail
@@ -14,7 +16,7 @@ runs=${3:-7}
 for tool in rename mmv; do
     command -v $tool >/dev/null || { echo "install $tool: apt-get install $tool" >&2; exit 2; }
 done
-scratch=$(mktemp -d)
+scratch=$(mktemp -d -p "${BENCH_DIR:-${TMPDIR:-/tmp}}")
 trap 'rm -rf "$scratch"' EXIT
 
 make_folder() {

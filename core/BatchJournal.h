@@ -3,20 +3,28 @@
 #include "Journal.h"
 #include "RenameBatch.h"
 
+#include <memory>
+
 namespace tamvolo {
 
 // Writes each batch's plan to the journal before its first rename, and its
-// end mark when it ends.
+// end mark when it ends. While the batch runs it holds its folder, so that an
+// undo of the folder waits for its end.
 class TBatchJournal : public TRenameObserver {
 public:
     explicit TBatchJournal(TJournal& journal) : Journal(journal) {}
 
     bool Planned(const TRenameInputs& inputs, int dirFd, const std::vector<TPlannedRename>& plan,
                  std::string& reason) override;
-    void Ended(std::size_t tried) override;
+    void Ended(std::size_t tried, std::size_t renamed) override;
 
 private:
     TJournal& Journal;
+    std::unique_ptr<TFolderLock> Hold;
 };
+
+// The folder's absolute path, for showing: where the descriptor leads, or
+// the typed path made absolute when that cannot be told.
+std::string AbsoluteFolderPath(int dirFd, const std::string& typed);
 
 } // namespace tamvolo

@@ -1,16 +1,21 @@
 #include "Journal.h"
 
 #include "FileRoutines.h"
+#include "TranslatedText.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -23,8 +28,20 @@ constexpr char FileRecord = 'F';
 constexpr char EndRecord = 'E';
 constexpr std::string_view PlanSuffix = ".journal";
 constexpr std::string_view UndoneSuffix = ".undone";
+constexpr std::string_view NamePrefix = "batch-";
+// A plan written where the file system cannot make nameless files, before it
+// is renamed into place; readers never look at these names.
+constexpr std::string_view TempPrefix = ".batch-";
+constexpr std::string_view TempSuffix = ".tmp";
 // Enough for the header and the batch record of any folder path.
 constexpr std::size_t HeadBytes = 64 * 1024;
+// The longest file record: an inode, a bare old name, and a new name that may
+// begin with a replace prefix as long as a path.
+constexpr std::uint64_t LongestFileRecord = 9 + 8 + 4 + NAME_MAX + 4 + PATH_MAX + NAME_MAX;
+constexpr std::uint64_t LongestEndRecord = 9 + 16;
+// Journals written before the batch time had nanoseconds: a file born in
+// the batch's second is taken as born before it, as those versions did.
+constexpr std::uint32_t WholeSecond = 999999999;
 
 void PutU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -82,6 +99,7 @@ public:
         return s;
     }
     bool Whole() const { return !Bad && Pos == Bytes.size(); }
+    bool AtEnd() const { return Pos == Bytes.size(); }
 
 private:
     std::string_view Bytes;
@@ -117,7 +135,12 @@ bool ReadBatchRecord(std::string_view payload, TJournalBatch& batch, std::uint64
     batch.Time = std::int64_t(r.U(8));
     count = r.U(8);
     batch.Folder = r.Text();
-    return r.Whole();
+    batch.TimeNanoseconds = WholeSecond;
+    if (!r.AtEnd()) {
+        batch.TimeNanoseconds = std::uint32_t(r.U(4));
+        batch.NewNameFolder = r.Text();
+    }
+    return r.Whole() && batch.TimeNanoseconds <= WholeSecond;
 }
 
 bool ReadFileRecord(std::string_view payload, TJournalBatch& batch) {
@@ -145,53 +168,95 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// "batch-<sequence>.journal" or ".undone"; false for any other name.
-bool ParseName(std::string_view name, std::uint64_t& seq, bool& undone) {
-    constexpr std::string_view prefix = "batch-";
-    if (!name.starts_with(prefix))
+// The parts of a journal file's name.
+struct TNameParts {
+    std::uint64_t Seq = 0;
+    bool Undone = false;
+    bool NamesFolder = false;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+};
+
+bool ParseNumber(std::string_view digits, int base, std::size_t maxLength, std::uint64_t& out) {
+    if (digits.empty() || digits.size() > maxLength)
         return false;
-    if (name.ends_with(PlanSuffix))
-        undone = false;
-    else if (name.ends_with(UndoneSuffix))
-        undone = true;
-    else
-        return false;
-    const std::string_view digits = name.substr(
-        prefix.size(), name.size() - prefix.size() - (undone ? UndoneSuffix : PlanSuffix).size());
-    if (digits.empty() || digits.size() > 20)
-        return false;
-    seq = 0;
+    out = 0;
     for (char c : digits) {
-        if (c < '0' || c > '9')
+        int v;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else
             return false;
-        seq = seq * 10 + std::uint64_t(c - '0');
+        out = out * std::uint64_t(base) + std::uint64_t(v);
     }
     return true;
 }
 
-std::string BatchFileName(std::uint64_t seq) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "batch-%020llu", static_cast<unsigned long long>(seq));
+// "batch-<sequence>-<device>-<inode>.journal" or ".undone", the two numbers
+// of the folder in hexadecimal; written before the folder was in the name,
+// "batch-<sequence>.journal". Nothing for any other name.
+std::optional<TNameParts> ParseName(std::string_view name) {
+    TNameParts parts;
+    if (!name.starts_with(NamePrefix))
+        return std::nullopt;
+    name.remove_prefix(NamePrefix.size());
+    if (name.ends_with(PlanSuffix))
+        name.remove_suffix(PlanSuffix.size());
+    else if (name.ends_with(UndoneSuffix)) {
+        name.remove_suffix(UndoneSuffix.size());
+        parts.Undone = true;
+    } else
+        return std::nullopt;
+    const std::size_t dash = name.find('-');
+    if (!ParseNumber(name.substr(0, dash), 10, 20, parts.Seq))
+        return std::nullopt;
+    if (dash == std::string_view::npos)
+        return parts;
+    const std::string_view folder = name.substr(dash + 1);
+    const std::size_t second = folder.find('-');
+    if (second == std::string_view::npos ||
+        !ParseNumber(folder.substr(0, second), 16, 16, parts.Device) ||
+        !ParseNumber(folder.substr(second + 1), 16, 16, parts.Inode))
+        return std::nullopt;
+    parts.NamesFolder = true;
+    return parts;
+}
+
+// The folder's identity in the name lets a reader pass over other folders'
+// batches unopened, and say which folder a damaged file belonged to.
+std::string BatchFileName(std::uint64_t seq, std::uint64_t device, std::uint64_t inode) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "batch-%020llu-%llx-%llx", static_cast<unsigned long long>(seq),
+                  static_cast<unsigned long long>(device), static_cast<unsigned long long>(inode));
     return std::string(buf) + std::string(PlanSuffix);
 }
 
-// A journal file opened for reading under a shared lock; not open when the
-// file is gone or a running batch still holds it.
-class TLockedFile {
+// A state-folder file opened for reading: never a FIFO or a device, whose
+// open or read could wait forever, nor a link to one.
+class TReadFile {
 public:
-    explicit TLockedFile(const std::string& path) : Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (Fd >= 0 && ::flock(Fd, LOCK_SH | LOCK_NB) != 0) {
-            ::close(Fd);
-            Fd = -1;
+    explicit TReadFile(const std::string& path)
+        : Fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)),
+          OpenError(errno) {
+        if (Fd >= 0 && ::fstat(Fd, &St) != 0) {
+            OpenError = errno;
+            Close();
         }
     }
-    ~TLockedFile() {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    TLockedFile(const TLockedFile&) = delete;
-    TLockedFile& operator=(const TLockedFile&) = delete;
+    ~TReadFile() { Close(); }
+    TReadFile(const TReadFile&) = delete;
+    TReadFile& operator=(const TReadFile&) = delete;
+
     bool IsOpen() const { return Fd >= 0; }
+    int Error() const { return OpenError; }
+    bool IsRegular() const { return S_ISREG(St.st_mode); }
+    std::uint64_t Size() const { return std::uint64_t(St.st_size); }
+    // A running batch holds its file exclusively until it ends.
+    bool HeldByWriter() const {
+        return ::flock(Fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    }
     std::string Read(std::size_t limit) const {
         std::string out;
         char buf[64 * 1024];
@@ -207,27 +272,40 @@ public:
     }
 
 private:
+    void Close() {
+        if (Fd >= 0)
+            ::close(Fd);
+        Fd = -1;
+    }
     int Fd;
+    int OpenError;
+    struct stat St {};
 };
 
 } // namespace
 
-std::string EncodeEndMark(std::uint64_t tried) {
+std::string EncodeEndMark(std::uint64_t tried, std::uint64_t renamed) {
     std::string out;
-    PutRecord(out, EndRecord, [&](std::string& o) { PutU64(o, tried); });
+    PutRecord(out, EndRecord, [&](std::string& o) {
+        PutU64(o, tried);
+        PutU64(o, renamed);
+    });
     return out;
 }
 
 TJournalEncoder::TJournalEncoder(const TJournalBatch& head, std::size_t fileCount,
                                  std::size_t nameBytes)
     : Out(Magic) {
-    Out.reserve(Out.size() + head.Folder.size() + 64 + nameBytes + 25 * fileCount + 32);
+    Out.reserve(Out.size() + head.Folder.size() + head.NewNameFolder.size() + 64 + nameBytes +
+                25 * fileCount + 32);
     PutRecord(Out, BatchRecord, [&](std::string& o) {
         PutU64(o, head.Device);
         PutU64(o, head.FolderInode);
         PutU64(o, std::uint64_t(head.Time));
         PutU64(o, fileCount);
         PutBytes(o, head.Folder);
+        PutU32(o, head.TimeNanoseconds);
+        PutBytes(o, head.NewNameFolder);
     });
 }
 
@@ -249,7 +327,7 @@ std::string EncodeJournal(const TJournalBatch& batch) {
         encoder.AddFile(f.Inode, f.OldName, f.NewName);
     std::string out = encoder.Take();
     if (batch.Tried)
-        out += EncodeEndMark(*batch.Tried);
+        out += EncodeEndMark(*batch.Tried, batch.Renamed.value_or(*batch.Tried));
     return out;
 }
 
@@ -259,17 +337,22 @@ TDecodedJournal DecodeJournal(std::string_view bytes) {
         return out;
     const auto first = NextRecord(bytes, Magic.size());
     TJournalBatch batch;
-    std::uint64_t count = 0;
-    if (!first || first->Type != BatchRecord || !ReadBatchRecord(first->Payload, batch, count))
+    if (!first || first->Type != BatchRecord ||
+        !ReadBatchRecord(first->Payload, batch, batch.Planned))
         return out;
-    batch.Files.reserve(std::size_t(std::min<std::uint64_t>(count, 1u << 20)));
+    batch.Files.reserve(std::size_t(std::min<std::uint64_t>(batch.Planned, 1u << 20)));
     std::size_t pos = first->End;
     while (auto rec = NextRecord(bytes, pos)) {
-        if (rec->Type == FileRecord && batch.Files.size() < count && !batch.Tried) {
+        if (rec->Type == FileRecord && batch.Files.size() < batch.Planned && !batch.Tried) {
             if (!ReadFileRecord(rec->Payload, batch))
                 break;
-        } else if (rec->Type == EndRecord && !batch.Tried && rec->Payload.size() == 8) {
-            batch.Tried = TReader(rec->Payload).U(8);
+        } else if (rec->Type == EndRecord && !batch.Tried &&
+                   (rec->Payload.size() == 8 || rec->Payload.size() == 16)) {
+            TReader r(rec->Payload);
+            batch.Tried = r.U(8);
+            // Written before the end mark counted the renamed files.
+            if (rec->Payload.size() == 16)
+                batch.Renamed = r.U(8);
         } else {
             break; // out of place: read no further
         }
@@ -287,6 +370,29 @@ std::string JournalDirectory() {
     return QDir::homePath().toStdString() + "/.local/state/tamvolo";
 }
 
+std::uint64_t LargestJournalFor(std::uint64_t plannedFiles, std::size_t headLength) {
+    const std::uint64_t fixed = std::uint64_t(headLength) + LongestEndRecord;
+    if (plannedFiles > (UINT64_MAX - fixed) / LongestFileRecord)
+        return UINT64_MAX;
+    return fixed + plannedFiles * LongestFileRecord;
+}
+
+TFolderLock::TFolderLock(int dirFd, TKind kind)
+    : Fd(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (Fd < 0)
+        return;
+    if (::flock(Fd, (kind == TKind::Batch ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+        IsBusy = errno == EWOULDBLOCK;
+        ::close(Fd);
+        Fd = -1;
+    }
+}
+
+TFolderLock::~TFolderLock() {
+    if (Fd >= 0)
+        ::close(Fd);
+}
+
 TJournal::TJournal(std::string directory) : Dir(std::move(directory)) {}
 
 TJournal::~TJournal() {
@@ -297,48 +403,123 @@ TJournal::~TJournal() {
 bool TJournal::Begin(const TJournalBatch& plan) {
     TJournalBatch head = plan;
     head.Tried.reset();
-    return Begin(EncodeJournal(head));
+    return Begin(EncodeJournal(head), plan.Device, plan.FolderInode);
 }
 
-bool TJournal::Begin(std::string_view encodedPlan) {
+bool TJournal::Begin(std::string_view encodedPlan, std::uint64_t device, std::uint64_t inode) {
     if (Fd >= 0) {
         ::close(Fd);
         Fd = -1;
     }
-    if (!QDir().mkpath(QString::fromStdString(Dir))) {
-        errno = EACCES;
+    if (!MakeDirectory())
         return false;
-    }
-    const std::vector<TEntry> entries = ListNewestFirst();
-    std::uint64_t seq = entries.empty() ? 1 : entries.front().Seq + 1;
-    for (;; ++seq) {
-        Fd = ::open((Dir + "/" + BatchFileName(seq)).c_str(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (Fd >= 0 || errno != EEXIST)
-            break;
-    }
-    if (Fd < 0)
+    std::string tempName;
+    const int fd = CreateHidden(tempName);
+    if (fd < 0)
         return false;
-    // Readers pass over a locked file: it is a batch still running.
-    ::flock(Fd, LOCK_EX);
-    // One sync for the plan, one for the new file's directory entry; no
-    // rename may start before both are on disk.
-    if (!WriteAll(Fd, encodedPlan) || ::fdatasync(Fd) != 0 || !SyncFolder(Dir)) {
+    // One sync for the plan before it is seen, one for its directory entry
+    // after; no rename may start before both are on disk.
+    bool ok = WriteAll(fd, encodedPlan) && ::fdatasync(fd) == 0;
+    if (ok && BeforeVisible)
+        BeforeVisible();
+    ok = ok && MakeVisible(fd, tempName, device, inode) && SyncFolder(Dir);
+    if (!ok) {
         const int saved = errno;
-        ::close(Fd);
-        Fd = -1;
+        if (!tempName.empty())
+            ::unlink((Dir + "/" + tempName).c_str());
+        if (!Name.empty())
+            ::unlink((Dir + "/" + Name).c_str());
+        ::close(fd);
+        Name.clear();
         errno = saved;
         return false;
     }
+    Fd = fd;
     return true;
 }
 
-bool TJournal::End(std::uint64_t tried) {
+bool TJournal::MakeDirectory() const {
+    // The state folder and any parent made for it are the user's alone: the
+    // batches' times and sizes tell what the user did.
+    std::string path;
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = Dir.find('/', pos + 1);
+        path = Dir.substr(0, pos);
+        if (::mkdir(path.c_str(), 0700) == 0 || errno != EEXIST)
+            continue;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            return false; // a dangling link: stat says why
+        if (!S_ISDIR(st.st_mode)) {
+            errno = ENOTDIR;
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::stat(Dir.c_str(), &st) != 0)
+        return false;
+    // A folder an earlier version made open to all is closed now.
+    if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        ::chmod(Dir.c_str(), 0700);
+    return true;
+}
+
+int TJournal::CreateHidden(std::string& tempName) const {
+    tempName.clear();
+    // A file without a name, linked into place once whole; through /proc,
+    // as linking a descriptor itself needs privileges.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::open(Dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+            return fd;
+    }
+    std::string path = Dir + "/" + std::string(TempPrefix) + "XXXXXX" + std::string(TempSuffix);
+    const int fd = ::mkostemps(path.data(), int(TempSuffix.size()), O_CLOEXEC);
+    if (fd >= 0)
+        tempName = path.substr(Dir.size() + 1);
+    return fd;
+}
+
+bool TJournal::MakeVisible(int fd, const std::string& tempName, std::uint64_t device,
+                           std::uint64_t inode) {
+    // Locked before anyone can see it: a reader never mistakes a running
+    // batch for a finished or a damaged one.
+    if (::flock(fd, LOCK_EX) != 0)
+        return false;
+    const std::vector<TEntry> entries = ListNewestFirst();
+    const std::string source =
+        tempName.empty() ? "/proc/self/fd/" + std::to_string(fd) : Dir + "/" + tempName;
+    for (std::uint64_t seq = entries.empty() ? 1 : entries.front().Seq + 1;; ++seq) {
+        const std::string name = BatchFileName(seq, device, inode);
+        const std::string target = Dir + "/" + name;
+        // Neither way replaces a file: another batch that took the number
+        // first keeps it, and this one takes the next.
+        const bool placed = tempName.empty() ? ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD,
+                                                        target.c_str(), AT_SYMLINK_FOLLOW) == 0
+                                             : RenameFile(source, target);
+        if (placed) {
+            Name = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+}
+
+bool TJournal::End(std::uint64_t tried, std::uint64_t renamed) {
     if (Fd < 0)
         return false;
-    const bool ok = WriteAll(Fd, EncodeEndMark(tried)) && ::fdatasync(Fd) == 0;
+    bool ok;
+    if (renamed == 0) {
+        // Nothing to take back: the file would only hide the batch before.
+        ok = ::unlink((Dir + "/" + Name).c_str()) == 0;
+    } else {
+        ok = WriteAll(Fd, EncodeEndMark(tried, renamed)) && ::fdatasync(Fd) == 0;
+    }
     ::close(Fd);
     Fd = -1;
+    Name.clear();
     Prune();
     return ok;
 }
@@ -349,9 +530,9 @@ std::vector<TJournal::TEntry> TJournal::ListNewestFirst() const {
     if (!d)
         return out;
     while (const dirent* e = ::readdir(d)) {
-        TEntry entry{0, e->d_name, false};
-        if (ParseName(entry.Name, entry.Seq, entry.Undone))
-            out.push_back(std::move(entry));
+        if (const auto parts = ParseName(e->d_name))
+            out.push_back({parts->Seq, e->d_name, parts->Undone, parts->NamesFolder, parts->Device,
+                           parts->Inode});
     }
     ::closedir(d);
     std::sort(out.begin(), out.end(),
@@ -363,38 +544,101 @@ void TJournal::Prune() const {
     const std::vector<TEntry> entries = ListNewestFirst();
     for (std::size_t i = Kept; i < entries.size(); ++i)
         ::unlink((Dir + "/" + entries[i].Name).c_str());
+    // Plans a crash left under a temporary name never renamed a file. Only
+    // old ones go: a young one may belong to a batch being written.
+    DIR* d = ::opendir(Dir.c_str());
+    if (!d)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        struct stat st {};
+        if (name.starts_with(TempPrefix) && name.ends_with(TempSuffix) &&
+            ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            st.st_mtime + 3600 < std::time(nullptr))
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
+std::vector<TJournal::TEntry> TJournal::EntriesFor(std::uint64_t device,
+                                                   std::uint64_t inode) const {
+    std::vector<TEntry> out;
+    for (TEntry& e : ListNewestFirst()) {
+        if (!e.NamesFolder || (e.Device == device && e.Inode == inode))
+            out.push_back(std::move(e));
+    }
+    return out;
+}
+
+namespace {
+
+// Why a journal cannot be read, in the user's language.
+std::string Problem(const char* text) {
+    return QCoreApplication::translate("tamvolo::TJournal", text).toStdString();
+}
+
+} // namespace
+
+TJournalRead TJournal::Read(const TEntry& entry, std::uint64_t device, std::uint64_t inode) const {
+    TJournalRead out;
+    if (entry.NamesFolder && (entry.Device != device || entry.Inode != inode))
+        return out;
+    // A file whose name does not say its folder is only this folder's when
+    // its batch record says so.
+    const auto unreadable = [&](std::string problem) {
+        if (entry.NamesFolder) {
+            out.State = TJournalRead::TState::Unreadable;
+            out.Problem = std::move(problem);
+        }
+        return out;
+    };
+    const TReadFile file(Dir + "/" + entry.Name);
+    if (!file.IsOpen())
+        return file.Error() == ENOENT ? out : unreadable(std::strerror(file.Error()));
+    if (!file.IsRegular())
+        return unreadable(
+            Problem(QT_TRANSLATE_NOOP("tamvolo::TJournal", "it is not a regular file")));
+    std::string bytes = file.Read(HeadBytes);
+    TDecodedJournal head = DecodeJournal(bytes);
+    if (!head.Batch)
+        return unreadable(
+            bytes.empty()
+                ? Problem(QT_TRANSLATE_NOOP("tamvolo::TJournal", "it is empty"))
+                : Problem(QT_TRANSLATE_NOOP("tamvolo::TJournal", "its header is damaged")));
+    if (head.Batch->Device != device || head.Batch->FolderInode != inode)
+        return unreadable(Problem(
+            QT_TRANSLATE_NOOP("tamvolo::TJournal", "it names another folder than its file name")));
+    if (file.HeldByWriter()) {
+        out.State = TJournalRead::TState::Running;
+        return out;
+    }
+    const std::uint64_t largest =
+        LargestJournalFor(head.Batch->Planned, Magic.size() + 64 + head.Batch->Folder.size() +
+                                                   head.Batch->NewNameFolder.size());
+    if (file.Size() > largest)
+        return unreadable(TranslatedBytes(
+            "tamvolo::TJournal",
+            QT_TRANSLATE_N_NOOP("tamvolo::TJournal", "it is larger than a plan of %n files can be"),
+            (long long)head.Batch->Planned, {}));
+    if (bytes.size() == HeadBytes) {
+        bytes += file.Read(std::size_t(largest));
+        head = DecodeJournal(bytes);
+    }
+    out.State = TJournalRead::TState::Whole;
+    out.Batch = std::move(head.Batch);
+    out.Batch->Path = Dir + "/" + entry.Name;
+    out.Batch->Undone = entry.Undone;
+    return out;
 }
 
 std::optional<TJournalBatch> TJournal::LastBatchFor(std::uint64_t device,
                                                     std::uint64_t inode) const {
-    for (const TEntry& entry : ListNewestFirst()) {
-        const std::string path = Dir + "/" + entry.Name;
-        const TLockedFile file(path);
-        if (!file.IsOpen())
-            continue;
-        std::string bytes = file.Read(HeadBytes);
-        TDecodedJournal head = DecodeJournal(bytes);
-        if (!head.Batch) {
-            // Kept for whoever wants to look at it, out of the journal's way.
-            ::rename(path.c_str(), (path + ".damaged").c_str());
-            continue;
-        }
-        if (head.Batch->Device != device || head.Batch->FolderInode != inode)
-            continue;
-        if (bytes.size() == HeadBytes) {
-            bytes += file.Read(std::string::npos);
-            head = DecodeJournal(bytes);
-        }
-        head.Batch->Path = path;
-        head.Batch->Undone = entry.Undone;
-        return std::move(head.Batch);
+    for (const TEntry& entry : EntriesFor(device, inode)) {
+        TJournalRead read = Read(entry, device, inode);
+        if (read.State == TJournalRead::TState::Whole)
+            return std::move(read.Batch);
     }
     return std::nullopt;
-}
-
-bool TJournal::CanUndo(std::uint64_t device, std::uint64_t inode) const {
-    const auto batch = LastBatchFor(device, inode);
-    return batch && !batch->Undone;
 }
 
 bool TJournal::MarkUndone(TJournalBatch& batch) const {

@@ -3,6 +3,8 @@
 #include "FileRoutines.h"
 
 #include <QCoreApplication>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,11 +45,13 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
     TDirHandle dir;
     Inputs = &inputs;
     DirFd = dir.Get();
+    Caps = FolderCapabilitiesAt(DirFd);
     const std::vector<TPlannedRename> plan = MakePlan();
     if (!plan.empty() && KeepPlan(plan)) {
+        RenamedCount = 0;
         const std::size_t tried = RunPlan(plan);
         if (Observer)
-            Observer->Ended(tried);
+            Observer->Ended(tried, RenamedCount);
     }
     Inputs = nullptr;
     DirFd = -1;
@@ -61,36 +65,41 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
 std::vector<TPlannedRename> TRenameBatch::MakePlan() const {
     const TRenameInputs& in = *Inputs;
     const bool noneSelected = NoneSelected(in);
-    const bool knowInodes = in.Inodes.size() == in.Items.size();
     std::vector<TPlannedRename> plan;
     for (std::size_t i = 0; i < in.Items.size(); ++i) {
         if (!TakesPart(in, i, noneSelected))
             continue;
-        std::uint64_t inode = knowInodes ? in.Inodes[i] : 0;
-        struct stat st {};
-        if (inode == 0 && Observer &&
-            ::fstatat(DirFd >= 0 ? DirFd : AT_FDCWD, in.Items[i].c_str(), &st,
-                      AT_SYMLINK_NOFOLLOW) == 0)
-            inode = st.st_ino;
+        const std::uint64_t inode = Observer ? PlannedInode(in, i, DirFd, Caps.DirReadInodes)
+                                             : (i < in.Inodes.size() ? in.Inodes[i] : 0);
         plan.push_back({i, NewNameFor(in, in.Items[i]), inode});
     }
     return plan;
+}
+
+bool LookBeforeRename(const TFolderCapabilities& caps) {
+    return RenameMethodFor(caps) != TRenameMethod::Placeholder;
+}
+
+std::uint64_t PlannedInode(const TRenameInputs& in, std::size_t i, int dirFd, bool listingInodes) {
+    if (listingInodes && i < in.Inodes.size() && in.Inodes[i] != 0)
+        return in.Inodes[i];
+    struct stat st {};
+    if (::fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, in.Items[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) ==
+        0)
+        return st.st_ino;
+    return 0;
 }
 
 bool TRenameBatch::KeepPlan(const std::vector<TPlannedRename>& plan) {
     std::string reason;
     if (!Observer || Observer->Planned(*Inputs, DirFd, plan, reason))
         return true;
-    // The reason is a system message, in bytes; the marker keeps its place.
-    const std::string question =
+    return Ui.ProceedWithoutJournal(
         QCoreApplication::translate(
             "tamvolo::TRenameBatch",
             "The batch cannot be written to the undo journal (%1).\rRename without a way to undo "
             "it?")
-            .arg(QStringLiteral("\x01"))
-            .toStdString();
-    const std::size_t at = question.find('\x01');
-    return Ui.ProceedWithoutJournal(question.substr(0, at) + reason + question.substr(at + 1));
+            .arg(QString::fromLocal8Bit(reason)));
 }
 
 std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
@@ -108,23 +117,37 @@ std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
 bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& newName) {
     // The directory is shown as it stands: at the root "/" this gives "//name".
     const std::string fullName = Inputs->Directory + "/" + name;
-    if (!FileExistsAt(DirFd, name))
+    const bool lookFirst = LookBeforeRename(Caps);
+    if (lookFirst && !FileExistsAt(DirFd, name))
         return true;
     std::string leftAs;
-    if (RenameFileAt(DirFd, name, DirFd, newName, &leftAs))
+    // A name refused before any system call leaves errno alone: no stale reason.
+    errno = 0;
+    const bool renamed = RenameFileAt(DirFd, name, DirFd, newName, Caps, &leftAs);
+    const int error = errno;
+    if (renamed && newName != name)
+        ++RenamedCount;
+    if (renamed && leftAs.empty())
         return true;
+    if (!renamed && !lookFirst && leftAs.empty() && !FileExistsAt(DirFd, name))
+        return true; // found gone by the failed rename itself
     // A file left under a temporary name is not where the list shows it, so
-    // the user hears of it even after All.
+    // the user hears of it even after All, and after a rename that happened.
     if (IgnoreRenameErrors && leftAs.empty())
         return true;
     // Names are shown escaped one by one: a line break inside a name must not
     // add a line to the question.
     QString message =
-        QCoreApplication::translate("tamvolo::TRenameBatch", "Cannot rename \r%1\rto %2\r")
+        (renamed
+             ? QCoreApplication::translate("tamvolo::TRenameBatch", "Renamed \r%1\rto %2\r")
+             : QCoreApplication::translate("tamvolo::TRenameBatch", "Cannot rename \r%1\rto %2\r"))
             .arg(DisplayFileName(fullName), DisplayFileName(newName));
     if (!leftAs.empty())
         message += QCoreApplication::translate("tamvolo::TRenameBatch", "A file is left as %1\r")
                        .arg(DisplayFileName(Inputs->Directory + "/" + leftAs));
+    // The system's reason, on a line of its own: "File exists", "Permission denied".
+    if (error != 0)
+        message += QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("\r");
     message += QCoreApplication::translate("tamvolo::TRenameBatch", "Proceed?");
     switch (Ui.AskProceed(message)) {
     case mrYes:

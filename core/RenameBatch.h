@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderCapabilities.h"
 #include "MessageDialogs.h"
 #include "RenameRule.h"
 
@@ -17,6 +18,17 @@ struct TPlannedRename {
     std::uint64_t Inode;
 };
 
+// The inode the journal keeps for item i: the directory read's, where the
+// folder's directory reads give true numbers, else the one stat gives.
+std::uint64_t PlannedInode(const TRenameInputs& inputs, std::size_t i, int dirFd,
+                           bool listingInodes);
+
+// Whether each file is looked for before its rename, to pass over one gone
+// or turned into a folder. Renaming onto a placeholder fails for both by
+// itself, so there a look is spared (each is a round trip on FUSE) and taken
+// only after a failure.
+bool LookBeforeRename(const TFolderCapabilities& caps);
+
 // The batch's two dialogs and its closing re-read of the file list.
 class TRenameBatchUi {
 public:
@@ -33,8 +45,9 @@ public:
                           const std::string& /*name*/) {
         return true;
     }
-    // The plan could not be kept for undo; true renames all the same.
-    virtual bool ProceedWithoutJournal(const std::string& /*message*/) { return false; }
+    // The plan could not be kept for undo; true renames all the same. The
+    // message is text to show, as for AskProceed.
+    virtual bool ProceedWithoutJournal(const QString& /*message*/) { return false; }
 };
 
 // Sees the whole plan before the first rename and the end of the batch.
@@ -44,8 +57,9 @@ public:
     // False with a reason when the plan cannot be kept.
     virtual bool Planned(const TRenameInputs& inputs, int dirFd,
                          const std::vector<TPlannedRename>& plan, std::string& reason) = 0;
-    // tried: how many files of the plan the batch went through.
-    virtual void Ended(std::size_t tried) = 0;
+    // tried: how many files of the plan the batch went through; renamed: how
+    // many of them it gave a new name.
+    virtual void Ended(std::size_t tried, std::size_t renamed) = 0;
 };
 
 // One walk over the list in its order, renaming each taking-part item whose
@@ -63,7 +77,7 @@ public:
     bool IgnoreRenameErrors = false;
 
 private:
-    // False when the batch is to stop after this file.
+    // False when the batch is to stop after this file; counts a rename done.
     bool RenameOneFile(const std::string& name, const std::string& newName);
     std::vector<TPlannedRename> MakePlan() const;
     bool KeepPlan(const std::vector<TPlannedRename>& plan);
@@ -72,7 +86,9 @@ private:
 
     TRenameBatchUi& Ui;
     const TRenameInputs* Inputs = nullptr;
-    int DirFd = -1; // the running batch's directory
+    int DirFd = -1;           // the running batch's directory
+    TFolderCapabilities Caps; // what the running batch's folder offers
+    std::size_t RenamedCount = 0;
 };
 
 } // namespace tamvolo

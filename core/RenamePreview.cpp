@@ -1,5 +1,7 @@
 #include "RenamePreview.h"
 
+#include "FileRoutines.h"
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -39,7 +41,10 @@ public:
             const std::vector<std::int32_t>* itemPositions)
         : In(inputs), Folder(folder), Lookup(lookup), ItemPositions(itemPositions),
           Freed(folder.Entries().size(), 0) {
-        TrackArrivals = ArrivalsCanMeet();
+        Fold = lookup.FolderIgnoresCase();
+        if (Fold)
+            FoldFolder();
+        TrackArrivals = Fold || ArrivalsCanMeet();
         if (TrackArrivals) {
             Arrived.Reset(inputs.Items.size());
             ArrivedFilter.Reset(inputs.Items.size());
@@ -49,6 +54,7 @@ public:
     }
 
     TPreviewMarks Run() {
+        Impossible = !Lookup.RenameImpossibleReason().empty();
         const bool noneSelected = NoneSelected(In);
         for (std::size_t i = 0; i < In.Items.size(); ++i) {
             if (TakesPart(In, i, noneSelected))
@@ -115,9 +121,29 @@ private:
                 return;
             }
         }
+        if (Fold) {
+            const std::string key = AnsiLowerCaseFileName(name);
+            const std::size_t hash = HashName(key);
+            Here.ArrivedSlot = FindArrived(key, hash);
+            Here.FolderPos = Here.ArrivedSlot >= 0 ? -1 : FindInFolder(name);
+            return;
+        }
         const std::size_t hash = HashName(name);
         Here.ArrivedSlot = FindArrived(name, hash);
         Here.FolderPos = Here.ArrivedSlot >= 0 ? -1 : Folder.Find(name, hash);
+    }
+
+    // Where the folder ignores letter case every name is looked up in one
+    // case, among the folder's names kept in the same order in that case.
+    void FoldFolder() {
+        std::vector<TFolderEntry> folded = Folder.Entries();
+        for (TFolderEntry& e : folded)
+            e.Name = AnsiLowerCaseFileName(e.Name);
+        Folded.emplace(std::move(folded));
+    }
+    long FindInFolder(std::string_view name) const {
+        const long exact = Folder.Find(name);
+        return exact >= 0 ? exact : Folded->Find(AnsiLowerCaseFileName(std::string(name)));
     }
 
     TPreviewOutcome Decide(TPreviewMark& mark, std::size_t index) {
@@ -146,7 +172,7 @@ private:
         mark.MovesToOtherFolder = true;
         // A rename cannot cross devices.
         if (!here || target->Device != here->Device)
-            return TPreviewOutcome::FolderRefuses;
+            return TPreviewOutcome::OtherDevice;
         return IntoOtherFolder(mark, *target, parent, base);
     }
 
@@ -155,16 +181,21 @@ private:
         // Checked before the folder's permissions, as the system does.
         if (newName == name)
             return TPreviewOutcome::Unchanged;
+        // Where case is ignored, a name differing only in case from the
+        // file's own is the file itself: a case-only rename.
+        std::string folded;
+        if (Fold)
+            newName = folded = AnsiLowerCaseFileName(std::string(newName));
         const std::size_t hash = HashName(newName);
-        if (const long slot = FindArrived(newName, hash); slot >= 0) {
+        if (const long slot = FindArrived(newName, hash); slot >= 0 && slot != Here.ArrivedSlot) {
             mark.TakenByMark = std::int32_t(Arrived.ValueAt(slot));
             return TPreviewOutcome::TakenByBatch;
         }
-        const long at = Folder.Find(newName, hash);
-        if (at >= 0 && !Freed[std::size_t(at)])
+        const long at = Fold ? Folded->Find(newName, hash) : Folder.Find(newName, hash);
+        if (at >= 0 && !Freed[std::size_t(at)] && !(Fold && at == Here.FolderPos))
             return TPreviewOutcome::TakenByExisting;
-        if (!HereWritable())
-            return TPreviewOutcome::FolderRefuses;
+        if (const TPreviewOutcome refused = Refusal(name); refused != TPreviewOutcome::Renamed)
+            return refused;
         Leave();
         if (!TrackArrivals)
             return TPreviewOutcome::Renamed;
@@ -186,8 +217,11 @@ private:
         }
         if (Lookup.EntryAt(NewName))
             return TPreviewOutcome::TakenByExisting;
-        if (!HereWritable() || !Lookup.FolderWritable(parent))
+        if (!Lookup.FolderWritable(parent))
             return TPreviewOutcome::FolderRefuses;
+        if (const TPreviewOutcome refused = Refusal(In.Items[mark.Index]);
+            refused != TPreviewOutcome::Renamed)
+            return refused;
         Leave();
         ArrivedElsewhere.emplace(std::move(key), Out.Marks.size() - 1);
         return TPreviewOutcome::Renamed;
@@ -207,6 +241,23 @@ private:
         return *HereFolder;
     }
 
+    // Why the folder or the file itself refuses a rename the names allow;
+    // Renamed when nothing does.
+    TPreviewOutcome Refusal(const std::string& name) {
+        if (!HereWritable())
+            return TPreviewOutcome::FolderRefuses;
+        if (Impossible)
+            return TPreviewOutcome::NoSafeRename;
+        switch (Lookup.FileProtection(name)) {
+        case TPathLookup::TProtection::Immutable:
+            return TPreviewOutcome::FileImmutable;
+        case TPathLookup::TProtection::Sticky:
+            return TPreviewOutcome::StickyFolder;
+        default:
+            return TPreviewOutcome::Renamed;
+        }
+    }
+
     bool HereWritable() {
         if (!Writable)
             Writable = Lookup.FolderWritable(".");
@@ -221,6 +272,9 @@ private:
     TNameTable Arrived;        // names earlier files arrived at -> their marks
     TNameFilter ArrivedFilter; // every name ever put in Arrived
     bool TrackArrivals = true;
+    bool Fold = false;                  // the folder ignores letter case
+    bool Impossible = false;            // no rename can be made safely in the folder
+    std::optional<TFolderIndex> Folded; // the folder's names in one case
     std::vector<TNameRef> ArrivedNames; // by mark, into Arena
     std::string Arena;
     std::unordered_map<std::string, std::size_t> ArrivedElsewhere;

@@ -20,7 +20,11 @@ enum class TPreviewOutcome : unsigned char {
     InvalidName,     // empty, ".", "..", a part over 255 bytes, a NUL byte
     Gone,            // the file is no longer there: passed over silently
     NoSuchFolder,    // the new name leads into a folder that does not exist
-    FolderRefuses,   // a folder of the move cannot be written, or lies on another device
+    FolderRefuses,   // a folder of the move cannot be written
+    OtherDevice,     // the new name leads onto another device
+    FileImmutable,   // the file is marked immutable or append-only
+    StickyFolder,    // a sticky folder keeps the file for its owner
+    NoSafeRename,    // the folder's file system offers no rename that cannot replace
 };
 
 // True for the outcomes that make the rename fail.

@@ -4,38 +4,61 @@
 #include "FileRoutines.h"
 #include "FolderSnapshot.h"
 #include "RenamePreview.h"
+#include "TranslatedText.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace tamvolo {
 namespace {
 
-// What a name holds, as far as undo tells files apart: the inode, and the
-// file's birth where the file system keeps it.
+// What a name holds, as far as undo tells files apart: the inode and its
+// device, and the file's birth where the file system keeps it.
 struct TFileAt {
-    std::uint64_t Inode = 0;          // 0 when the name holds nothing
-    std::optional<std::int64_t> Born; // seconds since the epoch
+    std::uint64_t Inode = 0; // 0 when the name holds nothing
+    std::uint64_t Device = 0;
+    std::optional<statx_timestamp> Born;
 };
 
 TFileAt FileAt(int dirFd, const std::string& name) {
     struct statx stx {};
     if (::statx(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &stx) != 0)
         return {};
-    TFileAt at{stx.stx_ino, std::nullopt};
+    TFileAt at{stx.stx_ino, makedev(stx.stx_dev_major, stx.stx_dev_minor), std::nullopt};
     if (stx.stx_mask & STATX_BTIME)
-        at.Born = stx.stx_btime.tv_sec;
+        at.Born = stx.stx_btime;
     return at;
 }
 
 std::uint64_t InodeAt(int dirFd, const std::string& name) {
     return FileAt(dirFd, name).Inode;
+}
+
+bool BornAfter(const statx_timestamp& born, const TJournalBatch& batch) {
+    return born.tv_sec > batch.Time ||
+           (born.tv_sec == batch.Time && born.tv_nsec > batch.TimeNanoseconds);
+}
+
+// A name of one entry of the folder, as a directory read gives it.
+bool IsBareName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// A new name as the batch made it: bare, or its replace prefix's folder part
+// followed by a bare name.
+bool IsMadeByTheBatch(std::string_view name, const TJournalBatch& batch) {
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string_view::npos)
+        return IsBareName(name);
+    return !batch.NewNameFolder.empty() && name.substr(0, slash + 1) == batch.NewNameFolder &&
+           name.find('\0') == std::string_view::npos && IsBareName(name.substr(slash + 1));
 }
 
 constexpr const char* GoneReason =
@@ -44,16 +67,26 @@ constexpr const char* ReplacedReason =
     QT_TRANSLATE_NOOP("tamvolo::TUndo", "its new name now names another file");
 constexpr const char* TakenReason =
     QT_TRANSLATE_NOOP("tamvolo::TUndo", "its old name is taken by another file");
+constexpr const char* LinkedReason =
+    QT_TRANSLATE_NOOP("tamvolo::TUndo", "its old name is another link to the same file");
+constexpr const char* RefusedReason = QT_TRANSLATE_NOOP(
+    "tamvolo::TUndo", "its record in the journal is not a name within the folder");
 
 // A reason in the user's language, as UTF-8 bytes beside the byte names.
 std::string Reason(const char* text) {
     return QCoreApplication::translate("tamvolo::TUndo", text).toStdString();
 }
 
+// A message of undo in the user's language with byte strings in its places.
+std::string Message(const char* source, std::initializer_list<std::string> args,
+                    long long count = -1) {
+    return TranslatedBytes("tamvolo::TUndo", source, count, args);
+}
+
 } // namespace
 
-TUndo::TUndo(const TJournalBatch& batch) : Batch(batch) {
-    DirFd = ::open(batch.Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+TUndo::TUndo(const TJournalBatch& batch, int dirFd) : Batch(batch) {
+    DirFd = ::openat(dirFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat st {};
     if (DirFd < 0 || ::fstat(DirFd, &st) != 0 || st.st_dev != batch.Device ||
         st.st_ino != batch.FolderInode) {
@@ -64,6 +97,7 @@ TUndo::TUndo(const TJournalBatch& batch) : Batch(batch) {
                                         "The folder %1 is no longer the one that was renamed in")
                 .arg(DisplayFileName(batch.Folder)));
     }
+    Caps = FolderCapabilitiesAt(DirFd);
     InspectAll();
 }
 
@@ -71,24 +105,52 @@ TUndo::~TUndo() {
     ::close(DirFd);
 }
 
+std::uint64_t TUndo::Unread() const {
+    return Batch.Planned > Batch.Files.size() ? Batch.Planned - Batch.Files.size() : 0;
+}
+
 void TUndo::InspectAll() {
     // One read of the folder answers for every name at once, far cheaper than
     // a lookup per name; each file is looked at again just before it goes
     // back. A folder that can be entered but not listed is asked name by
     // name, and so is a name that leads into another folder.
+    // Where directory reads give no true inode numbers (sshfs, FAT and exFAT
+    // through FUSE), every name is asked by stat.
     std::optional<TFolderIndex> folder;
     try {
-        folder.emplace(ReadFolderSnapshot(DirFd));
+        if (Caps.DirReadInodes)
+            folder.emplace(ReadFolderSnapshot(DirFd));
     } catch (const Exception&) {
     }
     const auto inodeOf = [&](const std::string& name) -> std::uint64_t {
-        if (!folder || name.find('/') != std::string::npos)
-            return InodeAt(DirFd, name);
+        if (!folder || name.find('/') != std::string::npos) {
+            const TFileAt at = FileAt(DirFd, name);
+            return at.Device == Batch.Device ? at.Inode : 0;
+        }
         const long pos = folder->Find(name);
         return pos < 0 ? 0 : std::uint64_t(folder->Entries()[std::size_t(pos)].Inode);
     };
-    for (const TJournalFile& file : Batch.Files)
-        Inspect(file, inodeOf);
+    for (const TJournalFile& file : Batch.Files) {
+        if (!IsBareName(file.OldName) || !IsMadeByTheBatch(file.NewName, Batch))
+            Lost.push_back({file.OldName, file.NewName, Reason(RefusedReason)});
+        else
+            Inspect(file, inodeOf);
+    }
+    // Both names on one file is what a rename through link and unlink leaves
+    // when it is cut off between the two: only the last file a batch cut off
+    // reached can be in that state. Anywhere else the second name is a link
+    // the user made, and it stays.
+    std::vector<TPending> kept;
+    kept.reserve(Pending.size());
+    for (std::size_t i = 0; i < Pending.size(); ++i) {
+        const bool cutOffLast = !Batch.Tried && i + 1 == Pending.size();
+        if (Pending[i].Action == TAction::DropExtraLink && !cutOffLast)
+            Lost.push_back(
+                {Pending[i].File->OldName, Pending[i].File->NewName, Reason(LinkedReason)});
+        else
+            kept.push_back(Pending[i]);
+    }
+    Pending = std::move(kept);
 }
 
 void TUndo::Inspect(const TJournalFile& file,
@@ -100,8 +162,7 @@ void TUndo::Inspect(const TJournalFile& file,
     const bool newHoldsIt = file.Inode != 0 && atNew == file.Inode;
     const bool oldHoldsIt = file.Inode != 0 && inodeOf(file.OldName) == file.Inode;
     if (newHoldsIt) {
-        // Both names on the one file: a rename through a hard link that was
-        // cut off before its unlink.
+        // Both names on the one file: see InspectAll.
         Pending.push_back({&file, oldHoldsIt ? TAction::DropExtraLink : TAction::RenameBack});
         return;
     }
@@ -115,7 +176,7 @@ bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
     const TJournalFile& f = *pending.File;
     // Looked at again: another program may have moved things since Inspect.
     const TFileAt atNew = FileAt(DirFd, f.NewName);
-    if (atNew.Inode != f.Inode) {
+    if (atNew.Inode != f.Inode || atNew.Device != Batch.Device) {
         const bool back = InodeAt(DirFd, f.OldName) == f.Inode;
         if (!back)
             result.Skipped.push_back({f.OldName, f.NewName, Reason(GoneReason)});
@@ -123,14 +184,14 @@ bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
     }
     // A file made after the batch began cannot be the one it renamed, though
     // it may have been given the inode number of one deleted since.
-    if (atNew.Born && *atNew.Born > Batch.Time) {
+    if (atNew.Born && BornAfter(*atNew.Born, Batch)) {
         result.Skipped.push_back({f.OldName, f.NewName, Reason(ReplacedReason)});
         return false;
     }
     if (pending.Action == TAction::DropExtraLink) {
         if (InodeAt(DirFd, f.OldName) == f.Inode && ::unlinkat(DirFd, f.NewName.c_str(), 0) == 0)
             return true;
-    } else if (RenameFileAt(DirFd, f.NewName, DirFd, f.OldName)) {
+    } else if (RenameFileAt(DirFd, f.NewName, DirFd, f.OldName, Caps)) {
         return true;
     }
     const int error = errno;
@@ -155,16 +216,87 @@ TUndoResult TUndo::Run(const TUndoProgress& progress) {
     return result;
 }
 
+namespace {
+
+// A batch cut off before its end renamed something when any of its files
+// is found under its new name, or gone from its old one.
+bool CutOffBatchRenamedSomething(const TJournalBatch& batch, int dirFd) {
+    const TUndo probe(batch, dirFd);
+    return probe.Count() > 0 || !probe.Missing().empty();
+}
+
+} // namespace
+
+TUndoChoice ChooseBatch(const TJournal& journal, int dirFd) {
+    TUndoChoice choice;
+    struct stat st {};
+    if (::fstat(dirFd, &st) != 0)
+        return choice;
+    for (const TJournal::TEntry& entry : journal.EntriesFor(st.st_dev, st.st_ino)) {
+        TJournalRead read = journal.Read(entry, st.st_dev, st.st_ino);
+        switch (read.State) {
+        case TJournalRead::TState::OtherFolder:
+            continue;
+        case TJournalRead::TState::Running:
+            choice.Kind = TUndoChoice::TKind::Running;
+            return choice;
+        case TJournalRead::TState::Unreadable:
+            choice.Kind = TUndoChoice::TKind::Unreadable;
+            choice.Problem = std::move(read.Problem);
+            return choice;
+        case TJournalRead::TState::Whole:
+            break;
+        }
+        const TJournalBatch& batch = *read.Batch;
+        if (batch.Undone)
+            return choice;
+        // A batch that renamed nothing would only hide the one before it.
+        if (batch.Renamed ? *batch.Renamed == 0
+                          : !batch.Tried && !CutOffBatchRenamedSomething(batch, dirFd))
+            continue;
+        choice.Kind = TUndoChoice::TKind::Ready;
+        choice.Batch = std::move(read.Batch);
+        return choice;
+    }
+    return choice;
+}
+
+std::string UnreadRecords(std::uint64_t unread, std::uint64_t planned) {
+    return Message(
+        QT_TRANSLATE_N_NOOP("tamvolo::TUndo", "%1 of %n files could not be read from the journal"),
+        {std::to_string(unread)}, (long long)planned);
+}
+
+TUndoChoice ChooseBatch(const TJournal& journal, int dirFd, const TFolderLock& hold) {
+    TUndoChoice choice = ChooseBatch(journal, dirFd);
+    // A batch also holds its journal; without that, the holder is an undo.
+    if (hold.Busy() && choice.Kind != TUndoChoice::TKind::Running) {
+        choice = {};
+        choice.Kind = TUndoChoice::TKind::Undoing;
+    }
+    return choice;
+}
+
+std::string StillRunning(const std::string& folder, TUndoChoice::TKind kind) {
+    if (kind == TUndoChoice::TKind::Undoing)
+        return Message(QT_TRANSLATE_NOOP("tamvolo::TUndo", "another undo is running in %1"),
+                       {folder});
+    return Message(QT_TRANSLATE_NOOP("tamvolo::TUndo",
+                                     "a batch is still renaming files in %1; undo it once it "
+                                     "has ended"),
+                   {folder});
+}
+
+std::string LastBatchUnreadable(const std::string& folder, const std::string& problem) {
+    return Message(
+        QT_TRANSLATE_NOOP("tamvolo::TUndo", "the last batch in %1 could not be read: %2"),
+        {folder, problem});
+}
+
 std::string UndoQuestion(std::size_t count, const std::string& folder) {
-    // The folder goes in as its bytes, which need not be UTF-8: a marker holds
-    // its place through the translation.
-    const QString question =
-        QCoreApplication::translate("tamvolo::TUndo", "Undo the renaming of %Ln file(s) in %1?",
-                                    nullptr, int(count))
-            .arg(QStringLiteral("\x01"));
-    const std::string text = question.toStdString();
-    const std::size_t at = text.find('\x01');
-    return text.substr(0, at) + folder + text.substr(at + 1);
+    // The folder goes in as its bytes, which need not be UTF-8.
+    return Message(QT_TRANSLATE_N_NOOP("tamvolo::TUndo", "Undo the renaming of %Ln file(s) in %1?"),
+                   {folder}, (long long)count);
 }
 
 } // namespace tamvolo

@@ -4,11 +4,13 @@
 // still names the very file the batch renamed and its old name is free;
 // nothing is ever overwritten, and what cannot go back is listed with why.
 
+#include "FolderCapabilities.h"
 #include "Journal.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,17 +35,23 @@ using TUndoProgress =
 
 class TUndo {
 public:
-    // Opens the batch's folder and looks at every planned file. Throws
-    // Exception when the folder is gone or its path now names another folder.
-    explicit TUndo(const TJournalBatch& batch);
+    // Looks at every planned file of the batch in the folder open at dirFd
+    // (the folder as the user named it now, wherever it has moved). Throws
+    // Exception when that folder is not the batch's. Records that are not
+    // names within the folder, as a batch makes them, are refused here,
+    // before anything moves, and listed among Missing.
+    TUndo(const TJournalBatch& batch, int dirFd);
     ~TUndo();
     TUndo(const TUndo&) = delete;
     TUndo& operator=(const TUndo&) = delete;
 
     // How many files the batch renamed and can go back: the "240" of the question.
     std::size_t Count() const { return Pending.size(); }
-    // Files the batch renamed that are found neither way, known before Run.
+    // Files the batch renamed that are found neither way, or whose record is
+    // refused, known before Run.
     const std::vector<TUndoSkip>& Missing() const { return Lost; }
+    // Files the plan announced that could not be read from the journal.
+    std::uint64_t Unread() const;
 
     // Renames back, the last renamed file first.
     TUndoResult Run(const TUndoProgress& progress = {});
@@ -61,11 +69,42 @@ private:
 
     const TJournalBatch& Batch;
     int DirFd = -1;
+    TFolderCapabilities Caps;      // what the folder offers
     std::vector<TPending> Pending; // in plan order
     std::vector<TUndoSkip> Lost;
 };
 
+// What undo finds for a folder in the journal.
+struct TUndoChoice {
+    enum class TKind {
+        Nothing,    // no batch of the folder left to take back
+        Ready,      // Batch is the one to take back
+        Running,    // a batch is still renaming in the folder
+        Undoing,    // another undo holds the folder
+        Unreadable, // the folder's last batch could not be read: Problem says why
+    };
+    TKind Kind = TKind::Nothing;
+    std::optional<TJournalBatch> Batch;
+    std::string Problem;
+};
+
+// The batch undo offers for the folder open at dirFd: its newest batch that
+// renamed something, unless that one is undone already. A batch cut off
+// before its end counts as having renamed something when any of its files is
+// found under its new name or has gone from its old one.
+TUndoChoice ChooseBatch(const TJournal& journal, int dirFd);
+// The same for an undo about to run, which holds the folder with hold: when
+// the folder is held by others, says by whom.
+TUndoChoice ChooseBatch(const TJournal& journal, int dirFd, const TFolderLock& hold);
+
 // The question asked before an undo.
 std::string UndoQuestion(std::size_t count, const std::string& folder);
+// "N of M files could not be read from the journal"
+std::string UnreadRecords(std::uint64_t unread, std::uint64_t planned);
+// "a batch is still renaming files in DIR; undo it once it has ended", or
+// for Undoing "another undo is running in DIR"
+std::string StillRunning(const std::string& folder, TUndoChoice::TKind kind);
+// "the last batch in DIR could not be read: PROBLEM"
+std::string LastBatchUnreadable(const std::string& folder, const std::string& problem);
 
 } // namespace tamvolo

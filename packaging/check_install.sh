@@ -24,6 +24,9 @@ expected=(
     share/nemo/actions/tamvolo.nemo_action
     share/doc/tamvolo/copyright
     share/doc/tamvolo/changelog.gz
+    share/bash-completion/completions/tamvolo
+    share/zsh/vendor-completions/_tamvolo
+    share/fish/vendor_completions.d/tamvolo.fish
 )
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
@@ -63,6 +66,11 @@ beside=$(default_folder_opener)
 rm "$scratch/prefix/share/applications/xfm.desktop" "$scratch/prefix/share/applications/mimeinfo.cache"
 zcat "$scratch/prefix/share/man/man1/tamvolo.1.gz" | grep -q '^.TH TAMVOLO 1' ||
     fail "the manual page is not the program's"
+
+# The installed bash completion loads and answers for tamvolo.
+bash -c 'source "$0" && complete -p tamvolo' \
+    "$scratch/prefix/share/bash-completion/completions/tamvolo" >/dev/null ||
+    fail "the installed bash completion does not load"
 
 (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/deb" >/dev/null)
 deb=$(ls "$scratch"/deb/tamvolo_*.deb)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what Tamvolo needs on Debian 12 (only what is missing), configures
+# Installs what Tamvolo needs on Debian 12 or 13 (only what is missing), configures
 # it in build/ and builds the targets named on the command line: the program
 # alone when none is named, `all` for the program, its tests and benchmarks.
 # Each step prints one line; its whole output is kept in build/setup-*.log.
@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 
 # What the build, the tests and the packaging checks use. xvfb only recommends
 # xauth, which xvfb-run needs, and recommends are not installed below.
+# e2fsprogs (chattr) is essential on Debian 12 but not on Debian 13.
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
@@ -16,8 +17,13 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
     python3
     xvfb xauth openbox xdotool x11-utils xclip imagemagick bindfs
+    sshfs openssh-server openssh-client exfat-fuse exfatprogs fusefat dosfstools ntfs-3g e2fsprogs
     desktop-file-utils appstream dpkg-dev file man-db xdg-utils lintian
 )
+# From Debian 13 on, Qt's SVG plugins (the button pictures) are a package of
+# their own; before, libqt6svg6 held them.
+. /etc/os-release
+[ "${VERSION_ID%%.*}" -ge 13 ] 2>/dev/null && packages+=(qt6-svg-plugins)
 
 targets=("$@")
 ((${#targets[@]})) || targets=(tamvolo)

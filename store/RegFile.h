@@ -80,6 +80,8 @@ public:
     const std::vector<TRegKey>& Keys() const { return KeyList; }
 
     static QString FormatValue(const TRegValue& value);
+    // A key's lines as Serialize writes them, the blank line after it included.
+    static QString FormatKey(const TRegKey& key);
     static QByteArray TextData(const QString& text); // UTF-16LE with terminating zero
 
     // The form in which key and value names are compared: equal exactly when
@@ -104,5 +106,16 @@ private:
     // keys below one key follow each other.
     std::map<QString, std::size_t> KeyIndex;
 };
+
+template <typename Visit>
+void TRegDocument::ForEachWithin(const QString& folded, Visit visit) const {
+    const auto exact = KeyIndex.find(folded);
+    if (exact != KeyIndex.end())
+        visit(*exact);
+    const QString below = folded + u'\\';
+    for (auto it = KeyIndex.lower_bound(below); it != KeyIndex.end() && it->first.startsWith(below);
+         ++it)
+        visit(*it);
+}
 
 } // namespace tamvolo

@@ -88,29 +88,45 @@ QString TRegDocument::FormatValue(const TRegValue& v) {
     return out;
 }
 
-QByteArray TRegDocument::Serialize() const {
-    static const QString Crlf = QStringLiteral("\r\n");
+namespace {
+
+const QString Crlf = QStringLiteral("\r\n");
+
+void AppendLine(QString& text, const QString& line) {
+    text += line;
+    text += Crlf;
+}
+
+void AppendKey(QString& text, const TRegKey& k) {
+    AppendLine(text, k.Source.isEmpty() ? QStringLiteral("[%1]").arg(k.Path) : k.Source);
+    for (const TRegEntry& e : k.Entries) {
+        if (!e.IsValue)
+            AppendLine(text, e.Line);
+        else
+            AppendLine(text, e.Value.Source.isEmpty() ? TRegDocument::FormatValue(e.Value)
+                                                      : e.Value.Source);
+    }
+    text += Crlf;
+}
+
+} // namespace
+
+QString TRegDocument::FormatKey(const TRegKey& key) {
     QString text;
-    auto line = [&](const QString& l) {
-        text += l;
-        text += Crlf;
-    };
+    AppendKey(text, key);
+    return text;
+}
+
+QByteArray TRegDocument::Serialize() const {
+    QString text;
     const bool ownHeader = Prologue.isEmpty() || Regedit4;
     if (ownHeader)
-        line(RegHeader5);
+        AppendLine(text, RegHeader5);
     for (qsizetype i = ownHeader && !Prologue.isEmpty() ? 1 : 0; i < Prologue.size(); ++i)
-        line(Prologue[i]);
+        AppendLine(text, Prologue[i]);
     text += Crlf;
-    for (const TRegKey& k : KeyList) {
-        line(k.Source.isEmpty() ? QStringLiteral("[%1]").arg(k.Path) : k.Source);
-        for (const TRegEntry& e : k.Entries) {
-            if (!e.IsValue)
-                line(e.Line);
-            else
-                line(e.Value.Source.isEmpty() ? FormatValue(e.Value) : e.Value.Source);
-        }
-        text += Crlf;
-    }
+    for (const TRegKey& k : KeyList)
+        AppendKey(text, k);
     QStringEncoder enc(QStringEncoder::Utf16LE);
     QByteArray out("\xFF\xFE", 2);
     out += enc(text);

@@ -2,7 +2,7 @@
 
 #include "Exception.h"
 #include "FileRoutines.h"
-#include "RegFile.h"
+#include "RegStoreFile.h"
 #include "StrToInt.h"
 
 #include <QCoreApplication>
@@ -178,7 +178,7 @@ struct TRegistryIniFile::TImpl {
     // while its signature holds.
     bool Loaded = false;
     TSignature Signature;
-    TRegDocument Doc;
+    TRegStoreFile File;
     QByteArray DamagedBytes;
     QString Problem; // why the file cannot be used; empty when it can
     bool Damaged = false;
@@ -280,7 +280,7 @@ void TRegistryIniFile::TImpl::ReadFile() {
             Unreadable(QString::fromLocal8Bit(std::strerror(errno)));
             return;
         }
-        Doc = TRegDocument();
+        File = TRegStoreFile();
         Problem.clear();
         Damaged = false;
         DamagedBytes.clear();
@@ -318,12 +318,12 @@ void TRegistryIniFile::TImpl::Unreadable(const QString& reason) {
 
 void TRegistryIniFile::TImpl::LoadBytes(const QByteArray& bytes) {
     try {
-        Doc = TRegDocument::Parse(bytes);
+        File = TRegStoreFile::Parse(bytes, StoreLevels);
         Problem.clear();
         Damaged = false;
         DamagedBytes.clear();
     } catch (const TRegParseError& e) {
-        Doc = TRegDocument();
+        File = TRegStoreFile();
         Problem = QCoreApplication::translate("tamvolo::TRegistryIniFile",
                                               "The settings file %1 is damaged (line %2: %3)")
                       .arg(FilePath)
@@ -336,14 +336,14 @@ void TRegistryIniFile::TImpl::LoadBytes(const QByteArray& bytes) {
 
 // Writes over a damaged file start from an empty store of this program's.
 void TRegistryIniFile::TImpl::StartAfresh() {
-    Doc = TRegDocument();
-    Doc.CreateKey(StoreLevels);
+    File = TRegStoreFile();
+    File.CreateKey(StoreLevels);
 }
 
 void TRegistryIniFile::TImpl::Apply(const TPendingWrite& w) {
-    const int key = Doc.CreateKey(w.Levels);
+    const int key = File.CreateKey(w.Levels);
     if (!w.KeyOnly)
-        Doc.SetValue(key, w.Ident, w.Type, w.Data);
+        File.SetValue(key, w.Ident, w.Type, w.Data);
 }
 
 // All pending writes reach the file in one atomic replacement, or none do.
@@ -367,11 +367,11 @@ bool TRegistryIniFile::TImpl::WriteDocument() {
         return false;
     if (Damaged && !KeepDamagedCopy())
         return false;
-    const QByteArray bytes = Doc.Serialize();
+    const QByteArray bytes = File.Serialize();
     // A file this program could not read back would lose every setting in
-    // it at the next start: it never replaces the old one.
-    if (!TRegDocument::SameContent(Doc, TRegDocument::Parse(bytes, false)) ||
-        !WriteAtomically(FilePath, bytes))
+    // it at the next start, and one that changed another program's key
+    // would lose that program's: neither replaces the old one.
+    if (!File.ReadsBackAs(bytes) || !WriteAtomically(FilePath, bytes))
         return false;
     Problem.clear();
     Damaged = false;
@@ -421,8 +421,9 @@ const TRegValue* TRegistryIniFile::TImpl::FindForRead(const QString& section,
     // Writes over a damaged file are read back before they are saved.
     if (!Problem.isEmpty() && (!Damaged || Pending.empty()))
         throw Exception(Problem);
-    const int key = Doc.FindKey(SectionLevels(section));
-    return key < 0 ? nullptr : Doc.FindValue(key, ident);
+    const TRegDocument& doc = File.Document();
+    const int key = doc.FindKey(SectionLevels(section));
+    return key < 0 ? nullptr : doc.FindValue(key, ident);
 }
 
 template <typename Make>
@@ -435,7 +436,7 @@ void TRegistryIniFile::TImpl::Write(const QString& section, const QString& ident
         FailedSet(ident);
     const bool fresh = Damaged && Pending.empty();
     const QStringList levels = SectionLevels(section);
-    int key = fresh ? -1 : Doc.FindKey(levels);
+    int key = fresh ? -1 : File.Document().FindKey(levels);
     const bool createsKey = key < 0;
     if (!Locked) {
         if (createsKey)
@@ -445,9 +446,9 @@ void TRegistryIniFile::TImpl::Write(const QString& section, const QString& ident
     if (fresh)
         StartAfresh();
     if (createsKey)
-        key = Doc.CreateKey(levels);
-    const auto [type, data] = make(Doc.FindValue(key, ident));
-    Doc.SetValue(key, ident, type, data);
+        key = File.CreateKey(levels);
+    const auto [type, data] = make(File.Document().FindValue(key, ident));
+    File.SetValue(key, ident, type, data);
     Pending.push_back({section, ident, levels, false, createsKey, type, data});
 }
 
@@ -483,7 +484,7 @@ TRegistryIniFile::TRegistryIniFile(const QString& name, const QString& storeFile
         if (!D->Locked)
             return;
         D->Load();
-        if (D->Problem.isEmpty() && !D->Doc.KeyExists(D->StoreLevels)) {
+        if (D->Problem.isEmpty() && !D->File.Document().KeyExists(D->StoreLevels)) {
             TPendingWrite key{name, QString(), D->StoreLevels, true, true, REG_NONE, {}};
             D->Apply(key);
             D->Pending.push_back(std::move(key));

@@ -106,16 +106,59 @@ std::vector<std::string> ReadNames(const std::string& directory, TKind wanted, K
 
 } // namespace
 
+TEntryLook LookAtEntry(const std::string& directory, const std::string& name) {
+    TEntryLook look;
+    const std::string path = directory + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return look;
+    look.Entry = TFolderEntry{name, st.st_ino, S_ISDIR(st.st_mode)};
+    if (name.empty() || name[0] == '.')
+        return look;
+    if (S_ISREG(st.st_mode)) {
+        look.ListedKind = true;
+    } else if (S_ISLNK(st.st_mode)) {
+        // As a read lists it: a link to anything but a folder, dangling ones too.
+        struct stat target {};
+        look.ListedKind = ::stat(path.c_str(), &target) != 0 || !S_ISDIR(target.st_mode);
+    }
+    return look;
+}
+
+namespace {
+
+// The list's order: the locale's, letter case ignored, numbers compared as
+// numbers as file managers list them (file9 before file10).
+QCollator ListCollator(const QLocale& locale) {
+    QCollator collator{locale};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
+}
+
+// The C locale's collator compares code points and ignores neither case nor
+// numbers: there the texts are folded and compared by NaturalCompare.
+bool IsPlainLocale(const QLocale& locale) {
+    return locale.language() == QLocale::C;
+}
+
+} // namespace
+
+TEntryOrder::TEntryOrder() : Collator(ListCollator(QLocale())), Plain(IsPlainLocale(QLocale())) {}
+
+bool TEntryOrder::operator()(const TDirEntry& a, const TDirEntry& b) const {
+    const int c = Plain ? NaturalCompare(a.text.toCaseFolded(), b.text.toCaseFolded())
+                        : Collator.compare(a.text, b.text);
+    if (c != 0)
+        return c < 0;
+    return a.name < b.name;
+}
+
 std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names,
                                          std::vector<std::uint64_t> inodes) {
     const QLocale locale;
-    QCollator collator{locale};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // Numbers compared as numbers, as file managers list them: file9 before file10.
-    collator.setNumericMode(true);
-    // The C locale's collator compares code points, ignores neither case nor
-    // numbers: there the texts are folded and compared by NaturalCompare.
-    const bool plain = locale.language() == QLocale::C;
+    const QCollator collator = ListCollator(locale);
+    const bool plain = IsPlainLocale(locale);
 
     const std::size_t n = names.size();
     std::vector<TDirEntry> entries(n);
@@ -157,26 +200,14 @@ std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::
     const std::vector<std::string> patterns = SplitMask(mask);
     if (folder)
         folder->clear();
-    // The inodes go with the names to the batch, which journals them.
+    // The inodes go with the names to the batch, which journals them. A name
+    // is read once, so one that two patterns match is listed (and renamed)
+    // once.
     std::vector<std::uint64_t> inodes;
     std::vector<std::string> files = ReadNames(
         directory, TKind::File, [&](const char* name) { return MatchesAnyPattern(patterns, name); },
         folder, &inodes);
-    if (patterns.size() == 1)
-        return MakeSortedEntries(std::move(files), std::move(inodes));
-    std::vector<std::string> names;
-    std::vector<std::uint64_t> nameInodes;
-    names.reserve(files.size());
-    // Pattern by pattern, so a name that two patterns match is listed twice.
-    for (const std::string& pattern : patterns) {
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (MatchesPattern(pattern, files[i])) {
-                names.push_back(files[i]);
-                nameInodes.push_back(inodes[i]);
-            }
-        }
-    }
-    return MakeSortedEntries(std::move(names), std::move(nameInodes));
+    return MakeSortedEntries(std::move(files), std::move(inodes));
 }
 
 std::vector<std::string> ReadSubdirectoryNames(const std::string& directory) {

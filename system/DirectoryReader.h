@@ -2,8 +2,10 @@
 
 #include "FolderSnapshot.h"
 
+#include <QCollator>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,9 @@ struct TDirEntry {
 
 // The files of a directory that a user renames: regular files and symbolic
 // links to anything but a directory (dangling links too). Passed over: names
-// beginning with '.', directories, sockets, pipes and device nodes. Each
-// pattern of the mask adds its matches, so a name matching two patterns comes
-// twice. The result is sorted (SortEntries). Throws Exception when the
+// beginning with '.', directories, sockets, pipes and device nodes. A name
+// that matches any pattern of the mask is listed once, however many patterns
+// it matches. The result is sorted (MakeSortedEntries). Throws Exception when the
 // directory cannot be read. With folder, the same read also gives every
 // entry of the directory, as ReadFolderSnapshot does.
 std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::string& mask,
@@ -37,5 +39,26 @@ std::vector<std::string> ReadSubdirectoryNames(const std::string& directory);
 // inodes, when given, is parallel to names.
 std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names,
                                          std::vector<std::uint64_t> inodes = {});
+
+// One name of a folder looked at again, to follow a change without reading
+// the whole folder: its entry as a read of the folder would give it (none
+// when it has gone), and whether it is a file the list shows (before the mask).
+struct TEntryLook {
+    std::optional<TFolderEntry> Entry;
+    bool ListedKind = false;
+};
+TEntryLook LookAtEntry(const std::string& directory, const std::string& name);
+
+// The order of MakeSortedEntries, one pair at a time: for putting a name into
+// its place in a list already sorted.
+class TEntryOrder {
+public:
+    TEntryOrder();
+    bool operator()(const TDirEntry& a, const TDirEntry& b) const;
+
+private:
+    QCollator Collator;
+    bool Plain;
+};
 
 } // namespace tamvolo

@@ -18,7 +18,7 @@ int SysRenameat2(int olddirfd, const char* oldpath, int newdirfd, const char* ne
     return ::renameat2(olddirfd, oldpath, newdirfd, newpath, flags);
 }
 
-const TRenameSyscalls systemCalls{SysRenameat2, ::linkat, ::unlinkat};
+const TRenameSyscalls systemCalls{SysRenameat2, ::linkat, ::unlinkat, ::mknodat};
 TRenameSyscalls currentCalls = systemCalls;
 
 struct TSplitName {
@@ -93,29 +93,23 @@ TDrop DropNameIfSame(int fd, const char* name, int otherFd, const char* other,
     return same ? TDrop::Failed : TDrop::Changed;
 }
 
-// Renames without ever replacing newName. Where the file system does not know
-// RENAME_NOREPLACE (FUSE, NFS), a hard link gives the same guarantee: link()
-// fails on an existing name. The old name is then dropped only while it still
-// names the linked file, as editors and sync clients save by renaming a new
-// copy over a name, and such a save must survive. Where links are refused
-// too, the rename fails: a plain rename() could overwrite.
-bool RenameNoReplace(int oldFd, const char* oldName, int newFd, const char* newName,
-                     std::string* leftAs) {
+// The link method: link() fails on an existing name, so the new name is
+// never replaced. The old name is then dropped only while it still names the
+// linked file, as editors and sync clients save by renaming a new copy over a
+// name, and such a save must survive. Only where two names of one file show
+// one inode number (bindfs, ntfs-3g), or "same file?" cannot be answered.
+bool RenameThroughLink(int oldFd, const char* oldName, int newFd, const char* newName,
+                       std::string* leftAs) {
     const TRenameSyscalls& sys = RenameSyscalls();
-    if (sys.renameat2(oldFd, oldName, newFd, newName, RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL)
-        return false;
     if (sys.linkat(oldFd, oldName, newFd, newName, 0) != 0)
         return false;
     switch (DropNameIfSame(oldFd, oldName, newFd, newName, leftAs)) {
     case TDrop::Gone:
         return true;
     case TDrop::Changed:
-        // The old name holds a newer file now; the file we linked keeps the
-        // new name, so both survive, and the rename counts as failed.
-        errno = EBUSY;
-        return false;
+        // The old name holds another program's save now; our file has the
+        // new name: the rename happened, and both files survive.
+        return true;
     case TDrop::Failed:
         break;
     }
@@ -126,25 +120,72 @@ bool RenameNoReplace(int oldFd, const char* oldName, int newFd, const char* newN
     return false;
 }
 
-// Whether two names with different inode numbers are surely two files. Some
-// network and FUSE file systems make inode numbers up per name.
-bool InodesIdentifyFiles(int dirFd, const std::string& dir) {
-    const int fd = ::openat(dirFd, dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct statfs fs {};
-    const bool known = ::fstatfs(fd, &fs) == 0;
-    ::close(fd);
-    if (!known)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x65735546: // FUSE
-    case 0xFF534D42: // CIFS
-    case 0xFE534D42: // SMB2
-    case 0x517B:     // SMB
-        return false;
-    default:
+// Reserves a name by creating an empty file under it, which fails on any
+// existing entry (in any letter case where the folder ignores case).
+bool CreatePlaceholder(int fd, const char* name) {
+    if (RenameSyscalls().mknodat(fd, name, S_IFREG | 0600, 0) == 0)
         return true;
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    const int made = ::openat(fd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made < 0)
+        return false;
+    ::close(made);
+    return true;
+}
+
+// Takes the placeholder away again, only while the name still holds an empty
+// regular file: anything else there is another program's.
+void DropPlaceholder(int fd, const char* name) {
+    struct stat st {};
+    if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size == 0)
+        RenameSyscalls().unlinkat(fd, name, 0);
+}
+
+// The placeholder method: the new name is reserved first, then the file is
+// renamed onto our own placeholder in one step, so no file is ever under two
+// names and nothing but the placeholder can be replaced; a save under the old
+// name is either renamed with it or stays there. Left open: another program
+// that puts a file onto the new name between the two steps loses it to the
+// rename, as it would to mv.
+bool RenameOntoPlaceholder(int oldFd, const char* oldName, int newFd, const char* newName) {
+    if (!CreatePlaceholder(newFd, newName))
+        return false;
+    if (RenameSyscalls().renameat2(oldFd, oldName, newFd, newName, 0) == 0)
+        return true;
+    const int saved = errno;
+    DropPlaceholder(newFd, newName);
+    errno = saved;
+    return false;
+}
+
+// Renames without ever replacing newName, by the method the folder allows.
+// caps may be null: they are learnt when the no-replace rename is refused.
+bool RenameNoReplace(int oldFd, const char* oldName, int newFd, const char* newName,
+                     const TFolderCapabilities* caps, std::string* leftAs) {
+    const TRenameSyscalls& sys = RenameSyscalls();
+    TFolderCapabilities learnt;
+    if (!caps || caps->NoReplaceRename) {
+        if (sys.renameat2(oldFd, oldName, newFd, newName, RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL)
+            return false;
+        learnt = caps ? *caps : FolderCapabilitiesAt(newFd, SplitName(newName).parent);
+        // The rename itself has just said it knows no RENAME_NOREPLACE.
+        learnt.NoReplaceRename = false;
+        caps = &learnt;
+    }
+    switch (RenameMethodFor(*caps)) {
+    case TRenameMethod::Plain:
+        return sys.renameat2(oldFd, oldName, newFd, newName, 0) == 0;
+    case TRenameMethod::Placeholder:
+        return RenameOntoPlaceholder(oldFd, oldName, newFd, newName);
+    case TRenameMethod::Link:
+        return RenameThroughLink(oldFd, oldName, newFd, newName, leftAs);
+    default:
+        errno = EOPNOTSUPP;
+        return false;
     }
 }
 
@@ -174,18 +215,19 @@ bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
 // sees the file itself as the taken target. Go through a temporary name, and
 // put the file back under its old name when the second step fails.
 bool RenameThroughTemporary(int oldFd, const std::string& oldName, int newFd,
-                            const std::string& newName, std::string* leftAs) {
+                            const std::string& newName, const TFolderCapabilities* caps,
+                            std::string* leftAs) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string temp = TemporarySibling(oldName);
-        if (!RenameNoReplace(oldFd, oldName.c_str(), oldFd, temp.c_str(), leftAs)) {
+        if (!RenameNoReplace(oldFd, oldName.c_str(), oldFd, temp.c_str(), caps, leftAs)) {
             if (errno == EEXIST)
                 continue;
             return false;
         }
-        if (RenameNoReplace(oldFd, temp.c_str(), newFd, newName.c_str(), leftAs))
+        if (RenameNoReplace(oldFd, temp.c_str(), newFd, newName.c_str(), caps, leftAs))
             return true;
         const int saved = errno;
-        if (!RenameNoReplace(oldFd, temp.c_str(), oldFd, oldName.c_str(), nullptr) && leftAs)
+        if (!RenameNoReplace(oldFd, temp.c_str(), oldFd, oldName.c_str(), caps, nullptr) && leftAs)
             *leftAs = temp; // another file took the old name meanwhile
         errno = saved;
         return false;
@@ -299,8 +341,9 @@ bool FileExists(const std::string& name) {
     return FileExistsAt(AT_FDCWD, name);
 }
 
-bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
-                  const std::string& newName, std::string* leftAs) {
+static bool RenameFileAtWith(int oldDirFd, const std::string& oldName, int newDirFd,
+                             const std::string& newName, const TFolderCapabilities* caps,
+                             std::string* leftAs) {
     if (leftAs)
         leftAs->clear();
     if (oldName.empty() || newName.empty())
@@ -311,7 +354,7 @@ bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
         errno = EINVAL;
         return false;
     }
-    if (RenameNoReplace(oldDirFd, oldName.c_str(), newDirFd, newName.c_str(), leftAs))
+    if (RenameNoReplace(oldDirFd, oldName.c_str(), newDirFd, newName.c_str(), caps, leftAs))
         return true;
     if (errno != EEXIST)
         return false;
@@ -325,13 +368,27 @@ bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
     if (from.base == to.base)
         return FileExistsAt(oldDirFd, oldName); // the very same name: nothing to do
     // Another file under the new name is plainly taken: going through a
-    // temporary name would only risk leaving the file there.
+    // temporary name would only risk leaving the file there. Where letter
+    // case counts, the name that exists is another file, whatever inode
+    // numbers say (FUSE gives each name its own).
+    const TFolderCapabilities here = caps ? *caps : FolderCapabilitiesAt(oldDirFd, from.parent);
     if (!SameFile(oldDirFd, oldName.c_str(), newDirFd, newName.c_str()) &&
-        FileExistsAt(newDirFd, newName) && InodesIdentifyFiles(oldDirFd, from.parent)) {
+        FileExistsAt(newDirFd, newName) && here.CaseSensitive) {
         errno = EEXIST;
         return false;
     }
-    return RenameThroughTemporary(oldDirFd, oldName, newDirFd, newName, leftAs);
+    return RenameThroughTemporary(oldDirFd, oldName, newDirFd, newName, caps, leftAs);
+}
+
+bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
+                  const std::string& newName, std::string* leftAs) {
+    return RenameFileAtWith(oldDirFd, oldName, newDirFd, newName, nullptr, leftAs);
+}
+
+bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
+                  const std::string& newName, const TFolderCapabilities& caps,
+                  std::string* leftAs) {
+    return RenameFileAtWith(oldDirFd, oldName, newDirFd, newName, &caps, leftAs);
 }
 
 bool RenameFile(const std::string& oldName, const std::string& newName, std::string* leftAs) {

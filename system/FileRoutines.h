@@ -1,8 +1,12 @@
 #pragma once
 
+#include "FolderCapabilities.h"
+
 #include <QString>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace tamvolo {
 
@@ -27,6 +31,15 @@ bool RenameFile(const std::string& oldName, const std::string& newName,
                 std::string* leftAs = nullptr);
 bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
                   const std::string& newName, std::string* leftAs = nullptr);
+// The same, told what the new name's folder offers (FolderCapabilitiesAt),
+// as a batch learns it once for all its files. Without RENAME_NOREPLACE the
+// new name is reserved by creating it exclusively and the file renamed onto
+// that placeholder, which is taken away again on failure. A rename that
+// happened returns true even when leftAs names another program's file that
+// could not be put back (it saved under the old name between our steps).
+bool RenameFileAt(int oldDirFd, const std::string& oldName, int newDirFd,
+                  const std::string& newName, const TFolderCapabilities& caps,
+                  std::string* leftAs = nullptr);
 
 // Makes the folder's entries durable (its fsync): a file just made or
 // renamed in it survives a power cut only once its folder is synced too.
@@ -56,6 +69,7 @@ struct TRenameSyscalls {
                      unsigned flags);
     int (*linkat)(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags);
     int (*unlinkat)(int dirfd, const char* path, int flags);
+    int (*mknodat)(int dirfd, const char* path, mode_t mode, dev_t dev) = ::mknodat;
 };
 TRenameSyscalls& RenameSyscalls();
 const TRenameSyscalls& SystemRenameSyscalls();

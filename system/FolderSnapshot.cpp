@@ -84,4 +84,37 @@ bool TDiskPathLookup::FolderWritable(const std::string& path) const {
     return Fd >= 0 && ::faccessat(Fd, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+const TFolderCapabilities& TDiskPathLookup::Capabilities() const {
+    if (!Caps)
+        Caps = Fd >= 0 ? FolderCapabilitiesAt(Fd) : TFolderCapabilities{};
+    return *Caps;
+}
+
+bool TDiskPathLookup::FolderIgnoresCase() const {
+    return !Capabilities().CaseSensitive;
+}
+
+std::string TDiskPathLookup::RenameImpossibleReason() const {
+    if (RenameMethodFor(Capabilities()) != TRenameMethod::Impossible)
+        return {};
+    return NoSafeRenameReason(Capabilities());
+}
+
+TPathLookup::TProtection TDiskPathLookup::FileProtection(const std::string& name) const {
+    if (!StickyForUs) {
+        // Root (or the folder's owner) may rename any file of a sticky folder.
+        struct stat st {};
+        StickyForUs = Fd >= 0 && ::fstat(Fd, &st) == 0 && (st.st_mode & S_ISVTX) &&
+                      ::geteuid() != 0 && ::geteuid() != st.st_uid;
+    }
+    struct statx stx {};
+    if (Fd < 0 || ::statx(Fd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_UID, &stx) != 0)
+        return TProtection::None;
+    if (stx.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND))
+        return TProtection::Immutable;
+    if (*StickyForUs && stx.stx_uid != ::geteuid())
+        return TProtection::Sticky;
+    return TProtection::None;
+}
+
 } // namespace tamvolo

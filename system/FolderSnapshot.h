@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FolderCapabilities.h"
+
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -40,6 +42,17 @@ public:
     virtual bool EntryAt(const std::string& path) const = 0;
     // True when entries may be added to and taken from the folder.
     virtual bool FolderWritable(const std::string& path) const = 0;
+    // The listed folder tells names apart only by more than letter case.
+    virtual bool FolderIgnoresCase() const { return false; }
+    // Why no file can be renamed in the listed folder at all, though it can
+    // be written; empty when renaming is possible.
+    virtual std::string RenameImpossibleReason() const { return {}; }
+    // What keeps one file of the listed folder from being renamed though the
+    // folder can be written.
+    enum class TProtection { None, Immutable, Sticky };
+    virtual TProtection FileProtection(const std::string& /*name*/) const {
+        return TProtection::None;
+    }
 };
 
 // The lookup on the disk, against one folder.
@@ -53,9 +66,18 @@ public:
     std::optional<TFolderId> FolderAt(const std::string& path) const override;
     bool EntryAt(const std::string& path) const override;
     bool FolderWritable(const std::string& path) const override;
+    bool FolderIgnoresCase() const override;
+    std::string RenameImpossibleReason() const override;
+    TProtection FileProtection(const std::string& name) const override;
 
 private:
+    const TFolderCapabilities& Capabilities() const;
+
     int Fd;
+    mutable std::optional<TFolderCapabilities> Caps;
+    // The folder's sticky bit keeps files for their owners: the uid that
+    // may still rename all of them, or none when the folder is not sticky.
+    mutable std::optional<bool> StickyForUs;
 };
 
 } // namespace tamvolo

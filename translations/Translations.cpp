@@ -48,4 +48,16 @@ void InstallTranslations(const QLocale& locale) {
     };
 }
 
+QString TranslateWithoutApplication(const QLocale& locale, const char* context,
+                                    const char* source) {
+    InitTranslationResources();
+    QTranslator translator;
+    if (translator.load(locale, QStringLiteral("tamvolo"), QStringLiteral("_"), ProgramCatalogs)) {
+        const QString text = translator.translate(context, source);
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString::fromUtf8(source);
+}
+
 } // namespace tamvolo

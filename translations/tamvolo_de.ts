@@ -25,6 +25,13 @@
     </message>
 </context>
 <context>
+    <name>tamvolo::FolderCapabilities</name>
+    <message>
+        <source>the file system of this folder (%1) offers no rename that is sure not to replace a file</source>
+        <translation>das Dateisystem dieses Ordners (%1) bietet kein Umbenennen, das sicher keine Datei ersetzt</translation>
+    </message>
+</context>
+<context>
     <name>tamvolo::TAboutBox</name>
     <message>
         <source>About</source>
@@ -45,6 +52,13 @@
     <message>
         <source>failed to launch web browser</source>
         <translation>Webbrowser konnte nicht gestartet werden</translation>
+    </message>
+</context>
+<context>
+    <name>tamvolo::TBatchJournal</name>
+    <message>
+        <source>an undo is running in this folder</source>
+        <translation>in diesem Ordner läuft ein Rückgängigmachen</translation>
     </message>
 </context>
 <context>
@@ -124,6 +138,62 @@
     <message>
         <source>Invalid file name - %1</source>
         <translation>Ungültiger Dateiname - %1</translation>
+    </message>
+    <message>
+        <source>Cannot rename: the new name lies on another device</source>
+        <translation>Umbenennen nicht möglich: der neue Name liegt auf einem anderen Gerät</translation>
+    </message>
+    <message>
+        <source>Cannot rename: the file is marked immutable or append-only</source>
+        <translation>Umbenennen nicht möglich: die Datei ist als unveränderlich oder nur anfügbar markiert</translation>
+    </message>
+    <message>
+        <source>Cannot rename: the folder is sticky and the file belongs to another user</source>
+        <translation>Umbenennen nicht möglich: der Ordner hat das Sticky-Bit und die Datei gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>Cannot rename: this file system offers no rename that cannot replace a file</source>
+        <translation>Umbenennen nicht möglich: dieses Dateisystem bietet kein Umbenennen, das keine Datei ersetzen kann</translation>
+    </message>
+    <message>
+        <source>exists</source>
+        <translation>existiert</translation>
+    </message>
+    <message>
+        <source>taken</source>
+        <translation>belegt</translation>
+    </message>
+    <message>
+        <source>invalid</source>
+        <translation>ungültig</translation>
+    </message>
+    <message>
+        <source>no folder</source>
+        <translation>kein Ordner</translation>
+    </message>
+    <message>
+        <source>not allowed</source>
+        <translation>verboten</translation>
+    </message>
+    <message>
+        <source>other device</source>
+        <translation>anderes Gerät</translation>
+    </message>
+    <message>
+        <source>no safe rename</source>
+        <translation>nicht sicher</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: new name %2</source>
+        <translation>%1: neuer Name %2</translation>
+    </message>
+    <message>
+        <source>%1: keeps its name</source>
+        <translation>%1: behält den Namen</translation>
     </message>
 </context>
 <context>
@@ -274,6 +344,32 @@
     <message>
         <source>Color</source>
         <translation>Farbe</translation>
+    </message>
+</context>
+<context>
+    <name>tamvolo::TJournal</name>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>it is empty</source>
+        <translation>sie ist leer</translation>
+    </message>
+    <message>
+        <source>its header is damaged</source>
+        <translation>ihr Kopf ist beschädigt</translation>
+    </message>
+    <message>
+        <source>it names another folder than its file name</source>
+        <translation>sie nennt einen anderen Ordner als ihr Dateiname</translation>
+    </message>
+    <message numerus="yes">
+        <source>it is larger than a plan of %n files can be</source>
+        <translation>
+            <numerusform>sie ist größer, als ein Plan von %n Datei sein kann</numerusform>
+            <numerusform>sie ist größer, als ein Plan von %n Dateien sein kann</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -438,6 +534,26 @@
             <numerusform>und %n weitere</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>File mask</source>
+        <translation>Dateimaske</translation>
+    </message>
+    <message>
+        <source>File type</source>
+        <translation>Dateityp</translation>
+    </message>
+    <message>
+        <source>Drive</source>
+        <translation>Datenträger</translation>
+    </message>
 </context>
 <context>
     <name>tamvolo::TRegFile</name>
@@ -468,6 +584,22 @@
     <message>
         <source>the data continues past the end of the file</source>
         <translation>die Daten gehen über das Dateiende hinaus</translation>
+    </message>
+    <message>
+        <source>a key line must end with &quot;]&quot;</source>
+        <translation>eine Schlüsselzeile muss mit &quot;]&quot; enden</translation>
+    </message>
+    <message>
+        <source>the first line is not &quot;%1&quot; or &quot;%2&quot;</source>
+        <translation>die erste Zeile ist nicht &quot;%1&quot; oder &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>unknown value type &quot;%1&quot;</source>
+        <translation>unbekannter Werttyp &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>unrecognised value data &quot;%1&quot;</source>
+        <translation>unbekannte Wertdaten &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -527,6 +659,10 @@
         <source>Proceed?</source>
         <translation>Fortfahren?</translation>
     </message>
+    <message>
+        <source>Renamed <byte value="xd"/>%1<byte value="xd"/>to %2<byte value="xd"/></source>
+        <translation>Umbenannt: <byte value="xd"/>%1<byte value="xd"/>in %2<byte value="xd"/></translation>
+    </message>
 </context>
 <context>
     <name>tamvolo::TUndo</name>
@@ -552,6 +688,33 @@
             <numerusform>Umbenennung von %Ln Datei in %1 rückgängig machen?</numerusform>
             <numerusform>Umbenennung von %Ln Dateien in %1 rückgängig machen?</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>its old name is another link to the same file</source>
+        <translation>der alte Name ist ein weiterer Link auf dieselbe Datei</translation>
+    </message>
+    <message>
+        <source>its record in the journal is not a name within the folder</source>
+        <translation>ihr Eintrag im Journal ist kein Name in diesem Ordner</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n files could not be read from the journal</source>
+        <translation>
+            <numerusform>aus dem Journal nicht lesbar: %1 von %n Datei</numerusform>
+            <numerusform>aus dem Journal nicht lesbar: %1 von %n Dateien</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>another undo is running in %1</source>
+        <translation>in %1 läuft schon ein anderes Rückgängigmachen</translation>
+    </message>
+    <message>
+        <source>a batch is still renaming files in %1; undo it once it has ended</source>
+        <translation>in %1 benennt eine Umbenennung noch Dateien um; machen Sie sie rückgängig, wenn sie beendet ist</translation>
+    </message>
+    <message>
+        <source>the last batch in %1 could not be read: %2</source>
+        <translation>die letzte Umbenennung in %1 konnte nicht gelesen werden: %2</translation>
     </message>
 </context>
 <context>
@@ -583,10 +746,6 @@
     <message>
         <source>Change nothing; show what each matching file would become.</source>
         <translation>Nichts ändern; zeigen, was aus jeder passenden Datei würde.</translation>
-    </message>
-    <message>
-        <source>Write each renamed pair as old NUL new NUL, for scripts.</source>
-        <translation>Jedes umbenannte Paar als alt NUL neu NUL ausgeben, für Skripte.</translation>
     </message>
     <message>
         <source>Take back the folder&apos;s last batch, asking first; files that cannot go back are left as they are and listed.</source>
@@ -629,34 +788,12 @@
         <translation>der Ordnername ist leer</translation>
     </message>
     <message>
-        <source>Rename the files of a folder by replacing the beginning of their names.
-With a folder alone, or nothing, the window opens there.</source>
-        <translation>Die Dateien eines Ordners umbenennen, indem der Anfang ihrer Namen ersetzt wird.
-Mit einem Ordner allein oder ohne Angaben öffnet sich dort das Fenster.</translation>
-    </message>
-    <message>
         <source>Show this help and exit.</source>
         <translation>Diese Hilfe zeigen und beenden.</translation>
     </message>
     <message>
         <source>Show the version and exit.</source>
         <translation>Die Version zeigen und beenden.</translation>
-    </message>
-    <message>
-        <source>The folder (default: the current directory).</source>
-        <translation>Der Ordner (Vorgabe: das aktuelle Verzeichnis).</translation>
-    </message>
-    <message>
-        <source>Usage: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]
-               [--mask MASK] [--keep-going] [--dry-run] [--null] [DIR]
-       tamvolo --undo [--yes] [DIR]   (--yes when standard input is not a terminal)
-       tamvolo [DIR]   (the window)
-Try &apos;tamvolo --help&apos; for more information.</source>
-        <translation>Aufruf: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]
-                [--mask MASK] [--keep-going] [--dry-run] [--null] [DIR]
-        tamvolo --undo [--yes] [DIR]   (--yes, wenn die Standardeingabe kein Terminal ist)
-        tamvolo [DIR]   (das Fenster)
-&apos;tamvolo --help&apos; zeigt mehr.</translation>
     </message>
     <message>
         <source>no matching files found</source>
@@ -743,10 +880,6 @@ Try &apos;tamvolo --help&apos; for more information.</source>
         <translation>kein gültiger Dateiname</translation>
     </message>
     <message>
-        <source>the folder cannot be written, or lies on another device</source>
-        <translation>der Ordner ist nicht beschreibbar oder liegt auf einem anderen Gerät</translation>
-    </message>
-    <message>
         <source>%1 would keep its name</source>
         <translation>%1 würde seinen Namen behalten</translation>
     </message>
@@ -795,6 +928,150 @@ Try &apos;tamvolo --help&apos; for more information.</source>
     <message>
         <source>cannot undo: %1</source>
         <translation>Rückgängig machen nicht möglich: %1</translation>
+    </message>
+    <message>
+        <source>Write each renamed pair as old NUL new NUL, for scripts (always, even with --quiet).</source>
+        <translation>Jedes umbenannte Paar als alt NUL neu NUL schreiben, für Skripte (immer, auch mit --quiet).</translation>
+    </message>
+    <message>
+        <source>List each renamed file as old -&gt; new, and end with a summary.</source>
+        <translation>Jede umbenannte Datei als alt -&gt; neu aufführen und mit einer Zusammenfassung enden.</translation>
+    </message>
+    <message>
+        <source>Say nothing but failures (default: failures, and on a terminal a summary).</source>
+        <translation>Nur Fehler melden (Vorgabe: Fehler und auf einem Terminal eine Zusammenfassung).</translation>
+    </message>
+    <message>
+        <source>--verbose and --quiet do not go together</source>
+        <translation>--verbose und --quiet passen nicht zusammen</translation>
+    </message>
+    <message>
+        <source>Usage: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]
+               [--mask MASK] [--keep-going] [--dry-run] [--null]
+               [--verbose|--quiet] [DIR]
+       tamvolo --undo [--yes] [DIR]   (--yes when standard input is not a terminal)
+       tamvolo [DIR]   (the window)
+</source>
+        <translation>Aufruf: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]
+                [--mask MASK] [--keep-going] [--dry-run] [--null]
+                [--verbose|--quiet] [DIR]
+        tamvolo --undo [--yes] [DIR]   (--yes, wenn die Standardeingabe kein Terminal ist)
+        tamvolo [DIR]   (das Fenster)
+</translation>
+    </message>
+    <message>
+        <source>
+Rename the files of a folder by replacing the beginning of their names:
+every listed file of DIR (default: the current directory) whose name begins
+with P gets Q in place of P. Without options, or with a folder alone, the
+window opens there.
+
+</source>
+        <translation>
+Benennt die Dateien eines Ordners um, indem der Anfang ihrer Namen ersetzt wird:
+jede gelistete Datei in DIR (Vorgabe: das aktuelle Verzeichnis), deren Name
+mit P beginnt, erhält Q an der Stelle von P. Ohne Optionen oder mit einem
+Ordner allein öffnet sich dort das Fenster.
+
+</translation>
+    </message>
+    <message>
+        <source>
+Exit status:
+  0    every matching file was renamed, or none matched
+  1    a rename failed, the batch stopped, or the output could not be written
+  2    a usage error, a folder that cannot be read, or no display for the window
+  130  stopped by Ctrl+C (SIGINT)
+  143  stopped by SIGTERM
+
+See tamvolo(1) for the details.
+</source>
+        <translation>
+Rückgabewert:
+  0    jede passende Datei wurde umbenannt, oder keine passte
+  1    eine Umbenennung schlug fehl, der Lauf hielt an, oder die Ausgabe ging nicht
+  2    ein Aufruffehler, ein unlesbarer Ordner oder keine Anzeige für das Fenster
+  130  mit Strg+C (SIGINT) angehalten
+  143  mit SIGTERM angehalten
+
+Einzelheiten in tamvolo(1).
+</translation>
+    </message>
+    <message>
+        <source>Try &apos;tamvolo --help&apos; for more information.</source>
+        <translation>Mehr dazu mit &apos;tamvolo --help&apos;.</translation>
+    </message>
+    <message numerus="yes">
+        <source>; interrupted, %n files not tried</source>
+        <translation>
+            <numerusform>; unterbrochen, %n Datei nicht versucht</numerusform>
+            <numerusform>; unterbrochen, %n Dateien nicht versucht</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; interrupted</source>
+        <translation>; unterbrochen</translation>
+    </message>
+    <message numerus="yes">
+        <source>; stopped, as standard output cannot be written, %n files not tried</source>
+        <translation>
+            <numerusform>; angehalten, da die Standardausgabe nicht geschrieben werden kann, %n Datei nicht versucht</numerusform>
+            <numerusform>; angehalten, da die Standardausgabe nicht geschrieben werden kann, %n Dateien nicht versucht</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; standard output could not be written</source>
+        <translation>; die Standardausgabe konnte nicht geschrieben werden</translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n files left under a temporary name</source>
+        <translation>
+            <numerusform>, %n Datei unter einem vorläufigen Namen geblieben</numerusform>
+            <numerusform>, %n Dateien unter einem vorläufigen Namen geblieben</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the file is marked immutable or append-only</source>
+        <translation>die Datei ist als unveränderlich oder nur anfügbar markiert</translation>
+    </message>
+    <message>
+        <source>the folder is sticky and the file belongs to another user</source>
+        <translation>der Ordner hat das Sticky-Bit und die Datei gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>while renaming %1, a file was left as %2: it could not be put back under its name</source>
+        <translation>beim Umbenennen von %1 blieb eine Datei als %2 zurück: sie konnte nicht wieder unter ihren Namen gebracht werden</translation>
+    </message>
+    <message>
+        <source>the folder cannot be written</source>
+        <translation>der Ordner ist nicht beschreibbar</translation>
+    </message>
+    <message>
+        <source>the new name lies on another device</source>
+        <translation>der neue Name liegt auf einem anderen Gerät</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output: %1</source>
+        <translation>die Standardausgabe kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>to take them back: %1</source>
+        <translation>
+            <numerusform>zum Zurücknehmen: %1</numerusform>
+            <numerusform>zum Zurücknehmen: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>cannot write to standard output: %1; nothing renamed</source>
+        <translation>die Standardausgabe kann nicht geschrieben werden: %1; nichts umbenannt</translation>
+    </message>
+    <message>
+        <source>neither DISPLAY nor WAYLAND_DISPLAY is set</source>
+        <translation>weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt</translation>
+    </message>
+    <message>
+        <source>no display found (%1); to rename from the command line, give options, as in tamvolo --find IMG_ --replace Rome_ DIR (see tamvolo --help)</source>
+        <translation>keine Anzeige gefunden (%1); zum Umbenennen auf der Befehlszeile Optionen angeben, etwa tamvolo --find IMG_ --replace Rome_ DIR (siehe tamvolo --help)</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,16 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>tamvolo::TJournal</name>
+    <message numerus="yes">
+        <source>it is larger than a plan of %n files can be</source>
+        <translation>
+            <numerusform>it is larger than a plan of %n files can be</numerusform>
+            <numerusform>it is larger than a plan of %n files can be</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>tamvolo::TMainWindow</name>
     <message numerus="yes">
         <source>%1 of %n files will be renamed</source>
@@ -39,6 +49,13 @@
         <translation>
             <numerusform>Undo the renaming of %Ln file in %1?</numerusform>
             <numerusform>Undo the renaming of %Ln files in %1?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n files could not be read from the journal</source>
+        <translation>
+            <numerusform>%1 of %n files could not be read from the journal</numerusform>
+            <numerusform>%1 of %n files could not be read from the journal</numerusform>
         </translation>
     </message>
 </context>
@@ -112,6 +129,34 @@
         <translation>
             <numerusform>, %n file left as they are</numerusform>
             <numerusform>, %n files left as they are</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; interrupted, %n files not tried</source>
+        <translation>
+            <numerusform>; interrupted, %n file not tried</numerusform>
+            <numerusform>; interrupted, %n files not tried</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; stopped, as standard output cannot be written, %n files not tried</source>
+        <translation>
+            <numerusform>; stopped, as standard output cannot be written, %n file not tried</numerusform>
+            <numerusform>; stopped, as standard output cannot be written, %n files not tried</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n files left under a temporary name</source>
+        <translation>
+            <numerusform>, %n file left under a temporary name</numerusform>
+            <numerusform>, %n files left under a temporary name</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>to take them back: %1</source>
+        <translation>
+            <numerusform>to take it back: %1</numerusform>
+            <numerusform>to take them back: %1</numerusform>
         </translation>
     </message>
 </context>

@@ -25,6 +25,13 @@
     </message>
 </context>
 <context>
+    <name>tamvolo::FolderCapabilities</name>
+    <message>
+        <source>the file system of this folder (%1) offers no rename that is sure not to replace a file</source>
+        <translation>le système de fichiers de ce dossier (%1) n&apos;offre aucun renommage sûr de ne pas remplacer un fichier</translation>
+    </message>
+</context>
+<context>
     <name>tamvolo::TAboutBox</name>
     <message>
         <source>About</source>
@@ -45,6 +52,13 @@
     <message>
         <source>failed to launch web browser</source>
         <translation>impossible de lancer le navigateur web</translation>
+    </message>
+</context>
+<context>
+    <name>tamvolo::TBatchJournal</name>
+    <message>
+        <source>an undo is running in this folder</source>
+        <translation>une annulation est en cours dans ce dossier</translation>
     </message>
 </context>
 <context>
@@ -124,6 +138,62 @@
     <message>
         <source>Invalid file name - %1</source>
         <translation>Nom de fichier non valide - %1</translation>
+    </message>
+    <message>
+        <source>Cannot rename: the new name lies on another device</source>
+        <translation>Renommage impossible : le nouveau nom se trouve sur un autre périphérique</translation>
+    </message>
+    <message>
+        <source>Cannot rename: the file is marked immutable or append-only</source>
+        <translation>Renommage impossible : le fichier est marqué immuable ou en ajout seul</translation>
+    </message>
+    <message>
+        <source>Cannot rename: the folder is sticky and the file belongs to another user</source>
+        <translation>Renommage impossible : le dossier a le bit sticky et le fichier appartient à un autre utilisateur</translation>
+    </message>
+    <message>
+        <source>Cannot rename: this file system offers no rename that cannot replace a file</source>
+        <translation>Renommage impossible : ce système de fichiers n&apos;offre aucun renommage qui ne puisse remplacer un fichier</translation>
+    </message>
+    <message>
+        <source>exists</source>
+        <translation>existe</translation>
+    </message>
+    <message>
+        <source>taken</source>
+        <translation>pris</translation>
+    </message>
+    <message>
+        <source>invalid</source>
+        <translation>invalide</translation>
+    </message>
+    <message>
+        <source>no folder</source>
+        <translation>sans dossier</translation>
+    </message>
+    <message>
+        <source>not allowed</source>
+        <translation>interdit</translation>
+    </message>
+    <message>
+        <source>other device</source>
+        <translation>autre disque</translation>
+    </message>
+    <message>
+        <source>no safe rename</source>
+        <translation>non sûr</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>%1: new name %2</source>
+        <translation>%1 : nouveau nom %2</translation>
+    </message>
+    <message>
+        <source>%1: keeps its name</source>
+        <translation>%1 : garde son nom</translation>
     </message>
 </context>
 <context>
@@ -274,6 +344,32 @@
     <message>
         <source>Color</source>
         <translation>Couleur</translation>
+    </message>
+</context>
+<context>
+    <name>tamvolo::TJournal</name>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>it is empty</source>
+        <translation>il est vide</translation>
+    </message>
+    <message>
+        <source>its header is damaged</source>
+        <translation>son en-tête est endommagé</translation>
+    </message>
+    <message>
+        <source>it names another folder than its file name</source>
+        <translation>il désigne un autre dossier que son nom de fichier</translation>
+    </message>
+    <message numerus="yes">
+        <source>it is larger than a plan of %n files can be</source>
+        <translation>
+            <numerusform>il est plus grand que ne peut l&apos;être un plan de %n fichier</numerusform>
+            <numerusform>il est plus grand que ne peut l&apos;être un plan de %n fichiers</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -438,6 +534,26 @@
             <numerusform>et %n autres</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Files</source>
+        <translation>Fichiers</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Dossiers</translation>
+    </message>
+    <message>
+        <source>File mask</source>
+        <translation>Masque de fichiers</translation>
+    </message>
+    <message>
+        <source>File type</source>
+        <translation>Type de fichier</translation>
+    </message>
+    <message>
+        <source>Drive</source>
+        <translation>Lecteur</translation>
+    </message>
 </context>
 <context>
     <name>tamvolo::TRegFile</name>
@@ -468,6 +584,22 @@
     <message>
         <source>the data continues past the end of the file</source>
         <translation>les données continuent après la fin du fichier</translation>
+    </message>
+    <message>
+        <source>a key line must end with &quot;]&quot;</source>
+        <translation>une ligne de clé doit finir par &quot;]&quot;</translation>
+    </message>
+    <message>
+        <source>the first line is not &quot;%1&quot; or &quot;%2&quot;</source>
+        <translation>la première ligne n&apos;est ni &quot;%1&quot; ni &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>unknown value type &quot;%1&quot;</source>
+        <translation>type de valeur inconnu &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>unrecognised value data &quot;%1&quot;</source>
+        <translation>données de valeur non reconnues &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -527,6 +659,10 @@
         <source>Proceed?</source>
         <translation>Continuer ?</translation>
     </message>
+    <message>
+        <source>Renamed <byte value="xd"/>%1<byte value="xd"/>to %2<byte value="xd"/></source>
+        <translation>Renommé <byte value="xd"/>%1<byte value="xd"/>en %2<byte value="xd"/></translation>
+    </message>
 </context>
 <context>
     <name>tamvolo::TUndo</name>
@@ -552,6 +688,33 @@
             <numerusform>Annuler le renommage de %Ln fichier dans %1 ?</numerusform>
             <numerusform>Annuler le renommage de %Ln fichiers dans %1 ?</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>its old name is another link to the same file</source>
+        <translation>son ancien nom est un autre lien vers le même fichier</translation>
+    </message>
+    <message>
+        <source>its record in the journal is not a name within the folder</source>
+        <translation>son entrée au journal n&apos;est pas un nom dans le dossier</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n files could not be read from the journal</source>
+        <translation>
+            <numerusform>le journal n&apos;a pas pu être lu pour %1 fichier sur %n</numerusform>
+            <numerusform>le journal n&apos;a pas pu être lu pour %1 des %n fichiers</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>another undo is running in %1</source>
+        <translation>une autre annulation est en cours dans %1</translation>
+    </message>
+    <message>
+        <source>a batch is still renaming files in %1; undo it once it has ended</source>
+        <translation>un lot renomme encore des fichiers dans %1 ; annulez-le une fois terminé</translation>
+    </message>
+    <message>
+        <source>the last batch in %1 could not be read: %2</source>
+        <translation>le dernier lot de %1 n&apos;a pas pu être lu : %2</translation>
     </message>
 </context>
 <context>
@@ -583,10 +746,6 @@
     <message>
         <source>Change nothing; show what each matching file would become.</source>
         <translation>Ne rien changer ; montrer ce que deviendrait chaque fichier correspondant.</translation>
-    </message>
-    <message>
-        <source>Write each renamed pair as old NUL new NUL, for scripts.</source>
-        <translation>Écrire chaque paire renommée sous la forme ancien NUL nouveau NUL, pour les scripts.</translation>
     </message>
     <message>
         <source>Take back the folder&apos;s last batch, asking first; files that cannot go back are left as they are and listed.</source>
@@ -629,34 +788,12 @@
         <translation>le nom du dossier est vide</translation>
     </message>
     <message>
-        <source>Rename the files of a folder by replacing the beginning of their names.
-With a folder alone, or nothing, the window opens there.</source>
-        <translation>Renommer les fichiers d&apos;un dossier en remplaçant le début de leur nom.
-Avec un dossier seul, ou sans rien, la fenêtre s&apos;ouvre là.</translation>
-    </message>
-    <message>
         <source>Show this help and exit.</source>
         <translation>Afficher cette aide et quitter.</translation>
     </message>
     <message>
         <source>Show the version and exit.</source>
         <translation>Afficher la version et quitter.</translation>
-    </message>
-    <message>
-        <source>The folder (default: the current directory).</source>
-        <translation>Le dossier (par défaut : le répertoire courant).</translation>
-    </message>
-    <message>
-        <source>Usage: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]
-               [--mask MASK] [--keep-going] [--dry-run] [--null] [DIR]
-       tamvolo --undo [--yes] [DIR]   (--yes when standard input is not a terminal)
-       tamvolo [DIR]   (the window)
-Try &apos;tamvolo --help&apos; for more information.</source>
-        <translation>Utilisation : tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]
-                      [--mask MASK] [--keep-going] [--dry-run] [--null] [DIR]
-              tamvolo --undo [--yes] [DIR]   (--yes si l&apos;entrée standard n&apos;est pas un terminal)
-              tamvolo [DIR]   (la fenêtre)
-« tamvolo --help » en dit plus.</translation>
     </message>
     <message>
         <source>no matching files found</source>
@@ -743,10 +880,6 @@ Try &apos;tamvolo --help&apos; for more information.</source>
         <translation>nom de fichier non valide</translation>
     </message>
     <message>
-        <source>the folder cannot be written, or lies on another device</source>
-        <translation>le dossier n&apos;est pas modifiable, ou se trouve sur un autre périphérique</translation>
-    </message>
-    <message>
         <source>%1 would keep its name</source>
         <translation>%1 garderait son nom</translation>
     </message>
@@ -795,6 +928,150 @@ Try &apos;tamvolo --help&apos; for more information.</source>
     <message>
         <source>cannot undo: %1</source>
         <translation>annulation impossible : %1</translation>
+    </message>
+    <message>
+        <source>Write each renamed pair as old NUL new NUL, for scripts (always, even with --quiet).</source>
+        <translation>Écrire chaque paire renommée en ancien NUL nouveau NUL, pour les scripts (toujours, même avec --quiet).</translation>
+    </message>
+    <message>
+        <source>List each renamed file as old -&gt; new, and end with a summary.</source>
+        <translation>Lister chaque fichier renommé en ancien -&gt; nouveau, et finir par un résumé.</translation>
+    </message>
+    <message>
+        <source>Say nothing but failures (default: failures, and on a terminal a summary).</source>
+        <translation>Ne signaler que les échecs (par défaut : les échecs et, sur un terminal, un résumé).</translation>
+    </message>
+    <message>
+        <source>--verbose and --quiet do not go together</source>
+        <translation>--verbose et --quiet ne vont pas ensemble</translation>
+    </message>
+    <message>
+        <source>Usage: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]
+               [--mask MASK] [--keep-going] [--dry-run] [--null]
+               [--verbose|--quiet] [DIR]
+       tamvolo --undo [--yes] [DIR]   (--yes when standard input is not a terminal)
+       tamvolo [DIR]   (the window)
+</source>
+        <translation>Utilisation : tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]
+                      [--mask MASK] [--keep-going] [--dry-run] [--null]
+                      [--verbose|--quiet] [DIR]
+              tamvolo --undo [--yes] [DIR]   (--yes si l&apos;entrée standard n&apos;est pas un terminal)
+              tamvolo [DIR]   (la fenêtre)
+</translation>
+    </message>
+    <message>
+        <source>
+Rename the files of a folder by replacing the beginning of their names:
+every listed file of DIR (default: the current directory) whose name begins
+with P gets Q in place of P. Without options, or with a folder alone, the
+window opens there.
+
+</source>
+        <translation>
+Renomme les fichiers d&apos;un dossier en remplaçant le début de leur nom :
+chaque fichier listé de DIR (par défaut : le répertoire courant) dont le nom
+commence par P reçoit Q à la place de P. Sans options, ou avec un dossier
+seul, la fenêtre s&apos;ouvre sur lui.
+
+</translation>
+    </message>
+    <message>
+        <source>
+Exit status:
+  0    every matching file was renamed, or none matched
+  1    a rename failed, the batch stopped, or the output could not be written
+  2    a usage error, a folder that cannot be read, or no display for the window
+  130  stopped by Ctrl+C (SIGINT)
+  143  stopped by SIGTERM
+
+See tamvolo(1) for the details.
+</source>
+        <translation>
+Code de sortie :
+  0    chaque fichier correspondant a été renommé, ou aucun ne correspondait
+  1    un renommage a échoué, le lot s&apos;est arrêté, ou la sortie n&apos;a pu être écrite
+  2    erreur d&apos;utilisation, dossier illisible, ou pas d&apos;affichage pour la fenêtre
+  130  arrêté par Ctrl+C (SIGINT)
+  143  arrêté par SIGTERM
+
+Voir tamvolo(1) pour les détails.
+</translation>
+    </message>
+    <message>
+        <source>Try &apos;tamvolo --help&apos; for more information.</source>
+        <translation>Essayez &apos;tamvolo --help&apos; pour plus d&apos;informations.</translation>
+    </message>
+    <message numerus="yes">
+        <source>; interrupted, %n files not tried</source>
+        <translation>
+            <numerusform>; interrompu, %n fichier non tenté</numerusform>
+            <numerusform>; interrompu, %n fichiers non tentés</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; interrupted</source>
+        <translation>; interrompu</translation>
+    </message>
+    <message numerus="yes">
+        <source>; stopped, as standard output cannot be written, %n files not tried</source>
+        <translation>
+            <numerusform>; arrêté, la sortie standard ne pouvant être écrite, %n fichier non tenté</numerusform>
+            <numerusform>; arrêté, la sortie standard ne pouvant être écrite, %n fichiers non tentés</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; standard output could not be written</source>
+        <translation>; la sortie standard n&apos;a pas pu être écrite</translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n files left under a temporary name</source>
+        <translation>
+            <numerusform>, %n fichier resté sous un nom provisoire</numerusform>
+            <numerusform>, %n fichiers restés sous un nom provisoire</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the file is marked immutable or append-only</source>
+        <translation>le fichier est marqué immuable ou en ajout seul</translation>
+    </message>
+    <message>
+        <source>the folder is sticky and the file belongs to another user</source>
+        <translation>le dossier a le bit sticky et le fichier appartient à un autre utilisateur</translation>
+    </message>
+    <message>
+        <source>while renaming %1, a file was left as %2: it could not be put back under its name</source>
+        <translation>en renommant %1, un fichier est resté sous le nom %2 : il n&apos;a pas pu reprendre son nom</translation>
+    </message>
+    <message>
+        <source>the folder cannot be written</source>
+        <translation>le dossier n&apos;est pas accessible en écriture</translation>
+    </message>
+    <message>
+        <source>the new name lies on another device</source>
+        <translation>le nouveau nom se trouve sur un autre périphérique</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output: %1</source>
+        <translation>impossible d&apos;écrire sur la sortie standard : %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>to take them back: %1</source>
+        <translation>
+            <numerusform>pour l&apos;annuler : %1</numerusform>
+            <numerusform>pour les annuler : %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>cannot write to standard output: %1; nothing renamed</source>
+        <translation>impossible d&apos;écrire sur la sortie standard : %1 ; rien n&apos;a été renommé</translation>
+    </message>
+    <message>
+        <source>neither DISPLAY nor WAYLAND_DISPLAY is set</source>
+        <translation>ni DISPLAY ni WAYLAND_DISPLAY ne sont définis</translation>
+    </message>
+    <message>
+        <source>no display found (%1); to rename from the command line, give options, as in tamvolo --find IMG_ --replace Rome_ DIR (see tamvolo --help)</source>
+        <translation>aucun affichage trouvé (%1) ; pour renommer en ligne de commande, donnez des options, comme dans tamvolo --find IMG_ --replace Rome_ DIR (voir tamvolo --help)</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "Tamvolo1.h"
 
+#include "Colors.h"
 #include "Dialogs.h"
 #include "DirectoryListBox.h"
 #include "DockLayout.h"
@@ -13,6 +14,7 @@
 #include "Settings.h"
 #include "Tamvolo0.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -78,6 +80,8 @@ QToolButton* SpeedButton(QWidget* parent, int left, const char* themeName, const
     b->setIcon(QIcon::fromTheme(QString::fromLatin1(themeName),
                                 QIcon(QStringLiteral(":/tamvolo/icons/") + picture)));
     b->setToolTip(hint);
+    // The tooltip fills only the description; screen readers want a name.
+    b->setAccessibleName(hint);
     return b;
 }
 
@@ -133,7 +137,12 @@ void TMainWindow::CreateComponents() {
     CreateFilePane(client);
     SetDesignFonts();
     LinkBrowserControls();
+    NameControlsForScreenReaders();
     ConnectPreview();
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{BtnExit, BtnHints, BtnFont,
+                                                                      BtnHelp, BtnRename, BtnClose})
+        ButtonPictures.emplace_back(b, b->icon());
+    InkIcons();
 
     ClientDock->Add(ToolBar, TAlign::Top);
     ClientDock->Add(PnlDialog, TAlign::Bottom);
@@ -325,8 +334,14 @@ void TMainWindow::CreateFilePane(QWidget* client) {
     connect(FileListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopFileList->popup(FileListBox->viewport()->mapToGlobal(pos));
     });
+    LblFileStatus = new QLabel(GrpFile);
+    LblFileStatus->setTextFormat(Qt::PlainText);
+    LblFileStatus->setWordWrap(true);
+    LblFileStatus->setContentsMargins(6, 1, 6, 1);
+    LblFileStatus->hide();
     fileDock->Add(PnlFileMask, TAlign::Top);
     fileDock->Add(PnlFileFilter, TAlign::Bottom);
+    fileDock->Add(LblFileStatus, TAlign::Bottom);
     fileDock->Add(FileListBox, TAlign::Client);
 }
 
@@ -347,6 +362,35 @@ void TMainWindow::LinkBrowserControls() {
     // batch to undo.
     connect(FileListBox->model(), &QAbstractItemModel::modelReset, this,
             &TMainWindow::RefreshUndoCommand);
+}
+
+void TMainWindow::NameControlsForScreenReaders() {
+    // Controls with a caption of their own (the prefixes, the drive box) are
+    // named by it; these have none.
+    FileListBox->setAccessibleName(tr("Files"));
+    DirectoryListBox->setAccessibleName(tr("Folders"));
+    TxtFileMask->setAccessibleName(tr("File mask"));
+    FilterComboBox->setAccessibleName(tr("File type"));
+    DriveComboBox->setAccessibleName(tr("Drive"));
+}
+
+void TMainWindow::InkIcons() {
+    // The window's palette: told of a change before its buttons are.
+    const QColor ink = palette().color(QPalette::ButtonText);
+    for (const auto& [button, picture] : ButtonPictures)
+        button->setIcon(IconWithInk(picture, ink));
+}
+
+void TMainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Nothing to follow before the components exist.
+    if (event->type() != QEvent::PaletteChange || ButtonPictures.empty())
+        return;
+    InkIcons();
+    // The names' colour stands for the palette's text colour: it follows a
+    // new palette, so that the names read on its background.
+    if (IsSystemColor(FontDialog->Color()))
+        ApplyFont();
 }
 
 void TMainWindow::SetTabOrder() {

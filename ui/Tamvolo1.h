@@ -6,6 +6,7 @@
 #include "RenameBatch.h"
 #include "SettingsWindow.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -13,7 +14,10 @@
 #include <QTimer>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QDragMoveEvent;
@@ -90,6 +94,10 @@ public:
     QPushButton* BtnClose;
     QLabel* LblDirPath;
     QLabel* LblPreview; // what the next Rename will do, in one line
+    // Under the file list: what the preview tells of the focused file (its
+    // new name, or why its rename would fail), for the keyboard and screen
+    // readers; shown with the preview.
+    QLabel* LblFileStatus;
     QLineEdit* ClipBuf;
     QGroupBox* GrpDir;
     TDirectoryListBox* DirectoryListBox;
@@ -123,6 +131,7 @@ public:
     // Shows what the next Rename would do, or nothing when the preview is
     // off or the batch would change nothing.
     void UpdatePreview();
+    void UpdateFileStatus();
     void PopFileListCopyClick();
     void PopFileListSelectAllClick();
     void PopFileListUnselectAllClick();
@@ -184,6 +193,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -192,8 +202,10 @@ private:
     void ShowMessage(const QString& message) override;
     void RereadFileList() override;
     bool Progress(std::size_t done, std::size_t total, const std::string& name) override;
-    bool ProceedWithoutJournal(const std::string& message) override;
+    bool ProceedWithoutJournal(const QString& message) override;
     void ReportUndoSkips(const std::vector<TUndoSkip>& skipped);
+    // Asks, then takes the batch back in the folder open at dirFd.
+    void UndoBatch(TJournalBatch& batch, int dirFd, const std::string& shown);
 
     // A file name dropped on a prefix field: the text shown and its bytes.
     struct TDroppedName {
@@ -219,6 +231,11 @@ private:
     void LinkBrowserControls();
     void SetTabOrder();
     void FitFieldHeights();
+    void FitPreviewLines();
+    void NameControlsForScreenReaders();
+    // The dark strokes of the buttons' pictures drawn in the palette's
+    // button text colour, so that they read on any background.
+    void InkIcons();
 
     void BindKeys();
     // Runs a context menu command as the menu would, enabled only where it applies.
@@ -268,6 +285,9 @@ private:
     TKeyTable Keys;
     TDroppedName DroppedFind;
     TDroppedName DroppedReplace;
+    // Each button with a picture and the picture as made, before its ink
+    // takes the palette's colour.
+    std::vector<std::pair<QAbstractButton*, QIcon>> ButtonPictures;
 
     // The dry run's inputs, kept between keystrokes: the names change only
     // with a read of the list, the selected flags only with the selection.

@@ -171,7 +171,11 @@ void TMainWindow::RenameFiles() {
     TBatchProgress progress(this, tr("Renaming"));
     Running = true;
     ActiveProgress = &progress;
+    // The batch's own renames are not followed one by one: the list is read
+    // again at its end.
+    FileListBox->HoldFolderWatch(true);
     Batch.RenameFiles(inputs);
+    FileListBox->HoldFolderWatch(false);
     ActiveProgress = nullptr;
     Running = false;
     RefreshUndoCommand();
@@ -181,8 +185,8 @@ bool TMainWindow::Progress(std::size_t done, std::size_t total, const std::strin
     return !ActiveProgress || ActiveProgress->Update(done, total, name);
 }
 
-bool TMainWindow::ProceedWithoutJournal(const std::string& message) {
-    return MessageDlg(DisplayFileName(message), TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mrYes;
+bool TMainWindow::ProceedWithoutJournal(const QString& message) {
+    return MessageDlg(message, TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mrYes;
 }
 
 TModalResult TMainWindow::AskProceed(const QString& message) {

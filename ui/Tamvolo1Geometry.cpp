@@ -306,7 +306,11 @@ void TMainWindow::ApplyFont() {
             p.setColor(role, color);
         w->setPalette(p);
     }
+    // The preview's lines are read with the names: they take the names' font.
+    LblPreview->setFont(font);
+    LblFileStatus->setFont(font);
     FitFieldHeights();
+    FitPreviewLines();
 }
 
 // Edit fields and combo boxes take the height their font needs, as the
@@ -323,14 +327,39 @@ void TMainWindow::FitFieldHeights() {
         field->resize(field->width(), height);
         return height;
     };
+    // The summary line takes its font's height; what sits below its strip
+    // moves down by what it grows over the design font's.
+    const int below = std::max(0, LblPreview->fontMetrics().height() - designText);
+    const int summary = 18 + below;
+    LblPreview->resize(LblPreview->width(), summary);
+    for (auto [control, designTop] : {std::pair<QWidget*, int>{LblFindMask, 30},
+                                      {TxtFindMask, 48},
+                                      {ChkIgnoreCase, 48},
+                                      {GrpToCase, 71},
+                                      {BtnRename, 48},
+                                      {BtnClose, 98}})
+        control->move(control->x(), designTop + below);
     const int find = fit(TxtFindMask, 24);
     LblReplaceMask->move(LblReplaceMask->x(), TxtFindMask->y() + find + 2);
     TxtReplaceMask->move(TxtReplaceMask->x(), LblReplaceMask->y() + 17);
     const int replace = fit(TxtReplaceMask, 24);
-    PnlDialog->resize(PnlDialog->width(), std::max(133, TxtReplaceMask->y() + replace + 18));
+    PnlDialog->resize(PnlDialog->width(),
+                      std::max(133 + below, TxtReplaceMask->y() + replace + 18));
     PnlDrive->resize(PnlDrive->width(), std::max(55, 23 + fit(DriveComboBox, 22) + 10));
     PnlFileMask->resize(PnlFileMask->width(), std::max(41, 6 + fit(TxtFileMask, 24) + 11));
     PnlFileFilter->resize(PnlFileFilter->width(), std::max(41, 9 + fit(FilterComboBox, 24) + 8));
+}
+
+// The status line under the file list holds one line of its font, and a
+// second or third when a long reason needs them; nothing is cut.
+void TMainWindow::FitPreviewLines() {
+    const QMargins m = LblFileStatus->contentsMargins();
+    const int line = LblFileStatus->fontMetrics().height();
+    const int lines = LblFileStatus->text().isEmpty()
+                          ? line
+                          : LblFileStatus->heightForWidth(std::max(1, LblFileStatus->width()));
+    const int height = std::clamp(lines, line, 3 * line + m.top() + m.bottom());
+    LblFileStatus->resize(LblFileStatus->width(), std::max(height, line + m.top() + m.bottom()));
 }
 
 void TMainWindow::SyncHintButton() {

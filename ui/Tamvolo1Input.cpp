@@ -13,11 +13,13 @@
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
@@ -136,6 +138,12 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         if (FilterKey(watched, *static_cast<QKeyEvent*>(event)))
             return true;
+        break;
+    case QEvent::Resize:
+        // A wider file pane may need fewer lines for the same status.
+        if (watched == LblFileStatus &&
+            static_cast<QResizeEvent*>(event)->oldSize().width() != LblFileStatus->width())
+            FitPreviewLines();
         break;
     case QEvent::ToolTip:
         if (!HintsShown && InThisWindow(watched))

@@ -38,10 +38,28 @@ void TMainWindow::ConnectPreview() {
         PreviewSelectionStale = true;
         UpdatePreview();
     });
+    // Entries that came or went on the disk: the names and their selected
+    // flags are taken again.
+    connect(FileListBox, &TFileListBox::FolderChanged, this, [this] {
+        PreviewNamesStale = true;
+        PreviewSelectionStale = true;
+        UpdatePreview();
+    });
     connect(FileListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         PreviewSelectionStale = true;
         UpdatePreview();
     });
+    connect(FileListBox, &TFileListBox::CurrentPreviewChanged, this,
+            &TMainWindow::UpdateFileStatus);
+}
+
+void TMainWindow::UpdateFileStatus() {
+    LblFileStatus->setVisible(LblPreview->isVisibleTo(this));
+    const QString text = FileListBox->CurrentPreviewText();
+    if (text == LblFileStatus->text())
+        return;
+    LblFileStatus->setText(text);
+    FitPreviewLines();
 }
 
 void TMainWindow::MnuOptPreviewClick() {
@@ -91,11 +109,13 @@ void TMainWindow::UpdatePreview() {
         FileListBox->ClearPreview();
         LblPreview->hide();
         LblPreview->clear();
+        UpdateFileStatus();
         return;
     }
     LblPreview->setText(PreviewSummaryText(preview, FileListBox->Count()));
     LblPreview->show();
     FileListBox->SetPreview(std::move(preview), PreviewInputs);
+    UpdateFileStatus();
 }
 
 } // namespace tamvolo

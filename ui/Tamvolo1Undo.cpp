@@ -11,61 +11,105 @@
 #include "Undo.h"
 
 #include <QAction>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tamvolo {
 namespace {
 
-// The folder's device and inode, which the journal knows its batches by.
-bool FolderIdentity(const std::string& folder, struct stat& st) {
-    return ::stat(folder.c_str(), &st) == 0;
-}
+// The folder the window shows, held open: the journal knows its batches by
+// its device and inode, whatever path leads to it.
+class TShownFolder {
+public:
+    explicit TShownFolder(const std::string& path)
+        : Fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    ~TShownFolder() {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    TShownFolder(const TShownFolder&) = delete;
+    TShownFolder& operator=(const TShownFolder&) = delete;
+    int Get() const { return Fd; }
+
+private:
+    int Fd;
+};
 
 constexpr std::size_t ListedSkips = 20;
+
+QString Sentence(const std::string& text) {
+    QString shown = DisplayFileName(text);
+    if (!shown.isEmpty())
+        shown[0] = shown[0].toUpper();
+    return shown;
+}
 
 } // namespace
 
 void TMainWindow::RefreshUndoCommand() {
-    struct stat st {};
-    MnuFileUndo->setEnabled(!Running && FolderIdentity(DirectoryListBox->Directory(), st) &&
-                            Journal.CanUndo(st.st_dev, st.st_ino));
+    const TShownFolder folder(DirectoryListBox->Directory());
+    // Also on while a batch of another program runs there or the last batch
+    // is damaged: the command then says so.
+    MnuFileUndo->setEnabled(!Running && folder.Get() >= 0 &&
+                            ChooseBatch(Journal, folder.Get()).Kind != TUndoChoice::TKind::Nothing);
 }
 
 void TMainWindow::MnuFileUndoClick() {
-    struct stat st {};
-    if (Running || !FolderIdentity(DirectoryListBox->Directory(), st))
+    if (Running)
         return;
-    auto batch = Journal.LastBatchFor(st.st_dev, st.st_ino);
-    if (!batch || batch->Undone)
+    const std::string shown = DirectoryListBox->Directory();
+    const TShownFolder folder(shown);
+    if (folder.Get() < 0)
         return;
     try {
-        TUndo undo(*batch);
-        if (undo.Count() == 0) {
-            Journal.MarkUndone(*batch);
-            if (undo.Missing().empty())
-                tamvolo::ShowMessage(
-                    tr("There is nothing left to undo in %1").arg(DisplayFileName(batch->Folder)));
-            ReportUndoSkips(undo.Missing());
-        } else if (MessageDlg(DisplayFileName(UndoQuestion(undo.Count(), batch->Folder)),
-                              TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) == mrYes) {
-            TBatchProgress progress(this, tr("Undoing"));
-            Running = true;
-            const TUndoResult result =
-                undo.Run([&](std::size_t done, std::size_t total, const std::string& name) {
-                    return progress.Update(done, total, name);
-                });
-            Running = false;
-            // A cancelled undo stays on offer: the rest can still go back.
-            if (!result.Cancelled)
-                Journal.MarkUndone(*batch);
-            RereadFileList();
-            ReportUndoSkips(result.Skipped);
-        }
+        // Held to the end: no batch starts renaming in the folder meanwhile.
+        const TFolderLock hold(folder.Get(), TFolderLock::TKind::Undo);
+        TUndoChoice choice = ChooseBatch(Journal, folder.Get(), hold);
+        if (choice.Kind == TUndoChoice::TKind::Running ||
+            choice.Kind == TUndoChoice::TKind::Undoing)
+            tamvolo::ShowMessage(Sentence(StillRunning(shown, choice.Kind)));
+        else if (choice.Kind == TUndoChoice::TKind::Unreadable)
+            tamvolo::ShowMessage(Sentence(LastBatchUnreadable(shown, choice.Problem)));
+        else if (choice.Kind == TUndoChoice::TKind::Ready)
+            UndoBatch(*choice.Batch, folder.Get(), shown);
     } catch (Exception& e) {
         Running = false;
         Dialogs().ShowException(e.Message());
     }
     RefreshUndoCommand();
+}
+
+void TMainWindow::UndoBatch(TJournalBatch& batch, int dirFd, const std::string& shown) {
+    TUndo undo(batch, dirFd);
+    const QString unread = undo.Unread() > 0
+                               ? QString::fromStdString(UnreadRecords(undo.Unread(), batch.Planned))
+                               : QString();
+    if (undo.Count() == 0) {
+        Journal.MarkUndone(batch);
+        if (undo.Missing().empty())
+            tamvolo::ShowMessage(
+                tr("There is nothing left to undo in %1").arg(DisplayFileName(shown)) +
+                (unread.isEmpty() ? QString() : QLatin1Char('\r') + unread));
+        ReportUndoSkips(undo.Missing());
+        return;
+    }
+    QString question = DisplayFileName(UndoQuestion(undo.Count(), shown));
+    if (!unread.isEmpty())
+        question += QLatin1Char('\r') + unread;
+    if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) != mrYes)
+        return;
+    TBatchProgress progress(this, tr("Undoing"));
+    Running = true;
+    const TUndoResult result =
+        undo.Run([&](std::size_t done, std::size_t total, const std::string& name) {
+            return progress.Update(done, total, name);
+        });
+    Running = false;
+    // A cancelled undo stays on offer: the rest can still go back.
+    if (!result.Cancelled)
+        Journal.MarkUndone(batch);
+    RereadFileList();
+    ReportUndoSkips(result.Skipped);
 }
 
 void TMainWindow::ReportUndoSkips(const std::vector<TUndoSkip>& skipped) {

@@ -1,11 +1,14 @@
 #include "FileListBox.h"
 
 #include "ChangeDirectory.h"
+#include "Colors.h"
 #include "Dialogs.h"
 #include "DirectoryListBox.h"
 #include "DirectoryReader.h"
 #include "Exception.h"
+#include "FileMask.h"
 #include "FileRoutines.h"
+#include "FolderWatch.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -17,43 +20,69 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 
 namespace tamvolo {
 namespace {
 
-// What a failure is told as, in the failing item's tooltip.
+// What a failure is told as: in the status line, the failing item's tooltip
+// and its accessible text.
 QString FailureText(TPreviewOutcome outcome, const std::string& takenBy) {
     switch (outcome) {
     case TPreviewOutcome::TakenByExisting:
-        return QCoreApplication::translate("tamvolo::TFileListBox",
-                                           "Cannot rename: %1 already exists")
-            .arg(DisplayFileName(takenBy));
+        return TFileListBox::tr("Cannot rename: %1 already exists").arg(DisplayFileName(takenBy));
     case TPreviewOutcome::TakenByBatch:
-        return QCoreApplication::translate("tamvolo::TFileListBox",
-                                           "Cannot rename: %1 is renamed to that name first")
+        return TFileListBox::tr("Cannot rename: %1 is renamed to that name first")
             .arg(DisplayFileName(takenBy));
     case TPreviewOutcome::InvalidName:
-        return QCoreApplication::translate("tamvolo::TFileListBox",
-                                           "Cannot rename: the new name is not a valid file name");
+        return TFileListBox::tr("Cannot rename: the new name is not a valid file name");
     case TPreviewOutcome::NoSuchFolder:
-        return QCoreApplication::translate(
-            "tamvolo::TFileListBox", "Cannot rename: the folder of the new name does not exist");
+        return TFileListBox::tr("Cannot rename: the folder of the new name does not exist");
     case TPreviewOutcome::FolderRefuses:
-        return QCoreApplication::translate("tamvolo::TFileListBox",
-                                           "Cannot rename: the folder does not allow it");
+        return TFileListBox::tr("Cannot rename: the folder does not allow it");
+    case TPreviewOutcome::OtherDevice:
+        return TFileListBox::tr("Cannot rename: the new name lies on another device");
+    case TPreviewOutcome::FileImmutable:
+        return TFileListBox::tr("Cannot rename: the file is marked immutable or append-only");
+    case TPreviewOutcome::StickyFolder:
+        return TFileListBox::tr("Cannot rename: the folder is sticky and the file belongs to "
+                                "another user");
+    case TPreviewOutcome::NoSafeRename:
+        return TFileListBox::tr("Cannot rename: this file system offers no rename that cannot "
+                                "replace a file");
     default:
         return {};
     }
 }
 
-// Red that reads on the list's background, light or dark.
-QColor ErrorColor(const QPalette& palette) {
-    return palette.color(QPalette::Base).lightness() < 128 ? QColor(0xFF, 0x6E, 0x6E)
-                                                           : QColor(0xC0, 0x00, 0x00);
+// The failure in a word or two, drawn in the row itself so that it shows
+// without colour and on a selected row.
+QString FailureWord(TPreviewOutcome outcome) {
+    switch (outcome) {
+    case TPreviewOutcome::TakenByExisting:
+        return TFileListBox::tr("exists");
+    case TPreviewOutcome::TakenByBatch:
+        return TFileListBox::tr("taken");
+    case TPreviewOutcome::InvalidName:
+        return TFileListBox::tr("invalid");
+    case TPreviewOutcome::NoSuchFolder:
+        return TFileListBox::tr("no folder");
+    case TPreviewOutcome::FolderRefuses:
+    case TPreviewOutcome::FileImmutable:
+    case TPreviewOutcome::StickyFolder:
+        return TFileListBox::tr("not allowed");
+    case TPreviewOutcome::OtherDevice:
+        return TFileListBox::tr("other device");
+    case TPreviewOutcome::NoSafeRename:
+        return TFileListBox::tr("no safe rename");
+    default:
+        return {};
+    }
 }
 
 class TFileListModel final : public QAbstractListModel {
@@ -66,24 +95,35 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= int(Entries.size()))
             return {};
+        const TDirEntry& entry = Entries[std::size_t(index.row())];
         if (role == Qt::DisplayRole)
-            return Entries[std::size_t(index.row())].text;
+            return entry.text;
         // Asked only for the rows in view, so a preview of many files costs
         // its texts only where they are seen.
         const TPreviewMark* mark = PreviewAt(index.row());
         if (!mark)
             return {};
         const bool fails = IsFailure(mark->Outcome);
+        const bool renamed = fails || mark->Outcome == TPreviewOutcome::Renamed;
         switch (role) {
         case TFileListBox::NewNameRole:
-            if (fails || mark->Outcome == TPreviewOutcome::Renamed)
-                return DisplayFileName(NewNameFor(Rule, Entries[std::size_t(index.row())].name));
-            return {};
+            return renamed ? QVariant(DisplayFileName(NewNameFor(Rule, entry.name))) : QVariant();
         case TFileListBox::PreviewFailureRole:
         case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole:
             return fails ? QVariant(FailureText(mark->Outcome, TakenBy(*mark))) : QVariant();
+        case TFileListBox::FailureWordRole:
+            return fails ? QVariant(FailureWord(mark->Outcome)) : QVariant();
+        case Qt::AccessibleTextRole:
+            if (fails)
+                return TFileListBox::tr("%1: %2").arg(entry.text,
+                                                      FailureText(mark->Outcome, TakenBy(*mark)));
+            if (renamed)
+                return TFileListBox::tr("%1: new name %2")
+                    .arg(entry.text, DisplayFileName(NewNameFor(Rule, entry.name)));
+            return {};
         case Qt::ForegroundRole:
-            return fails ? QVariant(ErrorColor(Palette)) : QVariant();
+            return fails ? QVariant(Colors.Failure) : QVariant();
         default:
             return {};
         }
@@ -98,6 +138,21 @@ public:
         RowItem.clear();
         endResetModel();
     }
+    // Rows come and go one by one, as the folder changes on the disk; the
+    // view keeps its selection and scroll position. The preview's marks are
+    // of the rows as they were: they go, and a new preview follows.
+    void Insert(int row, TDirEntry entry) {
+        DropMarks();
+        beginInsertRows({}, row, row);
+        Entries.insert(Entries.begin() + row, std::move(entry));
+        endInsertRows();
+    }
+    void Remove(int row) {
+        DropMarks();
+        beginRemoveRows({}, row, row);
+        Entries.erase(Entries.begin() + row);
+        endRemoveRows();
+    }
 
     void SetPreview(TPreviewMarks marks, const TRenameInputs& inputs, const QPalette& palette) {
         Marks = std::move(marks);
@@ -105,7 +160,7 @@ public:
         Rule.ReplacePrefix = inputs.ReplacePrefix;
         Rule.CaseChoice = inputs.CaseChoice;
         Rule.IgnoreCase = inputs.IgnoreCase;
-        Palette = palette;
+        Colors = PreviewColorsFor(palette);
         RowItem.assign(Entries.size(), -1);
         for (std::size_t k = 0; k < Marks.Marks.size(); ++k) {
             // A name listed twice shows the first outcome: the batch meets it there first.
@@ -114,6 +169,11 @@ public:
                 slot = int(k);
         }
         ChangedAll();
+    }
+    void SetPalette(const QPalette& palette) {
+        Colors = PreviewColorsFor(palette);
+        if (HasPreview())
+            ChangedAll();
     }
     void ClearPreview() {
         if (RowItem.empty())
@@ -127,6 +187,10 @@ public:
     std::vector<TDirEntry> Entries;
 
 private:
+    void DropMarks() {
+        Marks = {};
+        RowItem.clear();
+    }
     const TPreviewMark* PreviewAt(int row) const {
         if (std::size_t(row) >= RowItem.size() || RowItem[std::size_t(row)] < 0)
             return nullptr;
@@ -148,21 +212,24 @@ private:
     TPreviewMarks Marks;
     TRenameInputs Rule;       // the prefixes and case choice the marks were made with
     std::vector<int> RowItem; // row -> preview item, -1 for none
-    QPalette Palette;
+    TPreviewColors Colors;
 };
 
-// Draws the new name after the file's own, in a quieter colour; the item's
-// text stays the name.
+// With a preview, a row holds the old name, an arrow, the new name and, for a
+// failure, a short word; the old name gives way first (cut in its middle, so
+// that its start and its extension stay), then the new name. Without one the
+// row is the plain item of the view.
 class TPreviewDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
         const QVariant newName = index.data(TFileListBox::NewNameRole);
-        if (!newName.isValid())
+        if (!newName.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
             return;
+        }
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         const QWidget* widget = opt.widget;
@@ -170,22 +237,52 @@ public:
         QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         text.adjust(margin, 0, -margin, 0);
-        const int left = text.left() + opt.fontMetrics.horizontalAdvance(opt.text);
-        const QRect rest(left, text.top(), text.right() - left + 1, text.height());
-        if (rest.width() <= 0)
-            return;
+        // A row as wide as the longest name reaches past the pane: the part
+        // in view is what there is room for.
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(widget))
+            text.setRight(std::min(text.right(), view->viewport()->width() - 1 - margin));
+        const QString oldName = opt.text;
+        // The style draws the row's background, selection and focus mark; the texts are ours.
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
         const bool selected = opt.state & QStyle::State_Selected;
-        const bool fails = index.data(TFileListBox::PreviewFailureRole).isValid();
-        QColor color =
-            opt.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText);
-        if (fails && !selected)
-            color = index.data(Qt::ForegroundRole).value<QColor>();
-        const QString shown = QStringLiteral(" \u2192 ") + newName.toString();
+        const QString word = index.data(TFileListBox::FailureWordRole).toString();
+        const TPreviewColors colors = PreviewColorsFor(opt.palette);
+        const QColor plain =
+            opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor quiet = selected ? plain : word.isEmpty() ? colors.NewName : colors.Failure;
+        const QColor oldColor = selected || word.isEmpty() ? plain : colors.Failure;
+
+        const QFontMetrics& fm = opt.fontMetrics;
+        const QString arrow = QStringLiteral(" \u2192 ");
+        const QString mark = word.isEmpty() ? QString() : QStringLiteral("  \u2717 ") + word;
+        const int arrowWidth = fm.horizontalAdvance(arrow);
+        const int markWidth = fm.horizontalAdvance(mark);
+        const int oldWidth = fm.horizontalAdvance(oldName);
+        const int newWidth = fm.horizontalAdvance(newName.toString());
+        // A few letters of the old name stay, enough to tell rows apart.
+        const TPreviewRowFit fit =
+            FitPreviewRow(oldWidth, newWidth, arrowWidth + markWidth,
+                          fm.horizontalAdvance(QStringLiteral("MM\u2026M")), text.width());
+        const int oldShown = fit.OldWidth;
+        const int newShown = fit.NewWidth;
         painter->save();
         painter->setFont(opt.font);
-        painter->setPen(color);
-        painter->drawText(rest, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                          opt.fontMetrics.elidedText(shown, Qt::ElideRight, rest.width()));
+        painter->setClipRect(text);
+        int x = text.left();
+        const auto draw = [&](const QString& s, int width, const QColor& color, bool cut) {
+            painter->setPen(color);
+            const QString shown = cut ? fm.elidedText(s, Qt::ElideMiddle, width) : s;
+            painter->drawText(QRect(x, text.top(), width, text.height()),
+                              Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+            x += width;
+        };
+        draw(oldName, oldShown, oldColor, oldShown < oldWidth);
+        draw(arrow, arrowWidth, quiet, false);
+        draw(newName.toString(), newShown, quiet, newShown < newWidth);
+        if (!mark.isEmpty())
+            draw(mark, markWidth, quiet, false);
         painter->restore();
     }
 };
@@ -200,6 +297,13 @@ public:
 };
 
 } // namespace
+
+TPreviewRowFit FitPreviewRow(int oldWidth, int newWidth, int fixed, int least, int room) {
+    if (oldWidth + newWidth + fixed <= room)
+        return {oldWidth, newWidth};
+    const int oldShown = std::max(std::min(oldWidth, least), room - fixed - newWidth);
+    return {oldShown, std::max(0, std::min(newWidth, room - fixed - oldShown))};
+}
 
 struct TFileListBox::TState {
     TFileListModel* model = nullptr;
@@ -221,6 +325,9 @@ struct TFileListBox::TState {
     // Every entry of the folder, read with the list; looked up by name once asked.
     std::vector<TFolderEntry> folderEntries;
     mutable std::unique_ptr<TFolderIndex> folder;
+    TFolderWatch* watch = nullptr;
+    // Rows come or go: the selected flags are counted again afterwards.
+    bool restructuring = false;
 };
 
 TFileListBox::TFileListBox(QWidget* parent) : QListView(parent), State(new TState) {
@@ -235,8 +342,18 @@ TFileListBox::TFileListBox(QWidget* parent) : QListView(parent), State(new TStat
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     State->itemHeight = fontMetrics().height();
 
+    State->watch = new TFolderWatch(this);
+    connect(State->watch, &TFolderWatch::Changed, this, &TFileListBox::FolderWatchTold);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TFileListBox::CurrentPreviewChanged);
+    connect(State->model, &QAbstractItemModel::dataChanged, this,
+            &TFileListBox::CurrentPreviewChanged);
+    connect(State->model, &QAbstractItemModel::modelReset, this,
+            &TFileListBox::CurrentPreviewChanged);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& on, const QItemSelection& off) {
+                if (State->restructuring)
+                    return;
                 for (const QItemSelectionRange& r : off) {
                     for (int row = r.top(); row <= r.bottom(); ++row) {
                         char& f = State->selected[std::size_t(row)];
@@ -319,11 +436,159 @@ void TFileListBox::ReadDirectory() {
         State->model->Replace(std::move(entries));
         State->selected.assign(State->model->Entries.size(), 0);
     } catch (...) {
+        WatchFolder();
         WriteFileEdit();
         throw;
     }
+    WatchFolder();
     WriteFileEdit();
     emit FileListRead();
+}
+
+// Changes are followed from the read on; those of before it are in the read.
+void TFileListBox::WatchFolder() {
+    State->watch->Watch(State->directory);
+    State->watch->Discard();
+}
+
+void TFileListBox::HoldFolderWatch(bool hold) {
+    if (hold)
+        State->watch->Hold();
+    else
+        State->watch->Release();
+}
+
+void TFileListBox::FolderWatchTold(const std::set<std::string>& names, bool whole,
+                                   bool folderItself) {
+    if (whole)
+        FollowWholeFolder();
+    else if (!names.empty())
+        FollowFolderChanges(names);
+    else if (folderItself)
+        emit FolderChanged(); // the folder's permissions: the dry run may see otherwise
+}
+
+// Each changed name is looked at once (one lstat), its entry in the folder's
+// index and its rows in the list put right; the rest of the folder is not
+// read. The index is built again from memory only when an entry changed.
+void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
+    if (!State->created)
+        return;
+    const TFolderIndex& index = Folder();
+    const std::vector<TFolderEntry>& entries = index.Entries();
+    std::vector<char> dropped;
+    std::vector<TFolderEntry> added;
+    const int scroll = verticalScrollBar()->value();
+    bool rowsChanged = false;
+    State->restructuring = true;
+    for (const std::string& name : names) {
+        const TEntryLook look = LookAtEntry(State->directory, name);
+        const long pos = index.Find(name);
+        const bool same = pos >= 0 && look.Entry &&
+                          look.Entry->Inode == entries[std::size_t(pos)].Inode &&
+                          look.Entry->IsDirectory == entries[std::size_t(pos)].IsDirectory;
+        if (pos >= 0 && !same) {
+            dropped.resize(entries.size());
+            dropped[std::size_t(pos)] = 1;
+        }
+        if (look.Entry && !same)
+            added.push_back(*look.Entry);
+        rowsChanged |= FollowListedRows(name, look.ListedKind, look.Entry ? look.Entry->Inode : 0);
+    }
+    if (!dropped.empty() || !added.empty()) {
+        std::vector<TFolderEntry> folder;
+        folder.reserve(entries.size() + added.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (dropped.empty() || !dropped[i])
+                folder.push_back(entries[i]);
+        }
+        folder.insert(folder.end(), added.begin(), added.end());
+        State->folder = std::make_unique<TFolderIndex>(std::move(folder));
+    }
+    State->restructuring = false;
+    if (rowsChanged) {
+        RecountSelection();
+        verticalScrollBar()->setValue(scroll);
+    }
+    if (rowsChanged || !dropped.empty() || !added.empty())
+        emit FolderChanged();
+}
+
+// The row of one name: there, at its sorted place, while it is a file the
+// list shows and the mask matches it; gone otherwise.
+bool TFileListBox::FollowListedRows(const std::string& name, bool listedKind, std::uint64_t inode) {
+    // Listed once when any pattern of the mask matches it, as a read lists it.
+    const int wanted =
+        listedKind && MatchesAnyPattern(SplitMask(State->mask.toStdString()), name) ? 1 : 0;
+    std::vector<TDirEntry>& rows = State->model->Entries;
+    const TDirEntry probe{name, DisplayFileName(name), inode};
+    const TEntryOrder order;
+    const auto [first, last] = std::equal_range(rows.begin(), rows.end(), probe, order);
+    const int at = int(first - rows.begin());
+    const int have = int(last - first);
+    for (int k = have; k > wanted; --k)
+        State->model->Remove(at);
+    for (int k = have; k < wanted; ++k)
+        State->model->Insert(at, probe);
+    for (int k = 0; k < std::min(have, wanted); ++k)
+        rows[std::size_t(at + k)].inode = inode; // a new file under the same name
+    return have != wanted;
+}
+
+void TFileListBox::RecountSelection() {
+    State->selected.assign(State->model->Entries.size(), 0);
+    State->selCount = 0;
+    for (const QItemSelectionRange& r : selectionModel()->selection()) {
+        for (int row = r.top(); row <= r.bottom(); ++row) {
+            State->selected[std::size_t(row)] = 1;
+            ++State->selCount;
+        }
+    }
+}
+
+// The kernel lost track (too many events at once) or the folder itself moved:
+// the folder is read again, and the selection, focus and scroll position are
+// found again by name.
+void TFileListBox::FollowWholeFolder() {
+    if (!State->created)
+        return;
+    std::set<std::string> selectedNames;
+    for (int i = 0; i < Count(); ++i) {
+        if (Selected(i))
+            selectedNames.insert(Item(i));
+    }
+    const int focus = ItemIndex();
+    const std::string focusName = focus >= 0 ? Item(focus) : std::string();
+    const int scroll = verticalScrollBar()->value();
+    try {
+        RereadFileList();
+    } catch (const Exception&) {
+        // A folder that went away is told by the next command that needs it,
+        // not by a box that nobody asked for.
+        return;
+    }
+    QItemSelection again;
+    for (int i = 0; i < Count(); ++i) {
+        if (selectedNames.count(Item(i)))
+            again.select(State->model->index(i), State->model->index(i));
+        if (!focusName.empty() && Item(i) == focusName)
+            selectionModel()->setCurrentIndex(State->model->index(i),
+                                              QItemSelectionModel::NoUpdate);
+    }
+    if (!again.isEmpty())
+        selectionModel()->select(again, QItemSelectionModel::Select);
+    verticalScrollBar()->setValue(scroll);
+    RememberFollowedState();
+}
+
+QString TFileListBox::CurrentPreviewText() const {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !HasPreview())
+        return {};
+    const QString told = current.data(Qt::AccessibleTextRole).toString();
+    if (!told.isEmpty())
+        return told;
+    return tr("%1: keeps its name").arg(current.data(Qt::DisplayRole).toString());
 }
 
 const TFolderIndex& TFileListBox::Folder() const {
@@ -577,6 +842,8 @@ void TFileListBox::showEvent(QShowEvent* event) {
 
 void TFileListBox::changeEvent(QEvent* event) {
     QListView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        State->model->SetPalette(palette());
     if (event->type() != QEvent::FontChange)
         return;
     const int height = fontMetrics().height();
@@ -612,6 +879,12 @@ bool TFileListBox::ShowWholeName(const QHelpEvent& event) {
     const QModelIndex index = indexAt(event.pos());
     if (!index.isValid())
         return false;
+    // A row of the preview may be cut in two places: the whole row is told.
+    const QString told = index.data(Qt::AccessibleTextRole).toString();
+    if (!told.isEmpty()) {
+        QToolTip::showText(event.globalPos(), told, viewport(), visualRect(index));
+        return true;
+    }
     const QRect shown = visualRect(index).intersected(viewport()->rect());
     QStyleOptionViewItem option;
     initViewItemOption(&option);

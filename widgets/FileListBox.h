@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QString>
 #include <cstdint>
+#include <set>
 #include <string>
 
 class QHelpEvent;
@@ -15,6 +16,15 @@ class QMimeData;
 namespace tamvolo {
 
 class TDirectoryListBox;
+
+// How wide the old and the new name are drawn in a row of the preview with
+// room pixels, fixed of them taken by the arrow and the failure's word: the
+// old name gives way first, down to least, and only then the new name.
+struct TPreviewRowFit {
+    int OldWidth;
+    int NewWidth;
+};
+TPreviewRowFit FitPreviewRow(int oldWidth, int newWidth, int fixed, int least, int room);
 
 // The files of one directory that match a mask, sorted, with extended
 // selection. Names are kept as the exact bytes the directory read gave.
@@ -83,11 +93,32 @@ public:
     enum TPreviewRole {
         NewNameRole = Qt::UserRole + 1, // the new name as shown, for a file the batch changes
         PreviewFailureRole,             // why the rename would fail; absent when it would not
+        FailureWordRole,                // the failure in a word or two, drawn in the row
     };
+    // Qt::AccessibleTextRole gives a row's name with its new name or its
+    // failure and reason while a preview is shown; Qt::AccessibleDescriptionRole
+    // the reason alone.
+
+    // What the preview tells of the focused entry, in one line: its new name,
+    // or why its rename would fail, or that it keeps its name. Empty without
+    // a preview or a focused entry.
+    QString CurrentPreviewText() const;
+
+    // The list follows changes that other programs make in its folder,
+    // name by name. While held (a batch is running over the list's rows),
+    // changes wait; released, they are followed.
+    void HoldFolderWatch(bool hold);
+    // The changes told by the watch, followed without reading the folder.
+    void FollowFolderChanges(const std::set<std::string>& names);
 
 signals:
     // After every read of the directory.
     void FileListRead();
+    // After entries came or went through changes on the disk; the selection
+    // and the scroll position are kept.
+    void FolderChanged();
+    // The focused entry or what the preview tells of it changed.
+    void CurrentPreviewChanged();
 
 protected:
     // The first read comes with the first show, as a list nobody has seen
@@ -103,6 +134,11 @@ protected:
 
 private:
     void ReadDirectory();
+    void WatchFolder();
+    void FolderWatchTold(const std::set<std::string>& names, bool whole, bool folderItself);
+    void FollowWholeFolder();
+    bool FollowListedRows(const std::string& name, bool listedKind, std::uint64_t inode);
+    void RecountSelection();
     void ClearEntries();
     void WriteFileEdit();
     void RememberFollowedState();

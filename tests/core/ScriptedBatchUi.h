@@ -6,6 +6,7 @@
 #include "RenameBatch.h"
 
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ public:
     int cancelBefore = -1; // Cancel in the progress dialog before this file
     std::vector<std::size_t> progress;
     bool proceedWithoutJournal = false;
+    std::function<void(std::size_t done)> onProgress; // run at each progress step
     std::vector<std::string> journalQuestions;
 
     TModalResult AskProceed(const QString& text) override {
@@ -39,10 +41,12 @@ public:
     bool Progress(std::size_t done, std::size_t total, const std::string&) override {
         progress.push_back(done);
         EXPECT_LT(done, total);
+        if (onProgress)
+            onProgress(done);
         return int(done) != cancelBefore;
     }
-    bool ProceedWithoutJournal(const std::string& message) override {
-        journalQuestions.push_back(message);
+    bool ProceedWithoutJournal(const QString& message) override {
+        journalQuestions.push_back(message.toStdString());
         return proceedWithoutJournal;
     }
 };

@@ -3,12 +3,15 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace tamvolo;
 using tamvolo::test::TempDir;
@@ -21,6 +24,8 @@ TJournalBatch SampleBatch(std::vector<TJournalFile> files) {
     b.Device = 0x0102030405060708ull;
     b.FolderInode = 42;
     b.Time = 1700000000;
+    b.TimeNanoseconds = 123456789;
+    b.NewNameFolder = "sub/";
     b.Files = std::move(files);
     return b;
 }
@@ -36,6 +41,8 @@ void ExpectSameBatch(const TJournalBatch& a, const TJournalBatch& b) {
     EXPECT_EQ(a.Device, b.Device);
     EXPECT_EQ(a.FolderInode, b.FolderInode);
     EXPECT_EQ(a.Time, b.Time);
+    EXPECT_EQ(a.TimeNanoseconds, b.TimeNanoseconds);
+    EXPECT_EQ(a.NewNameFolder, b.NewNameFolder);
     EXPECT_EQ(a.Files, b.Files);
     EXPECT_EQ(a.Tried, b.Tried);
 }
@@ -133,7 +140,7 @@ protected:
         b.FolderInode = folderInode;
         ASSERT_TRUE(journal.Begin(b));
         if (end) {
-            ASSERT_TRUE(journal.End(b.Files.size()));
+            ASSERT_TRUE(journal.End(b.Files.size(), b.Files.size()));
         }
     }
     std::vector<std::string> Names() const {
@@ -168,13 +175,12 @@ TEST_F(JournalFilesTest, FindsTheNewestBatchOfTheFolderReadFromDisk) {
     EXPECT_FALSE(restarted.LastBatchFor(1, 42));
 }
 
-TEST_F(JournalFilesTest, UndoneBatchIsNoLongerOffered) {
+TEST_F(JournalFilesTest, UndoneBatchIsReadAsUndone) {
     Write(42, ThreeFiles);
-    EXPECT_TRUE(journal.CanUndo(0x0102030405060708ull, 42));
     auto batch = journal.LastBatchFor(0x0102030405060708ull, 42);
     ASSERT_TRUE(batch);
+    EXPECT_FALSE(batch->Undone);
     ASSERT_TRUE(journal.MarkUndone(*batch));
-    EXPECT_FALSE(journal.CanUndo(0x0102030405060708ull, 42));
     const auto again = journal.LastBatchFor(0x0102030405060708ull, 42);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->Undone);
@@ -210,7 +216,7 @@ TEST_F(JournalFilesTest, BatchCutOffByACrashIsReadUpToItsLastWholeRecord) {
     EXPECT_FALSE(batch->Tried);
 }
 
-TEST_F(JournalFilesTest, DamagedFileIsKeptAside) {
+TEST_F(JournalFilesTest, DamagedFileIsReportedAsTheFolderBatchAndKept) {
     Write(42, ThreeFiles);
     Write(42, {ThreeFiles[0]});
     const std::string newest = journal.Directory() + "/" + Names().back();
@@ -218,24 +224,173 @@ TEST_F(JournalFilesTest, DamagedFileIsKeptAside) {
     ASSERT_EQ(::pwrite(fd, "XX", 2, 0), 2);
     ::close(fd);
 
-    const auto batch = journal.LastBatchFor(0x0102030405060708ull, 42);
-    ASSERT_TRUE(batch);
-    EXPECT_EQ(batch->Files, ThreeFiles) << "the batch before the damaged one";
+    // The file's name tells whose batch it was, though its header is gone.
+    const auto entries = journal.EntriesFor(0x0102030405060708ull, 42);
+    ASSERT_EQ(entries.size(), 2u);
+    const TJournalRead read = journal.Read(entries[0], 0x0102030405060708ull, 42);
+    EXPECT_EQ(read.State, TJournalRead::TState::Unreadable);
+    EXPECT_EQ(read.Problem, "its header is damaged");
+    EXPECT_TRUE(journal.EntriesFor(0x0102030405060708ull, 43).empty()) << "not opened for others";
     struct stat st {};
-    EXPECT_NE(::stat(newest.c_str(), &st), 0);
-    EXPECT_EQ(::stat((newest + ".damaged").c_str(), &st), 0) << "kept, not dropped";
-    EXPECT_EQ(st.st_size, off_t(EncodeJournal([] {
-                                    TJournalBatch b = SampleBatch({ThreeFiles[0]});
-                                    b.Tried = 1;
-                                    return b;
-                                }())
-                                    .size()));
+    EXPECT_EQ(::stat(newest.c_str(), &st), 0) << "kept where it is";
+}
+
+TEST_F(JournalFilesTest, StateFilesThatAreNoJournalsAreNeverReadWhole) {
+    ASSERT_TRUE(journal.Begin(SampleBatch({})));
+    ASSERT_TRUE(journal.End(0, 0)); // only makes the folder
+    const std::string base =
+        journal.Directory() + "/batch-00000000000000000007-" + "102030405060708-2a.journal";
+    const auto readNewest = [&] {
+        const auto entries = journal.EntriesFor(0x0102030405060708ull, 42);
+        EXPECT_FALSE(entries.empty());
+        return entries.empty() ? TJournalRead{}
+                               : journal.Read(entries[0], 0x0102030405060708ull, 42);
+    };
+    // A FIFO would block an open or a read forever.
+    ASSERT_EQ(::mkfifo(base.c_str(), 0600), 0);
+    TJournalRead read = readNewest();
+    EXPECT_EQ(read.State, TJournalRead::TState::Unreadable);
+    EXPECT_EQ(read.Problem, "it is not a regular file");
+    ::unlink(base.c_str());
+
+    // A whole batch record for one file, then 2 GB: refused unread.
+    std::string head = EncodeJournal(SampleBatch({ThreeFiles[0]}));
+    {
+        const int fd = ::open(base.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, head.data(), head.size()), ssize_t(head.size()));
+        ASSERT_EQ(::ftruncate(fd, off_t(2) << 30), 0); // sparse: costs no disk
+        ::close(fd);
+    }
+    read = readNewest();
+    EXPECT_EQ(read.State, TJournalRead::TState::Unreadable);
+    EXPECT_EQ(read.Problem, "it is larger than a plan of 1 files can be");
+    ::unlink(base.c_str());
+
+    // A link to a journal elsewhere is not followed.
+    const std::string elsewhere = state.path() + "/elsewhere";
+    {
+        const int fd = ::open(elsewhere.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_EQ(::write(fd, head.data(), head.size()), ssize_t(head.size()));
+        ::close(fd);
+    }
+    ASSERT_EQ(::symlink(elsewhere.c_str(), base.c_str()), 0);
+    read = readNewest();
+    EXPECT_EQ(read.State, TJournalRead::TState::Unreadable);
+}
+
+TEST_F(JournalFilesTest, BatchIsSeenOnlyWholeAndRunningWhileItsWriterHoldsIt) {
+    Write(42, ThreeFiles);
+    const std::vector<std::string> before = Names();
+    // A reader between writing the plan and showing it finds the directory
+    // as it was: nothing in part, nothing to set aside.
+    static decltype(this) self;
+    static std::vector<std::string> seen;
+    static TJournalRead readThen;
+    self = this;
+    TJournal writer(journal.Directory());
+    writer.BeforeVisible = [] {
+        seen = self->Names();
+        const auto entries = self->journal.EntriesFor(0x0102030405060708ull, 42);
+        readThen = self->journal.Read(entries.at(0), 0x0102030405060708ull, 42);
+    };
+    ASSERT_TRUE(writer.Begin(SampleBatch({ThreeFiles[0], ThreeFiles[1]})));
+    EXPECT_EQ(seen, before);
+    EXPECT_EQ(readThen.State, TJournalRead::TState::Whole);
+    EXPECT_EQ(readThen.Batch->Files, ThreeFiles) << "the batch before";
+
+    const auto entries = journal.EntriesFor(0x0102030405060708ull, 42);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(journal.Read(entries[0], 0x0102030405060708ull, 42).State,
+              TJournalRead::TState::Running);
+    ASSERT_TRUE(writer.End(2, 2));
+    const TJournalRead ended = journal.Read(entries[0], 0x0102030405060708ull, 42);
+    ASSERT_EQ(ended.State, TJournalRead::TState::Whole);
+    EXPECT_EQ(ended.Batch->Files.size(), 2u);
+    EXPECT_EQ(ended.Batch->Renamed, 2u);
+    EXPECT_EQ(Names().size(), 2u) << "no temporary file left";
+}
+
+TEST_F(JournalFilesTest, BatchThatRenamedNothingLeavesNoFile) {
+    Write(42, ThreeFiles);
+    const std::vector<std::string> before = Names();
+    ASSERT_TRUE(journal.Begin(SampleBatch({ThreeFiles[0]})));
+    EXPECT_EQ(Names().size(), 2u);
+    ASSERT_TRUE(journal.End(1, 0));
+    EXPECT_EQ(Names(), before);
+}
+
+TEST_F(JournalFilesTest, StateFolderIsTheUsersAlone) {
+    TJournal nested(state.path() + "/made/for/it/tamvolo");
+    ASSERT_TRUE(nested.Begin(SampleBatch(ThreeFiles)));
+    for (const char* sub : {"/made", "/made/for", "/made/for/it", "/made/for/it/tamvolo"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((state.path() + sub).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << sub;
+    }
+    // One an earlier version left open is closed.
+    ASSERT_EQ(::mkdir(journal.Directory().c_str(), 0755), 0);
+    ASSERT_TRUE(journal.Begin(SampleBatch(ThreeFiles)));
+    struct stat st {};
+    ASSERT_EQ(::stat(journal.Directory().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST_F(JournalFilesTest, StateFolderThatCannotBeMadeGivesTheRealCause) {
+    const std::string file = state.path() + "/a-file";
+    ASSERT_EQ(::close(::open(file.c_str(), O_WRONLY | O_CREAT, 0600)), 0);
+    const std::string dangling = state.path() + "/dangling";
+    ASSERT_EQ(::symlink((state.path() + "/nowhere").c_str(), dangling.c_str()), 0);
+    const struct {
+        std::string dir;
+        int error;
+    } cases[] = {
+        {file + "/tamvolo", ENOTDIR},
+        {dangling + "/tamvolo", ENOENT},
+        {dangling, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        TJournal blocked(c.dir);
+        errno = 0;
+        EXPECT_FALSE(blocked.Begin(SampleBatch(ThreeFiles)));
+        EXPECT_EQ(errno, c.error) << std::strerror(errno);
+    }
+}
+
+TEST(JournalFormat, BatchRecordWithoutNanosecondsIsReadAsAWholeSecond) {
+    // The batch record as written before it held nanoseconds and the new
+    // names' folder: built by hand, byte for byte.
+    std::string payload;
+    const auto u64 = [&](std::uint64_t v) {
+        for (int i = 0; i < 8; ++i)
+            payload.push_back(char((v >> (8 * i)) & 0xFF));
+    };
+    u64(1);
+    u64(2);
+    u64(1700000000);
+    u64(0);
+    payload += std::string("\x04\0\0\0/tmp", 8);
+    std::string record = "B";
+    for (int i = 0; i < 4; ++i)
+        record.push_back(char((payload.size() >> (8 * i)) & 0xFF));
+    record += payload;
+    const std::uint32_t crc = std::uint32_t(
+        ::crc32(0L, reinterpret_cast<const Bytef*>(record.data()), uInt(record.size())));
+    for (int i = 0; i < 4; ++i)
+        record.push_back(char((crc >> (8 * i)) & 0xFF));
+    const TDecodedJournal d = DecodeJournal("TAMVOLO-JOURNAL1" + record);
+    ASSERT_TRUE(d.Batch);
+    EXPECT_EQ(d.Batch->Folder, "/tmp");
+    EXPECT_EQ(d.Batch->Time, 1700000000);
+    EXPECT_EQ(d.Batch->TimeNanoseconds, 999999999u);
+    EXPECT_EQ(d.Batch->NewNameFolder, "");
 }
 
 TEST_F(JournalFilesTest, UnwritableDirectoryFailsBegin) {
     TJournal blocked("/proc/tamvolo-cannot-be-here");
     EXPECT_FALSE(blocked.Begin(SampleBatch(ThreeFiles)));
-    EXPECT_FALSE(blocked.End(3));
+    EXPECT_FALSE(blocked.End(3, 3));
 }
 
 } // namespace

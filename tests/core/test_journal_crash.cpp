@@ -98,18 +98,24 @@ protected:
     }
 
     void UndoLastBatch() {
-        struct stat st {};
-        ASSERT_EQ(::stat(dir.path().c_str(), &st), 0);
+        const int dirFd = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(dirFd, 0);
         const TJournal journal(state.path());
-        auto last = journal.LastBatchFor(st.st_dev, st.st_ino);
-        if (!last || last->Undone)
-            return; // killed before its plan was whole: nothing was renamed
-        TUndo undo(*last);
+        TUndoChoice choice = ChooseBatch(journal, dirFd);
+        ASSERT_NE(choice.Kind, TUndoChoice::TKind::Running) << "the killed batch holds nothing";
+        ASSERT_NE(choice.Kind, TUndoChoice::TKind::Unreadable) << choice.Problem;
+        if (choice.Kind == TUndoChoice::TKind::Nothing) {
+            ::close(dirFd);
+            return; // killed before its plan was whole, or before its first rename
+        }
+        TUndo undo(*choice.Batch, dirFd);
+        EXPECT_EQ(undo.Unread(), 0u);
         const TUndoResult r = undo.Run();
         EXPECT_EQ(r.Restored, undo.Count());
         EXPECT_TRUE(r.Skipped.empty())
             << r.Skipped.front().NewName << ": " << r.Skipped.front().Reason;
-        journal.MarkUndone(*last);
+        journal.MarkUndone(*choice.Batch);
+        ::close(dirFd);
     }
 };
 

@@ -16,6 +16,11 @@ namespace {
 
 using ScriptedUi = tamvolo::test::ScriptedBatchUi;
 
+// The system's reason for a failed rename, on its own line of the question.
+std::string Reason(int error) {
+    return std::string(std::strerror(error)) + "\r";
+}
+
 // A real directory holding the listed files, the process inside it.
 class RenameBatchTest : public ::testing::Test {
 protected:
@@ -160,8 +165,9 @@ TEST_F(RenameBatchTest, ATakenNameAsksYesNoAllAndKeepsTheTakenFile) {
         TRenameBatch freshBatch(freshUi);
         freshBatch.RenameFiles(inputs);
         ASSERT_EQ(freshUi.questions.size(), c.questions);
-        EXPECT_EQ(freshUi.questions[0],
-                  "Cannot rename \r" + fresh.path() + "/IMG_001.JPG\rto Rome_001.JPG\rProceed?");
+        EXPECT_EQ(freshUi.questions[0], "Cannot rename \r" + fresh.path() +
+                                            "/IMG_001.JPG\rto Rome_001.JPG\r" + Reason(EEXIST) +
+                                            "Proceed?");
         EXPECT_EQ(fresh.read("Rome_001.JPG"), "taken 1");
         EXPECT_EQ(fresh.read("Rome_002.JPG"), "taken 2");
         EXPECT_EQ(fresh.read("IMG_001.JPG"), "IMG_001.JPG");
@@ -222,7 +228,8 @@ TEST_F(RenameBatchTest, ADirectoryEndingInTheSeparatorGivesADoubleSlash) {
     ui.answers = {mrNo};
     batch.RenameFiles(in);
     ASSERT_EQ(ui.questions.size(), 1u);
-    EXPECT_EQ(ui.questions[0], "Cannot rename \r" + dir.path() + "//x1\rto y1\rProceed?");
+    EXPECT_EQ(ui.questions[0],
+              "Cannot rename \r" + dir.path() + "//x1\rto y1\r" + Reason(EEXIST) + "Proceed?");
 }
 
 TEST_F(RenameBatchTest, NamesThatAreNotUtf8AreRenamedByteForByte) {
@@ -243,10 +250,11 @@ TEST_F(RenameBatchTest, TheQuestionShowsNamesEscapedOnItsFourLines) {
     ui.answers = {mrYes, mrYes};
     batch.RenameFiles(in);
     ASSERT_EQ(ui.questions.size(), 2u);
-    EXPECT_EQ(ui.questions[0],
-              "Cannot rename \r" + dir.path() + "/a\\x0ab\\x0d.txt\rto b\\x0ab\\x0d.txt\rProceed?");
-    EXPECT_EQ(ui.questions[1],
-              "Cannot rename \r" + dir.path() + "/a\\xe9.txt\rto b\\xe9.txt\rProceed?");
+    EXPECT_EQ(ui.questions[0], "Cannot rename \r" + dir.path() +
+                                   "/a\\x0ab\\x0d.txt\rto b\\x0ab\\x0d.txt\r" + Reason(EEXIST) +
+                                   "Proceed?");
+    EXPECT_EQ(ui.questions[1], "Cannot rename \r" + dir.path() + "/a\\xe9.txt\rto b\\xe9.txt\r" +
+                                   Reason(EEXIST) + "Proceed?");
     EXPECT_EQ(dir.read("a\nb\r.txt"), "content of a\nb\r.txt") << "the file keeps its bytes";
 }
 
@@ -352,10 +360,11 @@ TEST_F(RenameBatchTest, AFileLeftUnderATemporaryNameIsNamedEvenAfterAll) {
     ASSERT_FALSE(temp.empty());
     EXPECT_EQ(dir.read(temp), "content of a.txt");
     ASSERT_EQ(ui.questions.size(), 2u);
-    EXPECT_EQ(ui.questions[0], "Cannot rename \r" + dir.path() + "/c.txt\rto C.TXT\rProceed?");
+    EXPECT_EQ(ui.questions[0],
+              "Cannot rename \r" + dir.path() + "/c.txt\rto C.TXT\r" + Reason(EEXIST) + "Proceed?");
     EXPECT_EQ(ui.questions[1], "Cannot rename \r" + dir.path() +
                                    "/a.txt\rto A.TXT\rA file is left as " + dir.path() + "/" +
-                                   temp + "\rProceed?");
+                                   temp + "\r" + Reason(EEXIST) + "Proceed?");
     EXPECT_EQ(dir.read("B.TXT"), "content of b.txt");
     EXPECT_EQ(dir.read("C.TXT"), "other file");
 }

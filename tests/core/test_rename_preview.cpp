@@ -25,10 +25,10 @@ public:
     Names failures; // "old -> new"
     TModalResult AskProceed(const QString& text) override {
         const std::string message = text.toStdString();
-        // "Cannot rename \r<dir>/<old>\rto <new>\rProceed?"
+        // "Cannot rename \r<dir>/<old>\rto <new>\r<reason>\rProceed?"
         const auto first = message.find('\r');
         const auto second = message.find('\r', first + 1);
-        const auto third = message.rfind('\r');
+        const auto third = message.find('\r', second + 1);
         std::string old = message.substr(first + 1, second - first - 1);
         old = old.substr(old.rfind('/') + 1);
         failures.push_back(old + " -> " + message.substr(second + 4, third - second - 4));
@@ -410,7 +410,76 @@ public:
     }
     bool EntryAt(const std::string&) const override { return false; }
     bool FolderWritable(const std::string&) const override { return writable; }
+    bool ignoresCase = false;
+    bool FolderIgnoresCase() const override { return ignoresCase; }
+    std::string impossible;
+    std::string RenameImpossibleReason() const override { return impossible; }
+    std::map<std::string, TProtection> protectedFiles;
+    TProtection FileProtection(const std::string& name) const override {
+        const auto it = protectedFiles.find(name);
+        return it == protectedFiles.end() ? TProtection::None : it->second;
+    }
 };
+
+TEST(RenamePreview, AFolderThatIgnoresCaseMeetsNamesInAnyCase) {
+    const TFolderIndex folder({{"IMG_1.jpg", 1, false},
+                               {"Rome_1.JPG", 2, false},
+                               {"img_2.jpg", 3, false},
+                               {"rome_3.jpg", 4, false}});
+    TRenameInputs in;
+    in.Items = {"IMG_1.jpg", "img_2.jpg", "rome_3.jpg"};
+    FakeLookup lookup;
+    lookup.ignoresCase = true;
+    struct Case {
+        const char* find;
+        const char* replace;
+        std::vector<O> outcomes;
+    } cases[] = {
+        // IMG_1.jpg -> rome_1.jpg meets Rome_1.JPG.
+        {"IMG_", "rome_", {O::TakenByExisting}},
+        // A case-only rename meets the file itself, which is no collision.
+        {"rome_", "Rome_", {O::Renamed}},
+        // img_2.jpg -> IMG_1.jpg is taken; then IMG_1.jpg would be free only
+        // in its own case.
+        {"img_2", "IMG_1", {O::TakenByExisting}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.find) + " -> " + c.replace);
+        in.FindPrefix = c.find;
+        in.ReplacePrefix = c.replace;
+        const TPreview p = PreviewRenameBatch(in, folder, lookup);
+        std::vector<O> outcomes;
+        for (const TPreviewItem& item : p.Items)
+            outcomes.push_back(item.Outcome);
+        EXPECT_EQ(outcomes, c.outcomes);
+    }
+    // Where case counts, the same rename is free.
+    lookup.ignoresCase = false;
+    in.FindPrefix = "IMG_";
+    in.ReplacePrefix = "rome_";
+    EXPECT_EQ(int(PreviewRenameBatch(in, folder, lookup).Items[0].Outcome), int(O::Renamed));
+}
+
+TEST(RenamePreview, ProtectedFilesAndAFolderWithoutSafeRenameFail) {
+    const TFolderIndex folder({{"a1", 1, false}, {"a2", 2, false}, {"a3", 3, false}});
+    TRenameInputs in;
+    in.Items = {"a1", "a2", "a3"};
+    in.FindPrefix = "a";
+    in.ReplacePrefix = "b";
+    FakeLookup lookup;
+    lookup.protectedFiles = {{"a1", TPathLookup::TProtection::Immutable},
+                             {"a2", TPathLookup::TProtection::Sticky}};
+    TPreview p = PreviewRenameBatch(in, folder, lookup);
+    ASSERT_EQ(p.Items.size(), 3u);
+    EXPECT_EQ(int(p.Items[0].Outcome), int(O::FileImmutable));
+    EXPECT_EQ(int(p.Items[1].Outcome), int(O::StickyFolder));
+    EXPECT_EQ(int(p.Items[2].Outcome), int(O::Renamed));
+    EXPECT_EQ(p.WillFail, 2u);
+    lookup.impossible = "no safe rename here";
+    p = PreviewRenameBatch(in, folder, lookup);
+    for (const TPreviewItem& item : p.Items)
+        EXPECT_EQ(int(item.Outcome), int(O::NoSafeRename));
+}
 
 TEST(RenamePreview, AFolderThatRefusesTheRenameFailsAllButUnchangedAndTakenNames) {
     const TFolderIndex folder({{"a", 1, false}, {"b", 2, false}, {"ab", 3, false}});
@@ -434,8 +503,8 @@ TEST(RenamePreview, AFolderThatRefusesTheRenameFailsAllButUnchangedAndTakenNames
     in.ReplacePrefix = "other/";
     const TPreview moved = PreviewRenameBatch(in, folder, lookup);
     ASSERT_EQ(moved.Items.size(), 2u);
-    EXPECT_EQ(int(moved.Items[0].Outcome), int(O::InvalidName));   // "other/": no name left
-    EXPECT_EQ(int(moved.Items[1].Outcome), int(O::FolderRefuses)); // "other/b"
+    EXPECT_EQ(int(moved.Items[0].Outcome), int(O::InvalidName)); // "other/": no name left
+    EXPECT_EQ(int(moved.Items[1].Outcome), int(O::OtherDevice)); // "other/b"
     EXPECT_TRUE(moved.Items[1].MovesToOtherFolder);
 }
 

@@ -9,11 +9,15 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <csignal>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace tamvolo;
 using tamvolo::test::ScopedChdir;
@@ -25,6 +29,14 @@ using ScriptedUi = tamvolo::test::ScriptedBatchUi;
 
 using Names = std::vector<std::string>;
 
+// A batch that begins now: every file made so far was born before it.
+void BeginsNow(TJournalBatch& b) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    b.Time = now.tv_sec;
+    b.TimeNanoseconds = std::uint32_t(now.tv_nsec);
+}
+
 class UndoTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -35,7 +47,10 @@ protected:
     TBatchJournal recorder{journal};
     TRenameBatch batch{ui};
 
+    int folderFd = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+
     UndoTest() { batch.Observer = &recorder; }
+    ~UndoTest() override { ::close(folderFd); }
 
     void Rename(const Names& items, const char* find, const char* replace) {
         TRenameInputs in;
@@ -49,18 +64,16 @@ protected:
         for (const auto& n : names)
             dir.write(n, "content of " + n);
     }
-    std::optional<TJournalBatch> Last() const {
-        struct stat st {};
-        ::stat(dir.path().c_str(), &st);
-        return TJournal(journal.Directory()).LastBatchFor(st.st_dev, st.st_ino);
-    }
-    // Undoes the folder's last batch as the window does, from a fresh read of the journal.
+    // What undo finds, from a fresh read of the journal, as after a restart.
+    TUndoChoice Choose() const { return ChooseBatch(TJournal(journal.Directory()), folderFd); }
+    std::optional<TJournalBatch> Last() const { return Choose().Batch; }
+    // Undoes the folder's last batch as the window does.
     TUndoResult UndoLast(std::size_t expectCount) {
         auto last = Last();
         EXPECT_TRUE(last);
         if (!last)
             return {};
-        TUndo undo(*last);
+        TUndo undo(*last, folderFd);
         EXPECT_EQ(undo.Count(), expectCount);
         TUndoResult r = undo.Run();
         journal.MarkUndone(*last);
@@ -85,10 +98,10 @@ TEST_F(UndoTest, UndoAfterANormalBatchRestoresEveryNameOnce) {
     EXPECT_EQ(dir.names(), before);
     for (const auto& n : before)
         EXPECT_EQ(dir.read(n), "content of " + n);
-    EXPECT_FALSE(journal.CanUndo(last->Device, last->FolderInode));
+    EXPECT_EQ(Choose().Kind, TUndoChoice::TKind::Nothing);
 
     // The same batch taken back a second time finds nothing to do.
-    TUndo again(*last);
+    TUndo again(*last, folderFd);
     EXPECT_EQ(again.Count(), 0u);
     const TUndoResult second = again.Run();
     EXPECT_EQ(second.Restored, 0u);
@@ -151,10 +164,10 @@ TEST_F(UndoTest, HardLinkLeftByACutOffRenameIsDropped) {
     b.Device = st.st_dev;
     b.FolderInode = st.st_ino;
     ASSERT_EQ(::stat((dir / "a1").c_str(), &st), 0);
-    b.Time = std::time(nullptr);
+    BeginsNow(b);
     b.Files = {{st.st_ino, "a1", "b1"}};
     ASSERT_EQ(::link((dir / "a1").c_str(), (dir / "b1").c_str()), 0);
-    TUndo undo(b);
+    TUndo undo(b, folderFd);
     EXPECT_EQ(undo.Count(), 1u);
     EXPECT_EQ(undo.Run().Restored, 1u);
     EXPECT_EQ(dir.names(), Names{"a1"});
@@ -188,15 +201,15 @@ TEST_F(UndoTest, AFileMadeAfterTheBatchIsNotTakenForOneItRenamed) {
     b.FolderInode = st.st_ino;
     b.Time = std::time(nullptr) - 3600;
     b.Files = {{stx.stx_ino, "a1", "b1"}};
-    TUndo undo(b);
+    TUndo undo(b, folderFd);
     const TUndoResult r = undo.Run();
     EXPECT_EQ(r.Restored, 0u);
     ASSERT_EQ(r.Skipped.size(), 1u);
     EXPECT_EQ(r.Skipped[0].Reason, "its new name now names another file");
     EXPECT_EQ(dir.names(), Names{"b1"});
 
-    b.Time = std::time(nullptr);
-    EXPECT_EQ(TUndo(b).Run().Restored, 1u) << "made before the batch: renamed back";
+    BeginsNow(b);
+    EXPECT_EQ(TUndo(b, folderFd).Run().Restored, 1u) << "made before the batch: renamed back";
     EXPECT_EQ(dir.names(), Names{"a1"});
 }
 
@@ -206,7 +219,7 @@ TEST_F(UndoTest, RefusesAFolderWhosePathNowNamesAnotherFolder) {
     auto last = Last();
     ASSERT_TRUE(last);
     last->FolderInode += 1;
-    EXPECT_THROW(TUndo{*last}, Exception);
+    EXPECT_THROW((TUndo{*last, folderFd}), Exception);
 }
 
 TEST_F(UndoTest, CancelStopsAfterTheCurrentFileAndUndoTakesBackTheDoneOnes) {
@@ -228,7 +241,7 @@ TEST_F(UndoTest, UndoProgressCanBeCancelledAndResumed) {
     auto last = Last();
     ASSERT_TRUE(last);
     {
-        TUndo undo(*last);
+        TUndo undo(*last, folderFd);
         std::vector<std::string> seen;
         const TUndoResult r = undo.Run([&](std::size_t done, std::size_t, const std::string& n) {
             seen.push_back(n);
@@ -253,6 +266,268 @@ TEST_F(UndoTest, UnwritableJournalAsksBeforeRenaming) {
     ui.proceedWithoutJournal = true;
     Rename({"a1"}, "a", "b");
     EXPECT_EQ(dir.names(), Names{"b1"});
+}
+
+TEST_F(UndoTest, JournalKeepsTheAbsolutePathAndAMovedFolderIsStillFound) {
+    Create({"a1", "a2"});
+    TRenameInputs in;
+    in.Items = {"a1", "a2"};
+    in.Directory = "."; // as typed on a command line
+    in.FindPrefix = "a";
+    in.ReplacePrefix = "b";
+    batch.RenameFiles(in);
+    ASSERT_TRUE(Last());
+    EXPECT_EQ(Last()->Folder, dir.path());
+
+    // Moved, and named by its new path from elsewhere.
+    const std::string moved = dir.path() + "-moved";
+    ASSERT_EQ(::rename(dir.path().c_str(), moved.c_str()), 0);
+    {
+        ScopedChdir away("/");
+        const int fd = ::open(moved.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        TUndoChoice choice = ChooseBatch(journal, fd);
+        ASSERT_EQ(choice.Kind, TUndoChoice::TKind::Ready);
+        EXPECT_EQ(TUndo(*choice.Batch, fd).Run().Restored, 2u);
+        ::close(fd);
+    }
+    ASSERT_EQ(::rename(moved.c_str(), dir.path().c_str()), 0);
+    EXPECT_EQ(dir.names(), (Names{"a1", "a2"}));
+}
+
+TEST_F(UndoTest, BatchesThatRenamedNothingDoNotHideTheOneBefore) {
+    Create({"a1", "a2"});
+    Rename({"a1", "a2"}, "a", "b");
+    const std::string real = Last()->Path;
+    Create({"c1"});
+    Rename({"b1", "b2"}, "", ""); // every name unchanged
+    ui.answers = {mrNo};
+    Rename({"c1"}, "c", "b"); // its only file fails: b1 is taken
+    // Cut off before its first rename, as by a kill.
+    {
+        TJournal writer(journal.Directory());
+        TJournalBatch cut;
+        cut.Device = Last()->Device;
+        cut.FolderInode = Last()->FolderInode;
+        cut.Folder = dir.path();
+        BeginsNow(cut);
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "b1").c_str(), &st), 0);
+        cut.Files = {{st.st_ino, "b1", "z1"}};
+        ASSERT_TRUE(writer.Begin(cut));
+    }
+    const TUndoChoice choice = Choose();
+    ASSERT_EQ(choice.Kind, TUndoChoice::TKind::Ready);
+    EXPECT_EQ(choice.Batch->Path, real);
+    EXPECT_EQ(UndoLast(2).Restored, 2u);
+    EXPECT_EQ(dir.names(), (Names{"a1", "a2", "c1"}));
+}
+
+TEST_F(UndoTest, UndoWaitsForABatchRunningInTheFolder) {
+    Create({"a1", "a2", "a3"});
+    Rename({"a1", "a2", "a3"}, "a", "b");
+    TUndoChoice during;
+    bool busy = false;
+    ui.onProgress = [&](std::size_t done) {
+        if (done != 1)
+            return;
+        busy = TFolderLock(folderFd, TFolderLock::TKind::Undo).Busy();
+        during = Choose();
+    };
+    Rename({"b1", "b2", "b3"}, "b", "c");
+    EXPECT_TRUE(busy) << "the folder is held while the batch runs";
+    EXPECT_EQ(during.Kind, TUndoChoice::TKind::Running) << "not the batch before";
+    EXPECT_FALSE(TFolderLock(folderFd, TFolderLock::TKind::Undo).Busy()) << "let go at its end";
+    EXPECT_EQ(UndoLast(3).Restored, 3u);
+    EXPECT_EQ(dir.names(), (Names{"b1", "b2", "b3"}));
+
+    // And a batch does not start renaming while an undo holds the folder.
+    const TFolderLock undoing(folderFd, TFolderLock::TKind::Undo);
+    Rename({"b1"}, "b", "d");
+    ASSERT_EQ(ui.journalQuestions.size(), 1u);
+    EXPECT_EQ(ui.journalQuestions[0], "The batch cannot be written to the undo journal (an undo "
+                                      "is running in this folder).\rRename without a way to undo "
+                                      "it?");
+    EXPECT_EQ(dir.names(), (Names{"b1", "b2", "b3"}));
+    // Nor does a second undo: it says who holds the folder.
+    const TFolderLock second(folderFd, TFolderLock::TKind::Undo);
+    EXPECT_TRUE(second.Busy());
+    const TUndoChoice choice = ChooseBatch(journal, folderFd, second);
+    EXPECT_EQ(choice.Kind, TUndoChoice::TKind::Undoing);
+    EXPECT_EQ(StillRunning("/f", choice.Kind), "another undo is running in /f");
+    EXPECT_EQ(StillRunning("/f", TUndoChoice::TKind::Running),
+              "a batch is still renaming files in /f; undo it once it has ended");
+}
+
+TEST_F(UndoTest, RecordsThatAreNotNamesWithinTheFolderAreRefusedBeforeAnythingMoves) {
+    // dir/inner is the batch's folder; its parent holds a file of the user's.
+    dir.mkdir("inner");
+    dir.mkdir("sub");
+    dir.write("victim", "the user's");
+    dir.write("inner/b1", "one");
+    dir.write("inner/b2", "two");
+    ASSERT_EQ(::mkdir((dir / "inner/sub").c_str(), 0755), 0);
+    dir.write("inner/sub/b3", "three");
+    ASSERT_EQ(::symlink(dir.path().c_str(), (dir / "inner/up").c_str()), 0);
+    const auto inode = [&](const std::string& name) {
+        struct stat st {};
+        EXPECT_EQ(::lstat((dir / name).c_str(), &st), 0) << name;
+        return std::uint64_t(st.st_ino);
+    };
+    const int inner = ::open((dir / "inner").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    ASSERT_EQ(::fstat(inner, &st), 0);
+    TJournalBatch b;
+    b.Folder = dir / "inner";
+    b.Device = st.st_dev;
+    b.FolderInode = st.st_ino;
+    BeginsNow(b);
+    b.NewNameFolder = "sub/";
+    b.Files = {
+        {inode("inner/b1"), "../stolen", "b1"},
+        {inode("inner/b1"), "/tmp/stolen", "b1"},
+        {inode("victim"), "a2", "../victim"},
+        {inode("victim"), "a3", "up/victim"},
+        {inode("inner/b2"), ".", "b2"},
+        {inode("inner/b2"), "..", "b2"},
+        {inode("inner/b2"), std::string("a\0b", 3), "b2"},
+        {inode("inner/b2"), "a2", "b2/."},
+        {inode("inner/sub/b3"), "a3", "sub/b3"}, // the batch's own prefix: fine
+    };
+    TUndo undo(b, inner);
+    EXPECT_EQ(undo.Count(), 1u);
+    ASSERT_EQ(undo.Missing().size(), 8u);
+    for (const TUndoSkip& skip : undo.Missing())
+        EXPECT_EQ(skip.Reason, "its record in the journal is not a name within the folder");
+    const TUndoResult r = undo.Run();
+    EXPECT_EQ(r.Restored, 1u);
+    EXPECT_EQ(r.Skipped.size(), 8u);
+    EXPECT_EQ(dir.names(), (Names{"inner", "sub", "victim"}));
+    EXPECT_EQ(dir.read("victim"), "the user's");
+    EXPECT_EQ(dir.read("inner/b1"), "one");
+    EXPECT_EQ(dir.read("inner/a3"), "three");
+    ::close(inner);
+}
+
+TEST_F(UndoTest, AUsersOwnHardLinkIsLeftAlone) {
+    Create({"a1", "a2"});
+    Rename({"a1", "a2"}, "a", "b");
+    ASSERT_EQ(::link((dir / "b2").c_str(), (dir / "a2").c_str()), 0); // ln b2 a2
+    auto last = Last();
+    ASSERT_TRUE(last);
+    TUndo undo(*last, folderFd);
+    EXPECT_EQ(undo.Count(), 1u);
+    ASSERT_EQ(undo.Missing().size(), 1u);
+    EXPECT_EQ(undo.Missing()[0].NewName, "b2");
+    EXPECT_EQ(undo.Missing()[0].Reason, "its old name is another link to the same file");
+    EXPECT_EQ(undo.Run().Restored, 1u);
+    EXPECT_EQ(dir.names(), (Names{"a1", "a2", "b2"}));
+    EXPECT_EQ(dir.read("b2"), "content of a2");
+}
+
+TEST_F(UndoTest, BirthIsComparedWithTheBatchTimeToTheNanosecond) {
+    Create({"b1"});
+    struct statx stx {};
+    ASSERT_EQ(::statx(AT_FDCWD, (dir / "b1").c_str(), 0, STATX_INO | STATX_BTIME, &stx), 0);
+    if (!(stx.stx_mask & STATX_BTIME))
+        GTEST_SKIP() << "this file system keeps no birth times";
+    struct stat st {};
+    ASSERT_EQ(::fstat(folderFd, &st), 0);
+    TJournalBatch b;
+    b.Folder = dir.path();
+    b.Device = st.st_dev;
+    b.FolderInode = st.st_ino;
+    b.Files = {{stx.stx_ino, "a1", "b1"}};
+    // One nanosecond before the file's birth, then the very moment.
+    timespec before{stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec};
+    if (before.tv_nsec == 0) {
+        before.tv_sec -= 1;
+        before.tv_nsec = 999999999;
+    } else {
+        before.tv_nsec -= 1;
+    }
+    b.Time = before.tv_sec;
+    b.TimeNanoseconds = std::uint32_t(before.tv_nsec);
+    EXPECT_EQ(TUndo(b, folderFd).Run().Restored, 0u) << "born after the batch began";
+    EXPECT_EQ(dir.names(), Names{"b1"});
+    b.Time = stx.stx_btime.tv_sec;
+    b.TimeNanoseconds = stx.stx_btime.tv_nsec;
+    EXPECT_EQ(TUndo(b, folderFd).Run().Restored, 1u);
+    EXPECT_EQ(dir.names(), Names{"a1"});
+}
+
+TEST_F(UndoTest, AFileMadeJustAfterTheBatchIsNeverMoved) {
+    // The user deletes a renamed file and makes a new one under its name at
+    // once; the new file often gets the deleted one's inode number.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        Create({"a1", "a2", "a3"});
+        Rename({"a1", "a2", "a3"}, "a", "b");
+        ASSERT_EQ(::unlink((dir / "b2").c_str()), 0);
+        dir.write("b2", "new");
+        auto last = Last();
+        ASSERT_TRUE(last);
+        const TUndoResult r = TUndo(*last, folderFd).Run();
+        journal.MarkUndone(*last);
+        EXPECT_EQ(r.Restored, 2u);
+        EXPECT_EQ(dir.names(), (Names{"a1", "a3", "b2"}));
+        EXPECT_EQ(dir.read("b2"), "new");
+        for (const std::string& n : dir.names())
+            ::unlink((dir / n).c_str());
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST_F(UndoTest, MissingRecordsAreCounted) {
+    Create({"a1", "a2", "a3"});
+    Rename({"a1", "a2", "a3"}, "a", "b");
+    auto last = Last();
+    ASSERT_TRUE(last);
+    // The third file's record damaged: the read stops before it.
+    const std::size_t third = EncodeJournal([&] {
+                                  TJournalBatch two = *last;
+                                  two.Files.pop_back();
+                                  two.Tried.reset();
+                                  return two;
+                              }())
+                                  .size();
+    const int fd = ::open(last->Path.c_str(), O_WRONLY);
+    ASSERT_EQ(::pwrite(fd, "\xFF", 1, off_t(third + 12)), 1);
+    ::close(fd);
+    last = Last();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->Planned, 3u);
+    TUndo undo(*last, folderFd);
+    EXPECT_EQ(undo.Unread(), 1u);
+    EXPECT_EQ(UnreadRecords(undo.Unread(), last->Planned),
+              "1 of 3 files could not be read from the journal");
+    EXPECT_EQ(undo.Run().Restored, 2u);
+    EXPECT_EQ(dir.names(), (Names{"a1", "a2", "b3"}));
+}
+
+TEST_F(UndoTest, BatchRenamedWithoutAJournalLeavesNoPartOfOne) {
+    // The state folder's file system full: the plan cannot be written whole.
+    // The user renames all the same; no partial plan may pass for a batch.
+    Create({"a1", "a2", "a3"});
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{40, 40};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ui.proceedWithoutJournal = true;
+        Rename({"a1", "a2", "a3"}, "a", "b");
+        ::_exit(ui.journalQuestions.size() == 1 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(dir.names(), (Names{"b1", "b2", "b3"}));
+    EXPECT_EQ(Choose().Kind, TUndoChoice::TKind::Nothing);
+    if (DIR* d = ::opendir(journal.Directory().c_str())) {
+        while (dirent* e = ::readdir(d))
+            EXPECT_TRUE(e->d_name[0] == '.') << e->d_name << " left in the state folder";
+        ::closedir(d);
+    }
 }
 
 TEST(UndoQuestion, CountsTheFilesAndNamesTheFolder) {

@@ -319,23 +319,87 @@ def drag_to_find(s):
     close_and_wait(s)
 
 
+# The file list's context menu: Copy, a separator, Select All and Unselect All.
+# Where each item's middle lies, as a share of the menu's height from its top.
+MENU_COPY, MENU_SELECT_ALL, MENU_UNSELECT_ALL = 0.15, 0.58, 0.85
+
+
+def popups(s):
+    """The program's visible windows other than the main window."""
+    out = s.x(["xdotool", "search", "--onlyvisible", "--class", "tamvolo"], check=False)
+    return [int(w) for w in out.split() if int(w) != s.main_window]
+
+
+def open_context_menu(s, at):
+    """Right-clicks at a point of the file list and gives the menu's window."""
+    s.click(*at, button=3)
+    return wait_until(lambda: popups(s), 5, "the context menu")[0]
+
+
+def click_menu_item(s, at, item):
+    """Opens the context menu at a point of the file list, moves the pointer onto
+    an item and clicks it, as a hand would."""
+    menu = open_context_menu(s, at)
+    x, y = s.client_origin(menu)
+    out = s.x(["xwininfo", "-id", str(menu)])
+    width = int(out.split("Width:")[1].split()[0])
+    height = int(out.split("Height:")[1].split()[0])
+    s.click(x + width // 2, y + int(height * item))
+    wait_until(lambda: menu not in popups(s), 5, "the context menu to close")
+
+
+def ctrl_click(s, row):
+    """Ctrl+click on an item: adds it to the selection or takes it out."""
+    s.move(*list_item(s, row))
+    s.x(["xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"])
+
+
+def expect_no_copy(s, when):
+    """Ctrl+Ins leaves the clipboard alone: not exactly one name is selected."""
+    marker = s.set_clipboard()
+    s.key("ctrl+Insert")
+    time.sleep(0.5)
+    expect(s.clipboard() == marker, f"{when} Ctrl+Ins copied {s.clipboard()!r}")
+
+
+def copied_after(s, marker, what):
+    """What the clipboard holds once it no longer holds the marker."""
+    return wait_until(lambda: (c := s.clipboard()) != marker and c, 5, what)
+
+
 def clipboard_copy(s):
     for n in ("alpha.txt", "beta.txt", "gamma.txt"):
         s.put(n)
     start(s)
     # Ctrl+Ins with the list focused.
     select_alone(s, 1, "beta.txt")
-    # The context menu's Copy.
+    # The context menu's Copy by its accelerator key.
     s.click(*list_item(s, 2))
     marker = s.set_clipboard()
-    s.click(*list_item(s, 2), button=3)
-    menu = wait_until(lambda: [w for w in s.x(["xdotool", "search", "--onlyvisible", "--class",
-                                                "tamvolo"], check=False).split()
-                               if int(w) != s.main_window], 5, "the context menu")
-    expect(menu, "no context menu")
+    open_context_menu(s, list_item(s, 2))
     s.key("c")
-    got = wait_until(lambda: (c := s.clipboard()) != marker and c, 5, "the copied name")
+    got = copied_after(s, marker, "the copied name")
     expect(got == b"gamma.txt", f"the context menu copied {got!r}")
+    # The menu's items clicked with the mouse.
+    s.click(*list_item(s, 0))
+    marker = s.set_clipboard()
+    click_menu_item(s, list_item(s, 0), MENU_COPY)
+    got = copied_after(s, marker, "the name copied by a click on Copy")
+    expect(got == b"alpha.txt", f"a click on Copy copied {got!r}")
+    # Select All selects the other two as well. Ctrl+Ins copies nothing with more
+    # than one selected, and still nothing after a Ctrl+click takes gamma.txt out
+    # (from none selected the click would select gamma.txt alone).
+    click_menu_item(s, list_item(s, 0), MENU_SELECT_ALL)
+    expect_no_copy(s, "after Select All")
+    ctrl_click(s, 2)
+    expect_no_copy(s, "after Select All and a Ctrl+click")
+    # Unselect All leaves none: a Ctrl+click then selects gamma.txt alone.
+    click_menu_item(s, list_item(s, 0), MENU_UNSELECT_ALL)
+    ctrl_click(s, 2)
+    marker = s.set_clipboard()
+    s.key("ctrl+Insert")
+    got = copied_after(s, marker, "the one name selected after Unselect All")
+    expect(got == b"gamma.txt", f"after Unselect All and a Ctrl+click Ctrl+Ins copied {got!r}")
     # With every item selected, Copy does nothing.
     s.key("ctrl+a")
     marker = s.set_clipboard()
@@ -612,6 +676,103 @@ def preview_summary(s):
     close_and_wait(s)
 
 
+def live_folder(s):
+    """Another program changes the folder: the preview follows with no key pressed."""
+    for n in ("a1", "a2", "a3"):
+        s.put(n, n)
+    start(s)
+    s.wait_focus(s.main_window)
+    set_field(s, "alt+f", "a")
+    set_field(s, "alt+r", "b")
+    all_renamed = wait_summary(s, "a summary once both prefixes are typed",
+                               lambda look: look[0] > 1)
+    # On a busy machine too: the change is seen without any key or click.
+    busy = busy_loops(2)
+    try:
+        s.put("b2")
+        os.remove(os.path.join(s.workdir, "a3"))
+        started = time.monotonic()
+        wait_summary(s, "the summary to follow files made and removed by another program",
+                     lambda look: look[0] > 1 and look != all_renamed)
+        print(f"summary followed the folder in {time.monotonic() - started:.2f} s (busy)")
+    finally:
+        stop_all(busy)
+    os.remove(os.path.join(s.workdir, "b2"))
+    s.put("a3", "a3")
+    wait_summary(s, "the first summary once the folder is as it was",
+                 lambda look: look == all_renamed)
+    # The batch works on the folder as it now is.
+    s.key("alt+f", "Return")
+    s.wait_names(["b1", "b2", "b3"])
+    close_and_wait(s)
+
+
+def ink_rows(s, box):
+    """For each pixel row of a box of the screen (x, y, w, h): whether it is
+    mostly the selection's colour, and whether it holds light text ink."""
+    shot = os.path.join(s.workdir, "..", "rows.png")
+    s.x(["import", "-window", "root", shot])
+    x, y, w, h = box
+    out = s.x(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "txt:-"])
+    highlight = [0] * h
+    light = [0] * h
+    for line in out.splitlines()[1:]:
+        where, _, rest = line.partition(":")
+        px, py = (int(v) for v in where.split(","))
+        r, g, b = (int(float(v)) for v in rest.split("(")[1].split(")")[0].split(",")[:3])
+        if b - r > 60 and b > 120:
+            highlight[py] += 1
+        elif min(r, g, b) > 200:
+            light[py] += 1
+    # Text on a selected row covers part of the selection's colour.
+    return ([highlight[i] > 0 and (highlight[i] + light[i]) * 2 > w for i in range(h)],
+            [count > 0 for count in light])
+
+
+def large_font(s):
+    """At 20 pt each row of the list is as high as its text needs: the
+    underscores are not cut off."""
+    # A window tall enough for a few rows of this size (the default one
+    # leaves the file list almost no room at 20 pt).
+    bounds = (200, 100, 565, 640, 275)
+    write_store(s, {"Position": {k: f"dword:{v:08x}" for k, v in
+                                 zip(("Left", "Top", "Width", "Height", "DirWidth"), bounds)},
+                    "Font": {"Size": "dword:00000014"}})
+    for n in ("I", "I_", "I__"):
+        s.put(n)
+    start(s)
+    s.wait_focus(s.main_window)
+    # To the file list (the folder list, then four controls on) and select every row.
+    s.key("alt+p", "Tab", "Tab", "Tab", "Tab", "ctrl+a")
+    time.sleep(0.5)
+    x, y = s.client_origin(s.main_window)
+    out = s.x(["xwininfo", "-id", str(s.main_window)])
+    height = int(out.split("Height:")[1].split()[0])
+    # The left part of the file list's rows, from the tool bar down to the lower panel.
+    box = (x + LIST_X - 28, y + 30, 60, height - 30 - 140)
+
+    def selected_band():
+        highlight, ink = ink_rows(s, box)
+        rows = [i for i, on in enumerate(highlight) if on]
+        return (rows, ink) if rows else None
+    rows, ink = wait_until(selected_band, 10, "the selected rows")
+    top, bottom = rows[0], rows[-1]
+    expect(len(rows) == bottom - top + 1, f"the selection is not one band: {rows}")
+    pitch = (bottom - top + 1) / 3
+    # 20 pt at 96 pixels per inch is 27 pixels.
+    expect(pitch >= 27, f"rows of {pitch} pixels at 20 pt")
+    spans = []
+    for k in range(3):
+        first, last = int(top + k * pitch), int(top + (k + 1) * pitch) - 1
+        marks = [i for i in range(first, last + 1) if ink[i]]
+        expect(marks, f"row {k} shows no text")
+        expect(marks[-1] < last, f"row {k}'s text reaches its lower edge: {marks}, {first}-{last}")
+        spans.append(marks[-1] - marks[0])
+    # "I_" reaches lower than "I": its underscore is drawn below the baseline.
+    expect(spans[1] > spans[0] and spans[2] > spans[0], f"underscores cut: ink spans {spans}")
+    close_and_wait(s)
+
+
 def cancel_and_undo(s):
     # Enough files that the batch runs well past the half second after which
     # its progress dialog shows.
@@ -671,7 +832,7 @@ JOURNEYS = {f.__name__: f for f in (case_choices, open_at_folder, taken_names, n
                                     clipboard_copy, settings_restore, damaged_store,
                                     store_refuses_writes, keyboard_commands, slow_answer,
                                     repeated_starts, maximise_restore, preview_summary,
-                                    cancel_and_undo)}
+                                    live_folder, large_font, cancel_and_undo)}
 
 
 def give_up(signum, _frame):

@@ -1,3 +1,4 @@
+#include "GeneratedDocuments.h"
 #include "RegFile.h"
 #include "StoreTestUtil.h"
 
@@ -162,6 +163,69 @@ TEST_F(RegistryIniFileTest, NewSectionGoesAfterTheStoresOtherKeys) {
     TRegistryIniFile again(Ini, StorePath());
     EXPECT_EQ(again.ReadString("font", "name", ""), QString::fromUtf8("Mono \"Sans\" \\ é"));
     EXPECT_EQ(again.ReadInteger("FONT", "COLOR", 0), -16777208);
+}
+
+// Every other program's key comes back byte for byte, whatever its names and
+// values hold, on both sides of this program's keys; so does this program's
+// key when nothing in it changed.
+TEST_F(RegistryIniFileTest, KeysThisProgramDidNotChangeAreWrittenBackByteForByte) {
+    const auto textOf = [](const QByteArray& bytes) {
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                  (bytes.size() - 2) / 2);
+    };
+    const QString header = "Windows Registry Editor Version 5.00\r\n\r\n";
+    const QString position = "[HKEY_CURRENT_USER\\opt\\tamvolo\\bin\\tamvolo.ini\\Position]\r\n"
+                             "\"Left\"=dword:00000001\r\n\r\n";
+    test::TNameMaker make(20261229);
+    for (int round = 0; round < 40; ++round) {
+        const QString before = textOf(test::MakeDocument(make).Serialize());
+        const QString after = textOf(test::MakeDocument(make).Serialize()).mid(header.size());
+        Install(Utf16Reg(before + position + after));
+        const bool changesPosition = round % 2 == 0;
+        {
+            TRegistryIniFile store(Ini, StorePath());
+            if (changesPosition)
+                store.WriteInteger("Position", "Left", round);
+            store.WriteString("Font", "Name", "Sans"); // a new key, after Position
+            store.UpdateFile();
+        }
+        const QString text = StoredText();
+        EXPECT_TRUE(text.startsWith(changesPosition ? before : before + position)) << round;
+        EXPECT_TRUE(text.endsWith("\"Name\"=\"Sans\"\r\n\r\n" + after)) << round;
+        TRegistryIniFile again(Ini, StorePath());
+        EXPECT_EQ(again.ReadInteger("Position", "Left", -1), changesPosition ? round : 1);
+        EXPECT_EQ(again.ReadString("Font", "Name", ""), "Sans");
+    }
+}
+
+// Another program's value this reader cannot take apart is that program's
+// business: it stays as it was. The same line in this program's key is
+// damage, reported and kept aside.
+TEST_F(RegistryIniFileTest, AnotherProgramsUnreadableValueIsKeptAsItWas) {
+    for (const char* line : {"\"B\"=hex:01,xy", "\"B\"=dword:zz", "\"B\"=str:x", "\"B\"=\"x\" y",
+                             "\"B\"=hex(zz):01"}) {
+        const QString other =
+            QString("[HKEY_CURRENT_USER\\Software\\Other]\r\n") + line + "\r\n\r\n";
+        Install(Utf16Reg("Windows Registry Editor Version 5.00\r\n\r\n" + other));
+        {
+            TRegistryIniFile store(Ini, StorePath());
+            EXPECT_EQ(store.ReadInteger("Position", "Left", 3), 3) << line;
+            store.WriteInteger("Position", "Left", 4);
+            EXPECT_EQ(ThrownMessage([&] { store.UpdateFile(); }), "<no exception>") << line;
+        }
+        EXPECT_TRUE(StoredText().contains(other)) << line;
+        EXPECT_EQ(TRegistryIniFile(Ini, StorePath()).ReadInteger("Position", "Left", 0), 4);
+
+        Install(Utf16Reg("Windows Registry Editor Version 5.00\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\opt\\tamvolo\\bin\\tamvolo.ini\\Position]\r\n" +
+                         QString(line) + "\r\n"));
+        TRegistryIniFile store(Ini, StorePath());
+        EXPECT_NE(ThrownMessage([&] {
+                      store.ReadInteger("Position", "Left", 0);
+                  }).find("is damaged (line 4: "),
+                  std::string::npos)
+            << line;
+    }
 }
 
 TEST_F(RegistryIniFileTest, TheStoresEdgeCases) {

@@ -137,9 +137,14 @@ TEST(DirectoryReader, SortsIgnoringCaseWithNumbersAsNumbersAndStableTies) {
     for (const char* locale : {"C", "de_DE", "en_US"}) {
         SCOPED_TRACE(locale);
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        EXPECT_EQ(Names(ReadFileEntries(dir.path(), "*")),
+        const std::vector<TDirEntry> read = ReadFileEntries(dir.path(), "*");
+        EXPECT_EQ(Names(read),
                   (std::vector<std::string>{"A", "a", "b", "B9", "B10", "c", "file.jpg",
                                             "file09.jpg", "file9.jpg", "file10.jpg"}));
+        // A name put into its place one at a time (the live list) goes where a read puts it.
+        std::vector<TDirEntry> oneByOne(read.rbegin(), read.rend());
+        std::sort(oneByOne.begin(), oneByOne.end(), TEntryOrder());
+        EXPECT_EQ(Names(oneByOne), Names(read));
     }
     QLocale::setDefault(QLocale::c());
 }
@@ -173,13 +178,17 @@ TEST(NaturalOrder, ComparesDigitRunsAsNumbers) {
     }
 }
 
-TEST(DirectoryReader, NameMatchingTwoPatternsIsListedTwiceSideBySide) {
+TEST(DirectoryReader, NameMatchingSeveralPatternsIsListedOnce) {
     TempDir dir;
     dir.write("a.txt");
     dir.write("b.txt");
     dir.write("b.doc");
+    dir.write("C.JPG");
     EXPECT_EQ(Names(ReadFileEntries(dir.path(), "*.txt;b*;*.none")),
-              (std::vector<std::string>{"a.txt", "b.doc", "b.txt", "b.txt"}));
+              (std::vector<std::string>{"a.txt", "b.doc", "b.txt"}));
+    // Patterns ignore letter case, so these two are the same pattern.
+    EXPECT_EQ(Names(ReadFileEntries(dir.path(), "*.jpg;*.JPG")),
+              (std::vector<std::string>{"C.JPG"}));
     EXPECT_TRUE(ReadFileEntries(dir.path(), "*.none").empty());
 }
 

@@ -27,6 +27,14 @@ int NoReplaceUnknown(int ofd, const char* op, int nfd, const char* np, unsigned 
     }
     return ::renameat2(ofd, op, nfd, np, flags);
 }
+// A file system whose plain rename refuses to replace (fusefat 0.3).
+int RenameRefusesToReplace(int ofd, const char* op, int nfd, const char* np, unsigned flags) {
+    if (flags & RENAME_NOREPLACE) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat2(ofd, op, nfd, np, RENAME_NOREPLACE);
+}
 int Eperm(int, const char*, int, const char*, int) {
     errno = EPERM;
     return -1;
@@ -120,33 +128,92 @@ TEST(RenameFile, CaseOnlyRenameOntoAnotherFileFailsAndPutsTheFileBack) {
     EXPECT_EQ(dir.read("A.TXT"), "capital");
 }
 
-TEST(RenameFile, WithoutNoReplaceFallsBackToLinkAndUnlink) {
+// What a FUSE folder without RENAME_NOREPLACE offers, by the method it leaves.
+TFolderCapabilities WithoutNoReplace(TRenameMethod method) {
+    TFolderCapabilities caps;
+    caps.NoReplaceRename = false;
+    caps.ExclusiveCreate = method == TRenameMethod::Placeholder;
+    caps.HardLinks = caps.LinkedNamesShareInode = method == TRenameMethod::Link;
+    return caps;
+}
+
+TEST(RenameFile, WithoutNoReplaceEachMethodRenamesAndNeverReplaces) {
+    for (const TRenameMethod method : {TRenameMethod::Placeholder, TRenameMethod::Link}) {
+        SCOPED_TRACE(int(method));
+        const TFolderCapabilities caps = WithoutNoReplace(method);
+        ASSERT_EQ(RenameMethodFor(caps), method);
+        TempDir dir;
+        dir.write("old", "O");
+        dir.write("taken", "T");
+        ScopedSyscalls calls({NoReplaceUnknown, ::linkat, UnlinkOnly});
+        std::string leftAs;
+        EXPECT_TRUE(RenameFileAt(AT_FDCWD, dir / "old", AT_FDCWD, dir / "new", caps, &leftAs));
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"new", "taken"}));
+        EXPECT_FALSE(RenameFileAt(AT_FDCWD, dir / "new", AT_FDCWD, dir / "taken", caps, &leftAs));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(dir.read("taken"), "T");
+        EXPECT_EQ(dir.read("new"), "O");
+        // A file gone before its turn leaves no placeholder or link behind.
+        EXPECT_FALSE(RenameFileAt(AT_FDCWD, dir / "gone", AT_FDCWD, dir / "x", caps, &leftAs));
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"new", "taken"}));
+        EXPECT_EQ(leftAs, "");
+    }
+}
+
+TEST(RenameFile, APlainRenameThatNeverReplacesIsUsedAsItIs) {
+    TFolderCapabilities caps = WithoutNoReplace(TRenameMethod::Placeholder);
+    caps.RenameNeverReplaces = true;
+    ASSERT_EQ(RenameMethodFor(caps), TRenameMethod::Plain);
     TempDir dir;
     dir.write("old", "O");
     dir.write("taken", "T");
-    ScopedSyscalls calls({NoReplaceUnknown, ::linkat, UnlinkOnly});
-    EXPECT_TRUE(RenameFile(dir / "old", dir / "new"));
+    ScopedSyscalls calls({RenameRefusesToReplace, ::linkat, ::unlinkat});
+    std::string leftAs;
+    EXPECT_TRUE(RenameFileAt(AT_FDCWD, dir / "old", AT_FDCWD, dir / "new", caps, &leftAs));
+    EXPECT_FALSE(RenameFileAt(AT_FDCWD, dir / "new", AT_FDCWD, dir / "taken", caps, &leftAs));
+    EXPECT_EQ(errno, EEXIST);
+    // No placeholder was made: the rename onto it would have failed as well.
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"new", "taken"}));
-    EXPECT_FALSE(RenameFile(dir / "new", dir / "taken"));
+    EXPECT_EQ(dir.read("new"), "O");
     EXPECT_EQ(dir.read("taken"), "T");
+    EXPECT_EQ(leftAs, "");
+}
+
+TEST(RenameFile, WithoutNoReplaceTheFolderChoosesThePlaceholder) {
+    // Learnt from the folder when the rename refuses RENAME_NOREPLACE: a
+    // disk that can make files takes the placeholder, even with links refused.
+    TempDir dir;
+    dir.write("old", "O");
+    ScopedSyscalls calls({NoReplaceUnknown, Eperm, ::unlinkat});
+    EXPECT_TRUE(RenameFile(dir / "old", dir / "new"));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"new"});
     EXPECT_EQ(dir.read("new"), "O");
 }
 
-TEST(RenameFile, FailsRatherThanRiskAnOverwriteWhenLinksAreRefused) {
+TEST(RenameFile, FailsRatherThanRiskAnOverwriteWhenNoMethodIsSafe) {
     TempDir dir;
     dir.write("old", "O");
+    const TFolderCapabilities link = WithoutNoReplace(TRenameMethod::Link);
     {
         ScopedSyscalls calls({NoReplaceUnknown, Eperm, ::unlinkat});
-        EXPECT_FALSE(RenameFile(dir / "old", dir / "new"));
+        EXPECT_FALSE(RenameFileAt(AT_FDCWD, dir / "old", AT_FDCWD, dir / "new", link));
     }
     EXPECT_EQ(dir.names(), std::vector<std::string>{"old"});
     {
         // The link was made but the old name could not go: the link is taken back.
         ScopedSyscalls calls({OldNameStuck, ::linkat, ::unlinkat});
-        EXPECT_FALSE(RenameFile(dir / "old", dir / "new"));
+        EXPECT_FALSE(RenameFileAt(AT_FDCWD, dir / "old", AT_FDCWD, dir / "new", link));
     }
     EXPECT_EQ(dir.names(), std::vector<std::string>{"old"});
     EXPECT_EQ(dir.read("old"), "O");
+    // Neither links nor new files: nothing is tried, and the reason says so.
+    TFolderCapabilities none = WithoutNoReplace(TRenameMethod::Impossible);
+    ASSERT_EQ(RenameMethodFor(none), TRenameMethod::Impossible);
+    ScopedSyscalls calls({NoReplaceUnknown, ::linkat, ::unlinkat});
+    EXPECT_FALSE(RenameFileAt(AT_FDCWD, dir / "old", AT_FDCWD, dir / "new", none));
+    EXPECT_EQ(errno, EOPNOTSUPP);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"old"});
 }
 
 namespace {
@@ -216,11 +283,12 @@ TEST(RenameFile, FallbackNeverDeletesASaveMadeBetweenItsSteps) {
         bool stranded; // the save left under our temporary name
     } cases[] = {
         {"no saver", {}, true, "<missing>", false},
-        {"after the link", {"", true, false, false}, false, "save", false},
+        // The rename happened: the original has the new name, the save the old.
+        {"after the link", {"", true, false, false}, true, "save", false},
         {"after the old name moved aside", {"", false, true, false}, true, "save", false},
         {"after the link and before the put-back",
          {"", true, false, true},
-         false,
+         true,
          "third save",
          true},
     };
@@ -233,7 +301,9 @@ TEST(RenameFile, FallbackNeverDeletesASaveMadeBetweenItsSteps) {
         std::string leftAs = "stale";
         {
             ScopedSyscalls calls({RenameWithSaver, LinkWithSaver, ::unlinkat});
-            EXPECT_EQ(RenameFile(dir / "old", dir / "new", &leftAs), c.renamed);
+            EXPECT_EQ(RenameFileAt(AT_FDCWD, dir / "old", AT_FDCWD, dir / "new",
+                                   WithoutNoReplace(TRenameMethod::Link), &leftAs),
+                      c.renamed);
         }
         EXPECT_EQ(dir.read("new"), "original") << "the original keeps the new name";
         EXPECT_EQ(dir.read("old"), c.oldHolds);

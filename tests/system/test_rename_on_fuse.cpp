@@ -135,7 +135,7 @@ TEST(RenameOnFuse, EveryOriginalAndEverySaveSurviveARacingSaver) {
         const std::string n = std::to_string(i);
         std::string leftAs;
         if (!RenameFileAt(fd, "IMG_" + n, fd, "Rome_" + n, &leftAs))
-            ++failed; // the save came between the steps: both files kept
+            ++failed;
         EXPECT_EQ(leftAs, "");
     }
     ::close(fd);
@@ -143,15 +143,55 @@ TEST(RenameOnFuse, EveryOriginalAndEverySaveSurviveARacingSaver) {
     ASSERT_EQ(::waitpid(saver, &status, 0), saver);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "saver status " << status;
 
-    int lostOriginals = 0, lostSaves = 0;
+    // Rome_i may show up as the placeholder the rename reserves it with, and
+    // the save then come before the file is renamed onto it: the save has
+    // replaced the original under IMG_i, as it would anywhere, and is renamed
+    // with it. Either way no save is lost and every rename happened.
+    int lostSaves = 0, lostOriginals = 0, between = 0, stillUnderOldName = 0;
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        lostOriginals += base.read("src/Rome_" + n) != "original " + n;
-        lostSaves += base.read("src/IMG_" + n) != "save " + n;
+        const std::string rome = base.read("src/Rome_" + n);
+        if (rome == "save " + n) {
+            ++between;
+            stillUnderOldName += FileExists(base / ("src/IMG_" + n));
+        } else {
+            lostOriginals += rome != "original " + n;
+            lostSaves += base.read("src/IMG_" + n) != "save " + n;
+        }
     }
     EXPECT_EQ(lostOriginals, 0);
     EXPECT_EQ(lostSaves, 0);
+    EXPECT_EQ(stillUnderOldName, 0);
+    EXPECT_EQ(failed, 0);
+    std::cout << "saves that came between reserving and renaming: " << between << "\n";
     EXPECT_EQ(CountTemporaries(base / "src"), 0);
-    // How often the save came between the steps varies from run to run.
-    std::cout << "renames met by a save between their steps: " << failed << " of " << count << "\n";
+}
+
+TEST(FolderCapabilities, KernelFileSystemsAnswerWithoutAProbeAndFuseIsProbedCleanly) {
+    TempDir base;
+    base.mkdir("src");
+    base.mkdir("mnt");
+    const TFolderCapabilities native = FolderCapabilitiesAt(AT_FDCWD, base / "src");
+    EXPECT_TRUE(native.NoReplaceRename);
+    EXPECT_EQ(RenameMethodFor(native), TRenameMethod::NoReplace);
+    EXPECT_TRUE(native.CaseSensitive);
+    EXPECT_EQ(CountTemporaries(base / "src"), 0) << "a kernel file system is not probed";
+
+    BindfsMount mount(base / "src", base / "mnt");
+    if (!mount.Mounted) {
+        if (mount.Why.rfind("bindfs is not installed", 0) == 0)
+            FAIL() << mount.Why;
+        GTEST_SKIP() << mount.Why;
+    }
+    ForgetFolderCapabilities();
+    const TFolderCapabilities fuse = FolderCapabilitiesAt(AT_FDCWD, base / "mnt");
+    EXPECT_FALSE(fuse.NoReplaceRename);
+    EXPECT_TRUE(fuse.HardLinks);
+    EXPECT_TRUE(fuse.LinkedNamesShareInode);
+    EXPECT_TRUE(fuse.InodesFollowRenames);
+    EXPECT_TRUE(fuse.CaseSensitive);
+    EXPECT_FALSE(fuse.Guessed);
+    EXPECT_EQ(fuse.FileSystem, "fuse");
+    EXPECT_EQ(RenameMethodFor(fuse), TRenameMethod::Placeholder);
+    EXPECT_EQ(CountTemporaries(base / "src"), 0) << "the probe's files are removed";
 }

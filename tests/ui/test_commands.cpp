@@ -142,13 +142,25 @@ class TestCommands : public QObject, test::TWindowFixture {
     void ClickItem(int row, Qt::KeyboardModifiers mods = {}) {
         QTest::mouseClick(W->FileListBox->viewport(), Qt::LeftButton, mods, ItemCenter(row));
     }
-    // The context menu as the right mouse button asks for it.
+    // The context menu as the right mouse button asks for it, with the pointer
+    // where the button was pressed: the menu measures the pointer's moves from
+    // there. (Events sent straight to a widget leave the pointer where it was.)
     void OpenContextMenu() {
         const QPoint at(5, W->FileListBox->viewport()->height() - 5);
+        QTest::mouseMove(W->FileListBox->viewport(), at);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at,
                                W->FileListBox->viewport()->mapToGlobal(at));
         QApplication::sendEvent(W->FileListBox->viewport(), &menu);
         QTRY_COMPARE(QApplication::activePopupWidget(), W->PopFileList);
+    }
+    // A click on a menu item as a hand makes it: the pointer moves onto the item
+    // first. Qt 6.8's menus close without acting on a press unless the pointer
+    // has moved since they opened, which keeps the click that opened a menu from
+    // choosing an item.
+    void ClickMenuItem(QMenu* menu, QAction* item) {
+        const QPoint at = menu->actionGeometry(item).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
     }
     void CloseMenu(QMenu* menu) {
         menu->hide();
@@ -638,8 +650,7 @@ private slots:
         QVERIFY(W->PopFileListSelectAll->isEnabled());
         QVERIFY(W->PopFileListUnselectAll->isEnabled());
         if (one) {
-            QTest::mouseClick(W->PopFileList, Qt::LeftButton, {},
-                              W->PopFileList->actionGeometry(W->PopFileListCopy).center());
+            ClickMenuItem(W->PopFileList, W->PopFileListCopy);
             QTRY_COMPARE(clip->text(), QStringLiteral("beta.txt"));
             QCOMPARE(W->ClipBuf->text(), QStringLiteral("beta.txt"));
         } else {
@@ -723,12 +734,10 @@ private slots:
         QCOMPARE(W->TxtFileMask->text(), shown);
         // The same through the menu's items.
         OpenContextMenu();
-        QTest::mouseClick(W->PopFileList, Qt::LeftButton, {},
-                          W->PopFileList->actionGeometry(W->PopFileListSelectAll).center());
+        ClickMenuItem(W->PopFileList, W->PopFileListSelectAll);
         QTRY_COMPARE(W->FileListBox->SelCount(), 4);
         OpenContextMenu();
-        QTest::mouseClick(W->PopFileList, Qt::LeftButton, {},
-                          W->PopFileList->actionGeometry(W->PopFileListUnselectAll).center());
+        ClickMenuItem(W->PopFileList, W->PopFileListUnselectAll);
         QTRY_COMPARE(W->FileListBox->SelCount(), 0);
         QCOMPARE(W->TxtFileMask->text(), shown);
         // The menu key: the platform turns it into a keyboard context menu
@@ -819,6 +828,59 @@ private slots:
         QTest::keyClick(W->TxtFindMask, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(Dlg.Questions.size(), std::size_t(2));
         QVERIFY(Dlg.Messages.isEmpty());
+        qputenv("XDG_STATE_HOME", savedState);
+    }
+
+    // What cannot be journalled or undone is said in plain lines.
+    void undoJournalTroublesAreSaid() {
+        QTemporaryDir state;
+        const QByteArray savedState = qgetenv("XDG_STATE_HOME");
+        // A file where the state folder should be: the batch cannot be journalled.
+        const QString blocker = state.path() + QStringLiteral("/blocker");
+        QFile(blocker).open(QIODevice::WriteOnly);
+        qputenv("XDG_STATE_HOME", blocker.toLocal8Bit());
+        DeleteWindow();
+        NewWindow();
+        TempDir dir;
+        dir.write("a1", "a1");
+        ShowActive();
+        ListDirectory(dir);
+        W->TxtFindMask->setText(QStringLiteral("a"));
+        W->TxtReplaceMask->setText(QStringLiteral("b"));
+        Dlg.Answers = {mrNo};
+        QTest::mouseClick(W->BtnRename, Qt::LeftButton);
+        QCOMPARE(Dlg.Questions.size(), std::size_t(1));
+        QCOMPARE(Dlg.Questions[0].Msg,
+                 QStringLiteral("The batch cannot be written to the undo journal (Not a "
+                                "directory).\rRename without a way to undo it?"));
+        QCOMPARE(dir.names(), (std::vector<std::string>{"a1"}));
+
+        // A damaged last batch is named, not passed over in silence.
+        qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+        DeleteWindow();
+        NewWindow();
+        ShowActive();
+        ListDirectory(dir);
+        W->TxtFindMask->setText(QStringLiteral("a"));
+        W->TxtReplaceMask->setText(QStringLiteral("b"));
+        QTest::mouseClick(W->BtnRename, Qt::LeftButton);
+        QCOMPARE(dir.names(), (std::vector<std::string>{"b1"}));
+        const QDir journals(state.path() + QStringLiteral("/tamvolo"));
+        const QStringList files = journals.entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QFile journal(journals.filePath(files[0]));
+        QVERIFY(journal.open(QIODevice::ReadWrite));
+        journal.write("XX");
+        journal.close();
+        W->RefreshUndoCommand();
+        QVERIFY(W->MnuFileUndo->isEnabled());
+        Dlg.Messages.clear();
+        QTest::keyClick(W->TxtFindMask, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(Dlg.Messages,
+                 QStringList{QStringLiteral("The last batch in %1 could not be read: its header "
+                                            "is damaged")
+                                 .arg(QString::fromStdString(dir.path()))});
+        QCOMPARE(dir.names(), (std::vector<std::string>{"b1"}));
         qputenv("XDG_STATE_HOME", savedState);
     }
 

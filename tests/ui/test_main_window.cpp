@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <unistd.h>
@@ -552,9 +554,10 @@ private slots:
         QCOMPARE(Dlg.Questions.size(), size_t(1));
         QCOMPARE(Dlg.Questions[0].Type, TMsgDlgType::mtError);
         QCOMPARE(Dlg.Questions[0].Buttons, TMsgDlgButtons(mbYes | mbNo | mbAll));
-        QCOMPARE(Dlg.Questions[0].Msg, QStringLiteral("Cannot rename \r") +
-                                           QString::fromStdString(dir / "x1") +
-                                           QStringLiteral("\rto y1\rProceed?"));
+        QCOMPARE(Dlg.Questions[0].Msg,
+                 QStringLiteral("Cannot rename \r") + QString::fromStdString(dir / "x1") +
+                     QStringLiteral("\rto y1\r") + QString::fromLocal8Bit(std::strerror(EEXIST)) +
+                     QStringLiteral("\rProceed?"));
         QVERIFY(QFile::exists(QString::fromStdString(dir / "y3")));
         QVERIFY(QFile::exists(QString::fromStdString(dir / "x1")));
         QVERIFY(QFile::exists(QString::fromStdString(dir / "x2")));

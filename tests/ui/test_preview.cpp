@@ -1,21 +1,35 @@
 // The preview of the next Rename in the window: typed prefixes, the case
 // choice, Ignore Case, the selection and the switch, read through the list's
 // model and the summary line.
+#include "Colors.h"
+#include "DirectoryReader.h"
 #include "FileListBox.h"
+#include "FolderWatch.h"
+#include "FontDialog.h"
 #include "RenamePreview.h"
 #include "Tamvolo0.h"
 #include "Tamvolo1.h"
 #include "TempDir.h"
 #include "WindowTestSupport.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -50,6 +64,40 @@ class TestPreview : public QObject, test::TWindowFixture {
     }
     QString Summary() const {
         return W->LblPreview->isVisible() ? W->LblPreview->text() : QString();
+    }
+    QString Status() const {
+        return W->LblFileStatus->isVisible() ? W->LblFileStatus->text() : QString();
+    }
+    void Focus(const char* name) {
+        // The focus mark alone: a selection would narrow the batch.
+        W->FileListBox->selectionModel()->setCurrentIndex(
+            W->FileListBox->model()->index(Row(name), 0), QItemSelectionModel::NoUpdate);
+    }
+    // What a screen reader is told of a row of the file list.
+    QString SpokenRow(const char* name) const {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(W->FileListBox);
+        if (!list)
+            return QStringLiteral("<no accessible list>");
+        QAccessibleInterface* item = list->child(Row(name));
+        return item ? item->text(QAccessible::Name) : QStringLiteral("<no item>");
+    }
+    // The file list's rows as drawn, once laid out (the view lays out later).
+    QImage Shot() const {
+        QCoreApplication::processEvents();
+        return W->FileListBox->viewport()->grab().toImage();
+    }
+    // The most readable pixel of a strip of a row as drawn, against the list's background.
+    double BestContrastIn(const char* name, int from, int to) const {
+        QListView* list = W->FileListBox;
+        const QImage shot = Shot();
+        const QRect row = list->visualRect(list->model()->index(Row(name), 0));
+        const QColor base = list->palette().color(QPalette::Base);
+        double best = 1.0;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = row.left() + from; x < std::min(row.left() + to, shot.width()); ++x)
+                best = std::max(best, ContrastRatio(shot.pixelColor(x, y), base));
+        }
+        return best;
     }
     void Type(QLineEdit* field, const QString& text) {
         field->setFocus();
@@ -165,6 +213,285 @@ private slots:
         W->MnuOptPreview->trigger();
         QCOMPARE(NewName("a1"), QStringLiteral("xa1"));
         QCOMPARE(Summary(), QStringLiteral("1 of 1 file will be renamed"));
+    }
+
+    void failuresAreToldInWordsInTheStatusLineAndToScreenReaders() {
+        TempDir dir;
+        for (const char* n : {"IMG_0001.JPG", "IMG_0002.JPG", "Rome_0002.JPG", "notes.txt"})
+            dir.write(n);
+        ShowAndList(dir);
+        Focus("IMG_0002.JPG");
+        // Without a preview: the names alone, no status line, the list as it always was.
+        QCOMPARE(SpokenRow("IMG_0002.JPG"), QStringLiteral("IMG_0002.JPG"));
+        QVERIFY(!W->LblFileStatus->isVisible());
+
+        Type(W->TxtFindMask, QStringLiteral("IMG_"));
+        Type(W->TxtReplaceMask, QStringLiteral("Rome_"));
+        struct Case {
+            const char* name;
+            QString word;   // drawn in the row
+            QString spoken; // the screen reader's name of the row
+            QString status; // the line under the list with the row focused
+        };
+        const QString exists = QStringLiteral("Cannot rename: Rome_0002.JPG already exists");
+        const Case cases[] = {
+            {"IMG_0001.JPG", QString(), QStringLiteral("IMG_0001.JPG: new name Rome_0001.JPG"),
+             QStringLiteral("IMG_0001.JPG: new name Rome_0001.JPG")},
+            {"IMG_0002.JPG", QStringLiteral("exists"), QStringLiteral("IMG_0002.JPG: ") + exists,
+             QStringLiteral("IMG_0002.JPG: ") + exists},
+            {"notes.txt", QString(), QStringLiteral("notes.txt"),
+             QStringLiteral("notes.txt: keeps its name")},
+        };
+        for (const Case& c : cases) {
+            QCOMPARE(Data(c.name, TFileListBox::FailureWordRole).toString(), c.word);
+            QCOMPARE(SpokenRow(c.name), c.spoken);
+            Focus(c.name);
+            QCOMPARE(Status(), c.status);
+        }
+        QCOMPARE(Data("IMG_0002.JPG", Qt::AccessibleDescriptionRole).toString(), exists);
+
+        // The status line takes the focus's changes from the keyboard.
+        Focus("IMG_0001.JPG");
+        W->FileListBox->setFocus();
+        QTest::keyClick(W->FileListBox, Qt::Key_Down);
+        QCOMPARE(Status(), QStringLiteral("IMG_0002.JPG: ") + exists);
+
+        // A selected failing row still says so: the word is drawn in the
+        // highlighted text, not in a colour that the selection replaces.
+        W->FileListBox->SetSelected(Row("IMG_0002.JPG"), true);
+        QCOMPARE(Data("IMG_0002.JPG", TFileListBox::FailureWordRole).toString(),
+                 QStringLiteral("exists"));
+
+        // The preview off: the rows are the names again, and the line goes.
+        W->MnuOptPreview->trigger();
+        QCOMPARE(SpokenRow("IMG_0002.JPG"), QStringLiteral("IMG_0002.JPG"));
+        QVERIFY(!W->LblFileStatus->isVisible());
+    }
+
+    void everyToolButtonListAndFieldHasAName() {
+        TempDir dir;
+        dir.write("a1");
+        ShowAndList(dir);
+        QList<QWidget*> named;
+        for (QWidget* w : W->findChildren<QWidget*>()) {
+            if (w == W->ClipBuf || !w->isVisible())
+                continue;
+            if (qobject_cast<QToolButton*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
+                named << w;
+        }
+        // Four tool buttons, two lists, three fields, two boxes (whose fields count too).
+        QVERIFY2(named.size() >= 11, qPrintable(QString::number(named.size())));
+        for (QWidget* w : named) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(a);
+            // An editable box's own field is named by its box.
+            if (qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            QVERIFY2(!a->text(QAccessible::Name).isEmpty(),
+                     qPrintable(QStringLiteral("%1 %2").arg(
+                         QString::fromLatin1(w->metaObject()->className()), w->objectName())));
+        }
+    }
+
+    void aLongNameKeepsItsNewNameInView() {
+        TempDir dir;
+        const char* name = "IMG_a_very_long_name_that_a_camera_or_a_download_gave_0001.JPG";
+        dir.write(name);
+        ShowAndList(dir);
+        QListView* list = W->FileListBox;
+        const int shown = list->viewport()->width();
+        const QFontMetrics fm(list->font());
+        QVERIFY(fm.horizontalAdvance(QString::fromLatin1(name)) > shown);
+        const QImage plain = Shot();
+        Type(W->TxtFindMask, QStringLiteral("IMG_"));
+        Type(W->TxtReplaceMask, QStringLiteral("X_"));
+        const QImage withX = Shot();
+        // Another new name changes what the pane shows: the new name is in view.
+        Type(W->TxtReplaceMask, QStringLiteral("W_"));
+        QVERIFY(withX != Shot());
+        // The preview off: the list is drawn as it was without one.
+        W->MnuOptPreview->trigger();
+        QCOMPARE(Shot(), plain);
+        // The old name gives way first; the new one is cut only when even a
+        // few letters of the old would not leave it room.
+        struct Case {
+            int oldWidth, newWidth, fixed, least, room;
+            TPreviewRowFit want;
+        };
+        const Case cases[] = {
+            {100, 80, 20, 30, 300, {100, 80}},  // room for all
+            {400, 80, 20, 30, 250, {150, 80}},  // the old name cut, the new one whole
+            {400, 200, 20, 30, 220, {30, 170}}, // the old name at its least, the new one cut
+            {20, 80, 20, 30, 110, {20, 70}},    // a short old name is not widened
+            {400, 80, 20, 30, 40, {30, 0}},     // nothing left for the new name
+        };
+        for (const Case& c : cases) {
+            const TPreviewRowFit got =
+                FitPreviewRow(c.oldWidth, c.newWidth, c.fixed, c.least, c.room);
+            QCOMPARE(got.OldWidth, c.want.OldWidth);
+            QCOMPARE(got.NewWidth, c.want.NewWidth);
+        }
+    }
+
+    void newNamesFailuresAndButtonPicturesReadInEveryPalette() {
+        const QPalette original = QApplication::palette();
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        const auto make = [](QColor base, QColor text, QColor placeholder, QColor button,
+                             QColor highlight) {
+            QPalette p;
+            for (auto role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase})
+                p.setColor(role, base);
+            for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                p.setColor(role, text);
+            p.setColor(QPalette::PlaceholderText, placeholder);
+            p.setColor(QPalette::Button, button);
+            p.setColor(QPalette::Highlight, highlight);
+            p.setColor(QPalette::HighlightedText, base);
+            return p;
+        };
+        const struct {
+            const char* name;
+            QPalette palette;
+        } palettes[] = {
+            {"light (Fusion)", fusion->standardPalette()},
+            // Fusion with a dark palette as dark themes give it: a grey
+            // placeholder that reads only 3.7:1.
+            {"dark", make(QColor(0x35, 0x35, 0x35), Qt::white, QColor(0x8a, 0x8a, 0x8a),
+                          QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x82, 0xda))},
+            {"high contrast black", make(Qt::black, Qt::white, QColor(0x60, 0x60, 0x60), Qt::black,
+                                         QColor(0x1a, 0xeb, 0xff))},
+            {"high contrast white", make(Qt::white, Qt::black, QColor(0xb0, 0xb0, 0xb0), Qt::white,
+                                         QColor(0x37, 0x00, 0x6e))},
+        };
+        TempDir dir;
+        for (const char* n : {"a1", "a2", "b2"})
+            dir.write(n);
+        ShowAndList(dir);
+        Type(W->TxtFindMask, QStringLiteral("a"));
+        Type(W->TxtReplaceMask, QStringLiteral("b"));
+        QVERIFY(Fails("a2"));
+        const QFontMetrics fm(W->FileListBox->font());
+        // The new name's strip of a row: after the old name and the arrow.
+        const int from = fm.horizontalAdvance(QStringLiteral("a1 \u2192 ")) + 2;
+        const int to = from + fm.horizontalAdvance(QStringLiteral("b1"));
+        for (const auto& [name, palette] : palettes) {
+            QApplication::setPalette(palette);
+            QCoreApplication::processEvents();
+            const QPalette used = W->FileListBox->palette();
+            const QColor base = used.color(QPalette::Base);
+            const QColor failure = Data("a2", Qt::ForegroundRole).value<QColor>();
+            QVERIFY2(ContrastRatio(failure, base) >= MinTextContrast, name);
+            QVERIFY2(ContrastRatio(PreviewColorsFor(used).NewName, base) >= MinTextContrast, name);
+            // As drawn: the new name of a1, and the failing row.
+            QVERIFY2(BestContrastIn("a1", from, to) >= MinTextContrast, name);
+            QVERIFY2(BestContrastIn("a2", 0, to) >= MinTextContrast, name);
+            // The Font button's letter on its button face.
+            const QImage letter = W->BtnFont->icon().pixmap(16, 16).toImage();
+            const QColor face = W->BtnFont->palette().color(QPalette::Button);
+            double best = 1.0;
+            for (int y = 0; y < letter.height(); ++y) {
+                for (int x = 0; x < letter.width(); ++x) {
+                    if (letter.pixelColor(x, y).alpha() > 200)
+                        best = std::max(best, ContrastRatio(letter.pixelColor(x, y), face));
+                }
+            }
+            QVERIFY2(best >= MinTextContrast, name);
+        }
+        QApplication::setPalette(original);
+    }
+
+    void theListFollowsChangesOnDiskKeepingSelectionAndScroll() {
+        TempDir dir;
+        for (int i = 1; i <= 40; ++i)
+            dir.write("a" + std::to_string(i));
+        ShowAndList(dir);
+        Type(W->TxtFindMask, QStringLiteral("a"));
+        Type(W->TxtReplaceMask, QStringLiteral("b"));
+        QCOMPARE(Summary(), QStringLiteral("40 of 40 files will be renamed"));
+        W->FileListBox->SetSelected(Row("a2"), true);
+        W->FileListBox->SetSelected(Row("a30"), true);
+        W->FileListBox->verticalScrollBar()->setValue(5);
+        QSignalSpy reads(W->FileListBox, &TFileListBox::FileListRead);
+        QSignalSpy changes(W->FileListBox, &TFileListBox::FolderChanged);
+
+        // Another program takes b2 and removes a30 (selected) and a31.
+        dir.write("b2");
+        QVERIFY(::unlink((dir / "a30").c_str()) == 0);
+        QVERIFY(::unlink((dir / "a31").c_str()) == 0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Summary(), QStringLiteral("0 of 39 files will be renamed, 1 will fail"), 1000);
+        QVERIFY(Fails("a2"));
+        QCOMPARE(Row("a30"), -1);
+        QVERIFY(Row("b2") >= 0);
+        QCOMPARE(W->FileListBox->SelCount(), 1);
+        QVERIFY(W->FileListBox->Selected(Row("a2")));
+        QCOMPARE(W->FileListBox->verticalScrollBar()->value(), 5);
+        QCOMPARE(reads.count(), 0); // followed name by name, not read again
+
+        // A burst: two hundred files at once come as few updates, each name in its place.
+        changes.clear();
+        for (int i = 100; i < 300; ++i)
+            dir.write("c" + std::to_string(i));
+        QTRY_COMPARE_WITH_TIMEOUT(W->FileListBox->Count(), 239, 2000);
+        QTest::qWait(2 * TFolderWatch::LatestMs);
+        QVERIFY2(changes.count() <= 5, qPrintable(QString::number(changes.count())));
+        QCOMPARE(reads.count(), 0);
+        // In the order a fresh read of the folder gives.
+        const QStringList names = test::ListedNames(W->FileListBox);
+        std::vector<std::string> bytes;
+        for (const QString& name : names)
+            bytes.push_back(name.toStdString());
+        QStringList sorted;
+        for (const TDirEntry& e : MakeSortedEntries(bytes))
+            sorted << e.text;
+        QCOMPARE(names, sorted);
+
+        // Hidden names and folders are not listed, but a folder still takes a new name.
+        W->FileListBox->UnselectAll();
+        dir.write(".hidden");
+        dir.mkdir("b3");
+        QTRY_VERIFY_WITH_TIMEOUT(Fails("a3"), 1000);
+        QCOMPARE(W->FileListBox->Count(), 239);
+
+        // Rename follows the folder as it is now: a2 fails, a1 goes.
+        W->FileListBox->UnselectAll();
+        W->FileListBox->SetSelected(Row("a1"), true);
+        W->FileListBox->SetSelected(Row("a2"), true);
+        Dlg.Answers = {mrYes};
+        QTest::mouseClick(W->BtnRename, Qt::LeftButton);
+        QCOMPARE(Dlg.Questions.size(), size_t(1));
+        QVERIFY(Dlg.Questions[0].Msg.contains(QStringLiteral("/a2\rto b2\r")));
+        QCOMPARE(dir.read("b1"), std::string("x"));
+    }
+
+    void atTwentyPointsNothingIsCut() {
+        TempDir dir;
+        for (const char* n : {"IMG_5", "IMG_6", "P_6"})
+            dir.write(n);
+        ShowAndList(dir);
+        QFont big = W->FontDialog->Font();
+        big.setPointSize(20);
+        W->FontDialog->SetFont(big);
+        W->ApplyFont();
+        Type(W->TxtFindMask, QStringLiteral("IMG_"));
+        Type(W->TxtReplaceMask, QStringLiteral("P_"));
+        Focus("IMG_6");
+        const QFontMetrics fm(big);
+        QListView* list = W->FileListBox;
+        QVERIFY(list->visualRect(list->model()->index(0, 0)).height() >= fm.height());
+        QVERIFY(W->LblPreview->height() >= fm.height());
+        QCOMPARE(W->LblPreview->font().pointSize(), 20);
+        QCOMPARE(W->LblFileStatus->font().pointSize(), 20);
+        QVERIFY(W->LblFileStatus->height() >= fm.height());
+        QVERIFY(W->LblFileStatus->isVisible());
+        // The summary's strip grew: no control of the panel lies over it.
+        for (QWidget* w : W->PnlDialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w != W->LblPreview && w->isVisible())
+                QVERIFY2(!w->geometry().intersects(W->LblPreview->geometry()),
+                         w->metaObject()->className());
+        }
+        QVERIFY(W->PnlDialog->rect().contains(W->LblPreview->geometry()));
     }
 
     void followsMaskFontAndShowsOddBytesEscaped() {

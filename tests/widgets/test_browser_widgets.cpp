@@ -188,6 +188,9 @@ private slots:
         QCOMPARE(p.Texts(), (QStringList{"A.TXT", "b.txt", "bad\\xff.txt", "dangling", "noext"}));
         QCOMPARE(p.files->Item(2), std::string("bad\xff.txt"));
         QCOMPARE(p.edit->text(), QStringLiteral("*.*"));
+        // A name that several patterns match (they ignore case) is listed once.
+        p.files->SetMask(QStringLiteral("*.txt;*.TXT;b*"));
+        QCOMPARE(p.Texts(), (QStringList{"A.TXT", "b.txt", "bad\\xff.txt"}));
     }
 
     void filterBoxEntriesAndTheirMasks() {
