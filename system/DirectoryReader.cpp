@@ -137,7 +137,7 @@ QCollator ListCollator(const QLocale& locale) {
 }
 
 // The C locale's collator compares code points and ignores neither case nor
-// numbers: there the texts are folded and compared by NaturalCompare.
+// numbers: there the texts are folded and ordered by NaturalSortKey.
 bool IsPlainLocale(const QLocale& locale) {
     return locale.language() == QLocale::C;
 }
@@ -162,10 +162,12 @@ std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names,
 
     const std::size_t n = names.size();
     std::vector<TDirEntry> entries(n);
+    // Keys are built once per name; comparing them is far cheaper than a
+    // locale-aware comparison of the texts at every step of the sort.
     std::vector<QCollatorSortKey> keys;
-    std::vector<QString> folded;
+    std::vector<std::string> plainKeys;
     if (plain)
-        folded.reserve(n);
+        plainKeys.reserve(n);
     else
         keys.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -174,16 +176,14 @@ std::vector<TDirEntry> MakeSortedEntries(std::vector<std::string> names,
         if (i < inodes.size())
             entries[i].inode = inodes[i];
         if (plain)
-            folded.push_back(entries[i].text.toCaseFolded());
+            plainKeys.push_back(NaturalSortKey(entries[i].text.toCaseFolded()));
         else
             keys.push_back(collator.sortKey(entries[i].text));
     }
-    // Keys are built once per name; comparing them is far cheaper than a
-    // locale-aware comparison of the texts at every step of the sort.
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int c = plain ? NaturalCompare(folded[a], folded[b]) : keys[a].compare(keys[b]);
+        const int c = plain ? plainKeys[a].compare(plainKeys[b]) : keys[a].compare(keys[b]);
         if (c != 0)
             return c < 0;
         return entries[a].name < entries[b].name;

@@ -1,5 +1,7 @@
 #include "NaturalOrder.h"
 
+#include <algorithm>
+
 namespace tamvolo {
 namespace {
 
@@ -7,49 +9,47 @@ bool IsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// The digit run starting at i: its end, and its start past leading zeros.
-struct TRun {
-    qsizetype Significant;
-    qsizetype End;
-};
-
-TRun DigitRun(const QString& s, qsizetype i) {
-    while (i + 1 < s.size() && s[i] == u'0' && IsDigit(s[i + 1]))
+// A run of digits as the key holds it: '0', which orders a digit against any
+// other character as the run's first digit would, then the number of
+// significant digits in two bytes, high first (more digits is the larger
+// number), then those digits. A run of zeros keeps one.
+void AppendDigitRun(const QString& text, qsizetype& i, std::string& key) {
+    while (i + 1 < text.size() && text[i] == u'0' && IsDigit(text[i + 1]))
         ++i;
     qsizetype end = i;
-    while (end < s.size() && IsDigit(s[end]))
+    while (end < text.size() && IsDigit(text[end]))
         ++end;
-    return {i, end};
+    const std::size_t length = std::size_t(std::min<qsizetype>(end - i, 0xFFFF));
+    key += '0';
+    key += char(length >> 8);
+    key += char(length & 0xFF);
+    for (qsizetype k = i; k < end; ++k)
+        key += char(text[k].unicode());
+    i = end;
 }
 
 } // namespace
 
-int NaturalCompare(const QString& a, const QString& b) {
-    qsizetype i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (IsDigit(a[i]) && IsDigit(b[j])) {
-            const TRun x = DigitRun(a, i), y = DigitRun(b, j);
-            // More significant digits is the larger number; as many, the
-            // first differing digit decides.
-            const qsizetype lengthX = x.End - x.Significant, lengthY = y.End - y.Significant;
-            if (lengthX != lengthY)
-                return lengthX < lengthY ? -1 : 1;
-            for (qsizetype k = 0; k < lengthX; ++k) {
-                if (a[x.Significant + k] != b[y.Significant + k])
-                    return a[x.Significant + k] < b[y.Significant + k] ? -1 : 1;
-            }
-            i = x.End;
-            j = y.End;
-            continue;
-        }
-        if (a[i] != b[j])
-            return a[i] < b[j] ? -1 : 1;
-        ++i;
-        ++j;
+std::string NaturalSortKey(const QString& text) {
+    std::string key;
+    key.reserve(std::size_t(text.size()) + 8);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype start = i;
+        while (i < text.size() && !IsDigit(text[i]))
+            ++i;
+        // UTF-8 keeps the order of code points in its bytes, and none of a
+        // character other than a digit is a digit's byte.
+        if (i > start)
+            key += QStringView(text).mid(start, i - start).toUtf8().toStdString();
+        if (i < text.size())
+            AppendDigitRun(text, i, key);
     }
-    if (i < a.size())
-        return 1;
-    return j < b.size() ? -1 : 0;
+    return key;
+}
+
+int NaturalCompare(const QString& a, const QString& b) {
+    return NaturalSortKey(a).compare(NaturalSortKey(b));
 }
 
 } // namespace tamvolo

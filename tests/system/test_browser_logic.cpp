@@ -167,6 +167,12 @@ TEST(NaturalOrder, ComparesDigitRunsAsNumbers) {
         {"", "a", -1},
         {"", "", 0},
         {"IMG_0001", "IMG_0002", -1},
+        // A digit against another character orders as the character '0' would.
+        {"a1", "a/", 1},
+        {"a1", "a:", -1},
+        {"a9", "a\xe9", -1}, // before a letter beyond ASCII
+        {"a01c", "a1b", 1},  // equal numbers: what follows decides
+        {"caf\xe9 2", "caf\xe9 10", -1},
         // Longer than any integer type: compared digit by digit.
         {"n99999999999999999999999", "n100000000000000000000000", -1},
         {"n100000000000000000000001", "n100000000000000000000000", 1},
