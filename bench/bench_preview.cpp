@@ -25,12 +25,14 @@ using tamvolo::bench::EnsureApplication;
 using tamvolo::bench::MakeScratchDir;
 using tamvolo::bench::RemoveTree;
 
-void BM_PreviewUpdate(benchmark::State& state) {
+// A window showing a scratch folder of n files "IMG_…", with settings from a
+// scratch store (the window loads them at its first show), the find prefix
+// typed; run(window, dir) is the measured part. Everything goes afterwards.
+template <typename Run> void WithPreviewWindow(benchmark::State& state, Run run) {
     EnsureApplication();
     char here[4096];
     if (!::getcwd(here, sizeof here))
         std::abort();
-    // The window loads its settings at its first show: from a scratch store.
     const std::string config = MakeScratchDir();
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     const std::string dir = MakeScratchDir();
@@ -48,14 +50,7 @@ void BM_PreviewUpdate(benchmark::State& state) {
         QApplication::processEvents();
         window.TxtFindMask->setText(QStringLiteral("IMG_"));
         QApplication::processEvents();
-        bool flip = false;
-        for (auto _ : state) {
-            // One typed character: every file gets another new name.
-            window.TxtReplaceMask->setText(flip ? QStringLiteral("Rome_")
-                                                : QStringLiteral("Roma_"));
-            flip = !flip;
-            QApplication::processEvents();
-        }
+        run(window, dir);
         state.counters["listed"] = window.FileListBox->Count();
         window.hide();
         tamvolo::FormShown = false;
@@ -68,31 +63,23 @@ void BM_PreviewUpdate(benchmark::State& state) {
     RemoveTree(config);
 }
 
-// A file made or removed by another program in a folder of n files, while
-// the preview is shown: the name looked at, the list and the folder's index
-// put right, the preview made again and the rows in view repainted. The
-// watch's own wait for a burst to end is left out.
-void BM_FolderChange(benchmark::State& state) {
-    EnsureApplication();
-    char here[4096];
-    if (!::getcwd(here, sizeof here))
-        std::abort();
-    const std::string config = MakeScratchDir();
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    const std::string dir = MakeScratchDir();
-    const int n = int(state.range(0));
-    char name[64];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(name, sizeof name, "IMG_%08x_%d.JPG", unsigned(i) * 2654435761u, i);
-        ::close(::open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644));
-    }
-    {
-        tamvolo::TMainWindow window;
-        window.show();
-        QApplication::processEvents();
-        window.DirectoryListBox->SetDirectory(dir);
-        QApplication::processEvents();
-        window.TxtFindMask->setText(QStringLiteral("IMG_"));
+void BM_PreviewUpdate(benchmark::State& state) {
+    WithPreviewWindow(state, [&state](tamvolo::TMainWindow& window, const std::string&) {
+        bool flip = false;
+        for (auto _ : state) {
+            // One typed character: every file gets another new name.
+            window.TxtReplaceMask->setText(flip ? QStringLiteral("Rome_")
+                                                : QStringLiteral("Roma_"));
+            flip = !flip;
+            QApplication::processEvents();
+        }
+    });
+}
+
+// Another program makes or removes one file in the folder while the preview
+// is shown; follow(window, name) brings the window up to date.
+template <typename Follow> void FolderChangeFollowedBy(benchmark::State& state, Follow follow) {
+    WithPreviewWindow(state, [&](tamvolo::TMainWindow& window, const std::string& dir) {
         window.TxtReplaceMask->setText(QStringLiteral("Rome_"));
         QApplication::processEvents();
         const std::string added = "IMG_added.JPG";
@@ -104,18 +91,27 @@ void BM_FolderChange(benchmark::State& state) {
             else
                 ::close(::open(path.c_str(), O_WRONLY | O_CREAT, 0644));
             there = !there;
-            window.FileListBox->FollowFolderChanges({added});
+            follow(window, added);
             QApplication::processEvents();
         }
-        state.counters["listed"] = window.FileListBox->Count();
-        window.hide();
-        tamvolo::FormShown = false;
-    }
-    QApplication::processEvents();
-    if (::chdir(here) != 0)
-        std::abort();
-    RemoveTree(dir);
-    RemoveTree(config);
+    });
+}
+
+// The change as the window follows it: the name looked at, the list and the
+// folder's index put right, the preview made again and the rows in view
+// repainted. The watch's own wait for a burst to end is left out.
+void BM_FolderChange(benchmark::State& state) {
+    FolderChangeFollowedBy(state, [](tamvolo::TMainWindow& window, const std::string& name) {
+        window.FileListBox->FollowFolderChanges({name});
+    });
+}
+
+// The same change followed by reading the whole folder again, as a watch that
+// only says "the folder changed" would have to.
+void BM_FolderReread(benchmark::State& state) {
+    FolderChangeFollowedBy(state, [](tamvolo::TMainWindow& window, const std::string&) {
+        window.FileListBox->RereadFileList();
+    });
 }
 
 // The dry run alone, over the same names, without the window.
@@ -153,3 +149,4 @@ void BM_DryRun(benchmark::State& state) {
 BENCHMARK(BM_DryRun)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewUpdate)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FolderChange)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FolderReread)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

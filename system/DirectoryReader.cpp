@@ -106,6 +106,14 @@ std::vector<std::string> ReadNames(const std::string& directory, TKind wanted, K
 
 } // namespace
 
+bool IsListedSubdirectory(const std::string& directory, const std::string& name) {
+    if (name.empty() || name[0] == '.')
+        return false;
+    // stat, not lstat: a link to a folder is listed as a folder, as a read lists it.
+    struct stat st {};
+    return ::stat((directory + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 TEntryLook LookAtEntry(const std::string& directory, const std::string& name) {
     TEntryLook look;
     const std::string path = directory + "/" + name;

@@ -32,6 +32,9 @@ std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::
 // names beginning with '.' left out; in the order the directory gives them.
 // Throws Exception when the directory cannot be read.
 std::vector<std::string> ReadSubdirectoryNames(const std::string& directory);
+// Whether one entry of a directory is listed among its subdirectories now:
+// one stat, no read of the directory.
+bool IsListedSubdirectory(const std::string& directory, const std::string& name);
 
 // Display texts for the names, then the list sorted by the user's locale
 // with letter case ignored and numbers compared as numbers; equal texts are

@@ -318,7 +318,7 @@ void TMainWindow::CreateSplitter(QWidget* client) {
 void TMainWindow::CreateFilePane(QWidget* client) {
     GrpFile = new QGroupBox(tr("F&iles"), client);
     GrpFile->resize(279, 210);
-    auto* fileDock = new TDockLayout(GrpFile, QMargins(2, 18, 2, 2));
+    auto* fileDock = new TDockLayout(GrpFile, GrpFileInset);
     PnlFileMask = Panel(GrpFile);
     PnlFileMask->resize(275, 41);
     PnlFileFilter = Panel(GrpFile);
@@ -371,6 +371,10 @@ void TMainWindow::NameControlsForScreenReaders() {
     DirectoryListBox->setAccessibleName(tr("Folders"));
     TxtFileMask->setAccessibleName(tr("File mask"));
     FilterComboBox->setAccessibleName(tr("File type"));
+    // A combo box is read by its value over AT-SPI, its caption coming from a
+    // label; this one has none shown, so a screen reader gets it as the
+    // description.
+    FilterComboBox->setAccessibleDescription(tr("File type"));
     DriveComboBox->setAccessibleName(tr("Drive"));
 }
 

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <optional>
@@ -188,6 +189,12 @@ public:
     static constexpr int MinOuterWidth = 565;
     static constexpr int MinOuterHeight = 420;
     static constexpr int MinPaneWidth = 275;
+    // The file list keeps room for this many rows of its font, whatever the
+    // font: the window's least height grows with it.
+    static constexpr int MinListRows = 3;
+    // The least outer size: the design's, or taller where the chosen font
+    // needs it (never taller than the tallest screen holds).
+    QSize MinOuterSize() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -232,6 +239,8 @@ private:
     void SetTabOrder();
     void FitFieldHeights();
     void FitPreviewLines();
+    // The status line at its tallest: three lines of its font.
+    int MaxPreviewLinesHeight() const;
     void NameControlsForScreenReaders();
     // The dark strokes of the buttons' pictures drawn in the palette's
     // button text colour, so that they read on any background.
@@ -254,6 +263,13 @@ private:
     // The wanted outer bounds made safe for the screens; the frame itself
     // once nothing is waiting.
     QRect FittedOuter() const;
+    // The outer height at which the file list holds MinListRows rows, with
+    // every other part at the height its font gives it.
+    int OuterHeightForListRows() const;
+    int FileRowHeight() const;
+    // After a change of font or of the tool bar: the window at least as tall
+    // as its parts need, its bottom kept on the screen.
+    void GrowToLeastHeight();
     QRect RequestedOuter() const;
     void SetOuterBounds(const QRect& outer);
     void ApplyOuterBounds();
@@ -264,6 +280,8 @@ private:
     void BoundsInPlace();
 
     TDockLayout* ClientDock = nullptr;
+    // The file pane's caption and frame, around its docked parts.
+    static constexpr QMargins GrpFileInset{2, 18, 2, 2};
     bool HintsShown = true;
     bool FirstShowDone = false;
     // Set at the first exposure: from then on the frame is watched.

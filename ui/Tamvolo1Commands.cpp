@@ -174,7 +174,9 @@ void TMainWindow::RenameFiles() {
     // The batch's own renames are not followed one by one: the list is read
     // again at its end.
     FileListBox->HoldFolderWatch(true);
+    DirectoryListBox->HoldFolderWatch(true);
     Batch.RenameFiles(inputs);
+    DirectoryListBox->HoldFolderWatch(false);
     FileListBox->HoldFolderWatch(false);
     ActiveProgress = nullptr;
     Running = false;

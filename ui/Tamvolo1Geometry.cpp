@@ -21,8 +21,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -123,8 +127,58 @@ QRect TMainWindow::FittedOuter() const {
     QList<QRect> areas;
     for (const QScreen* screen : QGuiApplication::screens())
         areas << screen->availableGeometry();
-    return FitOuterBounds(*WantedOuter, areas, QSize(MinOuterWidth, MinOuterHeight),
-                          NormalMargins.top());
+    return FitOuterBounds(*WantedOuter, areas, MinOuterSize(), NormalMargins.top());
+}
+
+QSize TMainWindow::MinOuterSize() const {
+    int tallest = 0;
+    for (const QScreen* screen : QGuiApplication::screens())
+        tallest = std::max(tallest, screen->availableGeometry().height());
+    const int forFont =
+        tallest > 0 ? std::min(OuterHeightForListRows(), tallest) : OuterHeightForListRows();
+    return QSize(MinOuterWidth, std::max(MinOuterHeight, forFont));
+}
+
+// Summed from the parts rather than read from the list's present height: the
+// panes are laid out only once the window shows, and the status line counts
+// at its tallest while hidden, as it comes with the first typed prefix and
+// grows with a long reason.
+int TMainWindow::OuterHeightForListRows() const {
+    const int filePane = GrpFileInset.top() + GrpFileInset.bottom() + PnlFileMask->height() +
+                         PnlFileFilter->height() + MaxPreviewLinesHeight() +
+                         2 * FileListBox->frameWidth() + MinListRows * FileRowHeight();
+    const int toolBar = ToolBar->isHidden() ? 0 : ToolBar->height();
+    const int client = menuBar()->sizeHint().height() + toolBar + filePane + PnlDialog->height();
+    return client + NormalMargins.top() + NormalMargins.bottom();
+}
+
+// A row as the list's style sizes an item of text in the list's font.
+int TMainWindow::FileRowHeight() const {
+    QStyleOptionViewItem item;
+    item.initFrom(FileListBox);
+    item.font = FileListBox->font();
+    item.fontMetrics = FileListBox->fontMetrics();
+    item.features = QStyleOptionViewItem::HasDisplay;
+    item.text = QStringLiteral("Ag_");
+    const QSize size = FileListBox->style()->sizeFromContents(QStyle::CT_ItemViewItem, &item,
+                                                              QSize(), FileListBox);
+    return std::max(size.height(), FileListBox->fontMetrics().height());
+}
+
+void TMainWindow::GrowToLeastHeight() {
+    const int least = MinOuterSize().height();
+    const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    QRect outer = RequestedOuter();
+    if (normal && (WantedOuter || isVisible()) && outer.height() < least) {
+        outer.setHeight(least);
+        // Grown downwards unless that takes the bottom off the screen.
+        const QScreen* onScreen = screen();
+        const QRect area = onScreen ? onScreen->availableGeometry() : QRect();
+        if (area.isValid() && outer.bottom() > area.bottom())
+            outer.moveTop(std::max(area.top(), area.bottom() + 1 - outer.height()));
+        SetOuterBounds(outer);
+    }
+    FormMinMaxInfo();
 }
 
 void TMainWindow::SetOuterBounds(const QRect& outer) {
@@ -236,6 +290,7 @@ bool TMainWindow::ToolBarVisible() const {
 void TMainWindow::SetToolBarVisible(bool visible) {
     ToolBar->setVisible(visible);
     ClientDock->Realign();
+    GrowToLeastHeight();
 }
 bool TMainWindow::ShowHint() const {
     return HintsShown;
@@ -257,8 +312,9 @@ void TMainWindow::SetIgnoreCase(bool checked) {
 void TMainWindow::FormMinMaxInfo() {
     // The smallest size is that of the whole frame; Qt limits the client area.
     const QMargins m = NormalMargins;
-    setMinimumSize(std::max(0, MinOuterWidth - m.left() - m.right()),
-                   std::max(0, MinOuterHeight - m.top() - m.bottom()));
+    const QSize least = MinOuterSize();
+    setMinimumSize(std::max(0, least.width() - m.left() - m.right()),
+                   std::max(0, least.height() - m.top() - m.bottom()));
     ArrangePanes();
 }
 
@@ -311,6 +367,7 @@ void TMainWindow::ApplyFont() {
     LblFileStatus->setFont(font);
     FitFieldHeights();
     FitPreviewLines();
+    GrowToLeastHeight();
 }
 
 // Edit fields and combo boxes take the height their font needs, as the
@@ -358,8 +415,13 @@ void TMainWindow::FitPreviewLines() {
     const int lines = LblFileStatus->text().isEmpty()
                           ? line
                           : LblFileStatus->heightForWidth(std::max(1, LblFileStatus->width()));
-    const int height = std::clamp(lines, line, 3 * line + m.top() + m.bottom());
+    const int height = std::clamp(lines, line, MaxPreviewLinesHeight());
     LblFileStatus->resize(LblFileStatus->width(), std::max(height, line + m.top() + m.bottom()));
+}
+
+int TMainWindow::MaxPreviewLinesHeight() const {
+    const QMargins m = LblFileStatus->contentsMargins();
+    return 3 * LblFileStatus->fontMetrics().height() + m.top() + m.bottom();
 }
 
 void TMainWindow::SyncHintButton() {

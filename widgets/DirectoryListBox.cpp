@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "FileListBox.h"
 #include "FileRoutines.h"
+#include "FolderWatch.h"
 #include "PathLabel.h"
 
 #include <QAbstractListModel>
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 
 namespace tamvolo {
 namespace {
@@ -112,6 +114,7 @@ struct TDirectoryListBox::TState {
     QLabel* label = nullptr;
     TFileListBox* fileList = nullptr;
     int itemHeight = 0;
+    TFolderWatch* watch = nullptr;
 };
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), State(new TState) {
@@ -125,6 +128,11 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), State
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     State->itemHeight = fontMetrics().height();
     State->directory = CurrentDirectory();
+    State->watch = new TFolderWatch(this);
+    connect(State->watch, &TFolderWatch::Changed, this,
+            [this](const std::set<std::string>& names, bool whole, bool) {
+                FollowSubfolders(names, whole);
+            });
     Rebuild();
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenEntry(index.row()); });
@@ -174,6 +182,9 @@ void TDirectoryListBox::RefreshDirectoryList() {
 
 void TDirectoryListBox::Rebuild() {
     const std::string& dir = State->directory;
+    // Changes from here on are followed; those of before are in the read.
+    State->watch->Watch(dir);
+    State->watch->Discard();
     std::vector<std::string> names;
     try {
         names = ReadSubdirectoryNames(dir);
@@ -181,10 +192,13 @@ void TDirectoryListBox::Rebuild() {
         // A directory that can no longer be read still shows where it is.
     }
     const int currentRow = int(PathAndAncestors(dir).size()) - 1;
-    if (State->builtValid && State->builtFor == dir && State->builtNames == names) {
-        setCurrentIndex(State->model->index(currentRow));
-        return;
-    }
+    if (!(State->builtValid && State->builtFor == dir && State->builtNames == names))
+        ShowSubfolders(std::move(names));
+    setCurrentIndex(State->model->index(currentRow));
+}
+
+void TDirectoryListBox::ShowSubfolders(std::vector<std::string> names) {
+    const std::string& dir = State->directory;
     State->builtFor = dir;
     State->builtNames = names;
     State->builtValid = true;
@@ -200,9 +214,54 @@ void TDirectoryListBox::Rebuild() {
     }
     for (TDirEntry& e : MakeSortedEntries(std::move(names)))
         rows.push_back({Join(dir, e.name), std::move(e.text), int(chain.size()), false});
-
     State->model->Replace(std::move(rows));
-    setCurrentIndex(State->model->index(currentRow));
+}
+
+void TDirectoryListBox::HoldFolderWatch(bool hold) {
+    if (hold)
+        State->watch->Hold();
+    else
+        State->watch->Release();
+}
+
+void TDirectoryListBox::FollowSubfolders(const std::set<std::string>& names, bool whole) {
+    const std::string& dir = State->directory;
+    std::vector<std::string> now;
+    if (whole) {
+        try {
+            now = ReadSubdirectoryNames(dir);
+        } catch (const Exception&) {
+        }
+    } else {
+        std::set<std::string> listed(State->builtNames.begin(), State->builtNames.end());
+        for (const std::string& name : names) {
+            if (IsListedSubdirectory(dir, name))
+                listed.insert(name);
+            else
+                listed.erase(name);
+        }
+        now.assign(listed.begin(), listed.end());
+    }
+    std::vector<std::string> before = State->builtNames;
+    std::sort(before.begin(), before.end());
+    std::vector<std::string> after = now;
+    std::sort(after.begin(), after.end());
+    if (State->builtValid && State->builtFor == dir && before == after)
+        return;
+    // The rows are made anew: the entry the user moved to and the scroll
+    // position are found again by path.
+    const QModelIndex focus = currentIndex();
+    const std::string focused =
+        focus.isValid() ? State->model->Rows[std::size_t(focus.row())].path : dir;
+    const int scrolled = verticalScrollBar()->value();
+    ShowSubfolders(std::move(now));
+    const auto& rows = State->model->Rows;
+    const auto at =
+        std::find_if(rows.begin(), rows.end(), [&](const TDirRow& r) { return r.path == focused; });
+    const int row =
+        at != rows.end() ? int(at - rows.begin()) : int(PathAndAncestors(dir).size()) - 1;
+    setCurrentIndex(State->model->index(row));
+    verticalScrollBar()->setValue(scrolled);
 }
 
 void TDirectoryListBox::Announce() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QListView>
+#include <set>
 #include <string>
+#include <vector>
 
 class QLabel;
 
@@ -29,6 +31,14 @@ public:
     // list (which reads only when it differs) and refits the label.
     void RefreshDirectoryList();
 
+    // Subfolders that other programs make, remove or rename in the current
+    // directory are followed as they come, the focused entry and the scroll
+    // position kept. While held (a rename batch runs), changes wait.
+    void HoldFolderWatch(bool hold);
+    // The names of the current directory that changed: each is looked at once.
+    // whole: the changes are not known name by name; the directory is read.
+    void FollowSubfolders(const std::set<std::string>& names, bool whole);
+
 signals:
     // The list moved to another directory (not sent by a refresh).
     void DirectoryChanged();
@@ -44,6 +54,8 @@ protected:
 
 private:
     void Rebuild();
+    // The rows for the current directory with these subfolders, in any order.
+    void ShowSubfolders(std::vector<std::string> names);
     void Announce();
     void FitLabel();
     void OpenEntry(int row);

@@ -8,6 +8,7 @@ location, drives it with keys and mouse events only, and checks what ended up
 on disk, on the clipboard and in the settings store.
 """
 
+import json
 import os
 import signal
 import subprocess
@@ -16,8 +17,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from xsession import (JourneyFailure, XSession, dword, fail, parse_store,  # noqa: E402
-                      read_store_text, store_section, wait_until)
+from xsession import (JourneyFailure, JourneySkipped, XSession, dword, fail,  # noqa: E402
+                      parse_store, read_store_text, store_section, wait_until)
 
 
 # Below the test runner's limit, so a stuck journey still cleans up after itself.
@@ -729,27 +730,43 @@ def ink_rows(s, box):
             [count > 0 for count in light])
 
 
+def ink_clusters(ink, first, last):
+    """Runs of text ink between two pixel rows, a gap of a few rows (between a
+    letter and the underscore below it) not splitting a run."""
+    runs = []
+    for i in range(first, last + 1):
+        if not ink[i]:
+            continue
+        if runs and i - runs[-1][1] <= 8:
+            runs[-1][1] = i
+        else:
+            runs.append([i, i])
+    return runs
+
+
 def large_font(s):
-    """At 20 pt each row of the list is as high as its text needs: the
-    underscores are not cut off."""
-    # A window tall enough for a few rows of this size (the default one
-    # leaves the file list almost no room at 20 pt).
-    bounds = (200, 100, 565, 640, 275)
-    write_store(s, {"Position": {k: f"dword:{v:08x}" for k, v in
-                                 zip(("Left", "Top", "Width", "Height", "DirWidth"), bounds)},
-                    "Font": {"Size": "dword:00000014"}})
+    """At 20 pt, in the window of the default size, the file list still shows
+    several whole rows, each as high as its text needs: the underscores are
+    not cut off."""
+    write_store(s, {"Font": {"Size": "dword:00000014"}})
     for n in ("I", "I_", "I__"):
         s.put(n)
     start(s)
     s.wait_focus(s.main_window)
+    # The preview on, so that the status line under the list takes its room too.
+    set_field(s, "alt+f", "I")
+    set_field(s, "alt+r", "J")
     # To the file list (the folder list, then four controls on) and select every row.
     s.key("alt+p", "Tab", "Tab", "Tab", "Tab", "ctrl+a")
     time.sleep(0.5)
     x, y = s.client_origin(s.main_window)
     out = s.x(["xwininfo", "-id", str(s.main_window)])
     height = int(out.split("Height:")[1].split()[0])
+    # Taller than the default window: it grew with the font, and stays on the screen.
+    expect(height > 420, f"the window kept {height} pixels of height at 20 pt")
+    expect(y + height <= s.SCREEN[1], f"the window reaches below the screen: {y} + {height}")
     # The left part of the file list's rows, from the tool bar down to the lower panel.
-    box = (x + LIST_X - 28, y + 30, 60, height - 30 - 140)
+    box = (x + LIST_X - 28, y + 30, 60, height - 30 - 200)
 
     def selected_band():
         highlight, ink = ink_rows(s, box)
@@ -758,9 +775,16 @@ def large_font(s):
     rows, ink = wait_until(selected_band, 10, "the selected rows")
     top, bottom = rows[0], rows[-1]
     expect(len(rows) == bottom - top + 1, f"the selection is not one band: {rows}")
+    # Three rows of text, evenly spaced, all within the band: the list has
+    # room for all three, none cut off at its lower edge.
+    texts = ink_clusters(ink, top, bottom)
+    expect(len(texts) == 3, f"{len(texts)} rows of text in the selection: {texts}")
     pitch = (bottom - top + 1) / 3
     # 20 pt at 96 pixels per inch is 27 pixels.
     expect(pitch >= 27, f"rows of {pitch} pixels at 20 pt")
+    steps = [texts[k + 1][0] - texts[k][0] for k in range(2)]
+    expect(all(abs(step - pitch) <= 2 for step in steps),
+           f"rows {steps} pixels apart in a band of {pitch} pixels per row: the list is cut")
     spans = []
     for k in range(3):
         first, last = int(top + k * pitch), int(top + (k + 1) * pitch) - 1
@@ -770,6 +794,65 @@ def large_font(s):
         spans.append(marks[-1] - marks[0])
     # "I_" reaches lower than "I": its underscore is drawn below the baseline.
     expect(spans[1] > spans[0] and spans[2] > spans[0], f"underscores cut: ink spans {spans}")
+    close_and_wait(s)
+
+
+# The system's Python, which has pyatspi (the one running the journeys may not).
+ATSPI_PYTHON = "/usr/bin/python3"
+ATSPI_TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_tree.py")
+
+
+def accessible_tree(s):
+    """The program's accessibility tree as a screen reader reads it."""
+    if not os.path.exists(ATSPI_PYTHON):
+        raise JourneySkipped(f"{ATSPI_PYTHON} is missing")
+    r = subprocess.run([ATSPI_PYTHON, ATSPI_TREE, "Tamvolo", "15"], env=s.env,
+                       capture_output=True, timeout=60)
+    err = r.stderr.decode(errors="replace")
+    if r.returncode == 3:
+        raise JourneySkipped(f"the accessibility bus cannot be read: {err}")
+    expect(r.returncode == 0, f"the accessibility tree could not be read ({r.returncode}): {err}")
+    return json.loads(r.stdout)
+
+
+def screen_reader(s):
+    """Over the accessibility bus, as a screen reader hears the window: every
+    control it can reach has a name, and each file of the list says its new
+    name or why it cannot be renamed."""
+    s.start_session_bus()
+    for n in ("IMG_1", "IMG_2", "P_2"):
+        s.put(n)
+    start(s)
+    set_field(s, "alt+f", "IMG_")
+    set_field(s, "alt+r", "P_")
+    spoken = {"IMG_1: new name P_1", "IMG_2: Cannot rename: P_2 already exists"}
+
+    def told():
+        tree = accessible_tree(s)
+        items = {n["name"] for n in tree if n["role"] == "list item" and n["showing"]}
+        return tree if spoken <= items else None
+    tree = wait_until(told, 20, f"list items telling {spoken}", interval=0.5)
+    shown = [n for n in tree if n["showing"]]
+
+    def heard(n):
+        return n["name"] or ", ".join(n["labelled_by"]) or n["description"]
+    for role in ("push button", "toggle button", "check box", "radio button", "list", "text",
+                 "combo box"):
+        for n in (n for n in shown if n["role"] == role):
+            expect(heard(n).strip(), f"a {role} without a name: {n}")
+    names = {n["name"] for n in shown}
+    for wanted in ("Exit", "Hints", "Font", "About", "Files", "Folders", "File mask",
+                   "Find Prefix", "Replace Prefix"):
+        expect(wanted in names, f"nothing named {wanted!r} on the accessibility bus")
+    # A combo box's name is its value: its caption comes as the node that
+    # labels it or, where no caption is shown, as its description.
+    boxes = [", ".join(n["labelled_by"]) or n["description"]
+             for n in shown if n["role"] == "combo box"]
+    for wanted in ("Drive", "File type"):
+        expect(wanted in boxes, f"no combo box told as {wanted!r}: {boxes}")
+    # The file that keeps its name is told by its name alone.
+    items = [n["name"] for n in shown if n["role"] == "list item"]
+    expect("P_2" in items, f"the file list's items: {items}")
     close_and_wait(s)
 
 
@@ -832,7 +915,11 @@ JOURNEYS = {f.__name__: f for f in (case_choices, open_at_folder, taken_names, n
                                     clipboard_copy, settings_restore, damaged_store,
                                     store_refuses_writes, keyboard_commands, slow_answer,
                                     repeated_starts, maximise_restore, preview_summary,
-                                    live_folder, large_font, cancel_and_undo)}
+                                    live_folder, large_font, screen_reader, cancel_and_undo)}
+
+
+# The exit status of a journey the machine cannot run (the test runner's skip).
+SKIPPED = 77
 
 
 def give_up(signum, _frame):
@@ -851,6 +938,8 @@ def main():
         with XSession(sys.argv[1]) as s:
             try:
                 JOURNEYS[sys.argv[2]](s)
+            except JourneySkipped:
+                raise
             except BaseException:
                 shot = os.path.join(os.getcwd(), f"e2e-{sys.argv[2]}-failure.png")
                 s.x(["import", "-window", "root", shot], check=False)
@@ -861,6 +950,9 @@ def main():
     except JourneyFailure as e:
         print(f"FAIL {sys.argv[2]}: {e}", file=sys.stderr)
         sys.exit(1)
+    except JourneySkipped as e:
+        print(f"SKIP {sys.argv[2]}: {e}")
+        sys.exit(SKIPPED)
     print(f"PASS {sys.argv[2]} in {time.monotonic() - started:.1f} s")
 
 

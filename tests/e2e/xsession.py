@@ -16,6 +16,10 @@ import tempfile
 import time
 
 
+class JourneySkipped(Exception):
+    """The machine lacks what a journey needs; it says what."""
+
+
 class JourneyFailure(Exception):
     pass
 
@@ -97,6 +101,8 @@ class XSession:
         self.app_log = os.path.join(self.root, "app.log")
         self.env = None
         self.main_window = None
+        # Servers a journey starts beside the program (a session bus), ended with the session.
+        self.helpers = []
 
     # --- the session -----------------------------------------------------------
 
@@ -176,6 +182,24 @@ class XSession:
         wait_until(wm_ready, 20, "the window manager")
         self.settle_keyboard()
 
+    def start_session_bus(self):
+        """A private D-Bus session bus for the program and the tools that talk
+        to it, with the accessibility bridge on: screen readers reach the
+        program's accessibility tree through it."""
+        if not shutil.which("dbus-daemon"):
+            raise JourneySkipped("dbus-daemon is not installed (package dbus)")
+        log = open(os.path.join(self.root, "dbus.log"), "wb")
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               env=self.env, stdout=subprocess.PIPE, stderr=log)
+        self.helpers.append(bus)
+        ready, _, _ = select.select([bus.stdout], [], [], 15)
+        address = bus.stdout.readline().decode().strip() if ready else ""
+        if not address:
+            raise JourneySkipped("the session bus did not start: see dbus.log")
+        self.env = dict(self.env, DBUS_SESSION_BUS_ADDRESS=address,
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.env.pop("NO_AT_BRIDGE", None)
+
     def settle_keyboard(self):
         """The first synthetic key moves the server's keyboard to the XTEST
         device, and the window manager drops and retakes its key bindings when
@@ -198,7 +222,7 @@ class XSession:
             wait_until(acted, 10, "the window manager to take its key bindings")
 
     def close(self):
-        for p in (self.proc, self.wm, self.xvfb):
+        for p in (self.proc, *self.helpers, self.wm, self.xvfb):
             if p is not None and p.poll() is None:
                 p.send_signal(signal.SIGTERM)
                 try:

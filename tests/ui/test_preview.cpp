@@ -4,6 +4,7 @@
 #include "Colors.h"
 #include "DirectoryReader.h"
 #include "FileListBox.h"
+#include "FilterComboBox.h"
 #include "FolderWatch.h"
 #include "FontDialog.h"
 #include "RenamePreview.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -492,6 +494,29 @@ private slots:
                          w->metaObject()->className());
         }
         QVERIFY(W->PnlDialog->rect().contains(W->LblPreview->geometry()));
+
+        // The window, made at its default size, grew so that the list keeps
+        // room for its rows: a few of them, whole, beside the status line.
+        QTRY_VERIFY(list->viewport()->height() >=
+                    TMainWindow::MinListRows *
+                        list->visualRect(list->model()->index(0, 0)).height());
+        QVERIFY(W->height() > TMainWindow::MinOuterHeight);
+        for (QWidget* part : std::initializer_list<QWidget*>{W->PnlFileMask, W->PnlFileFilter,
+                                                             W->LblFileStatus, W->FileListBox})
+            QVERIFY2(W->GrpFile->rect().contains(part->geometry()),
+                     part->metaObject()->className());
+        QVERIFY(W->TxtFileMask->height() >= fm.height());
+        QVERIFY(W->FilterComboBox->height() >= fm.height());
+        QVERIFY(W->PnlFileMask->rect().contains(W->TxtFileMask->geometry()));
+        QVERIFY(W->PnlFileFilter->rect().contains(W->FilterComboBox->geometry()));
+        QVERIFY(W->centralWidget()->rect().contains(W->PnlDialog->geometry()));
+
+        // Back at the design font the window may be made small again.
+        QFont design = big;
+        design.setPixelSize(13);
+        W->FontDialog->SetFont(design);
+        W->ApplyFont();
+        QCOMPARE(W->MinOuterSize(), QSize(TMainWindow::MinOuterWidth, TMainWindow::MinOuterHeight));
     }
 
     void followsMaskFontAndShowsOddBytesEscaped() {

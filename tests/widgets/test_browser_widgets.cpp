@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -738,6 +739,51 @@ private slots:
         QVERIFY(p.DirTexts().contains("later"));
         QCOMPARE(p.Texts(), QStringList{"a.txt"});
         p.ExpectOn(dir.path());
+    }
+
+    void folderListFollowsSubfoldersMadeAndRemovedElsewhere() {
+        TempDir dir;
+        for (const char* n : {"alpha", "delta", "gone"})
+            dir.mkdir(n);
+        TPanes p(dir.path());
+        const QStringList chain = p.DirTexts().mid(0, p.DirTexts().indexOf("alpha"));
+        // The user moved the focus to a subfolder without opening it.
+        p.dirs->setCurrentIndex(p.dirs->model()->index(int(chain.size()) + 1, 0));
+        QCOMPARE(p.dirs->currentIndex().data().toString(), QStringLiteral("delta"));
+
+        // Another program: a folder made, one removed, one renamed, a link to
+        // a folder, a file and a hidden folder (neither listed).
+        dir.mkdir("beta");
+        QVERIFY(::rmdir((dir / "gone").c_str()) == 0);
+        QVERIFY(::rename((dir / "alpha").c_str(), (dir / "omega").c_str()) == 0);
+        QVERIFY(::symlink("delta", (dir / "linked").c_str()) == 0);
+        dir.write("file");
+        dir.mkdir(".hidden");
+        const QStringList expected = chain + QStringList{"beta", "delta", "linked", "omega"};
+        QTRY_COMPARE_WITH_TIMEOUT(p.DirTexts(), expected, 3000);
+        QCOMPARE(p.dirs->currentIndex().data().toString(), QStringLiteral("delta"));
+        p.ExpectOn(dir.path());
+
+        // The focused folder itself goes: the focus returns to the current one.
+        QVERIFY(::unlink((dir / "linked").c_str()) == 0);
+        QVERIFY(::rmdir((dir / "delta").c_str()) == 0);
+        const QStringList left = chain + QStringList{"beta", "omega"};
+        QTRY_COMPARE_WITH_TIMEOUT(p.DirTexts(), left, 3000);
+        QCOMPARE(p.dirs->currentIndex().row(), int(chain.size()) - 1);
+    }
+
+    void folderListKeepsItsScrollPositionWhenFollowing() {
+        TempDir dir;
+        for (int i = 0; i < 60; ++i)
+            dir.mkdir("sub" + std::to_string(100 + i));
+        TPanes p(dir.path());
+        QScrollBar* bar = p.dirs->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+        dir.mkdir("sub000");
+        QTRY_VERIFY_WITH_TIMEOUT(p.DirTexts().contains("sub000"), 3000);
+        QCOMPARE(bar->value(), scrolled);
     }
 
     void selectionFlagsStayInStepWithTheView() {
