@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 # xauth, which xvfb-run needs, and recommends are not installed below.
 # e2fsprogs (chattr) is essential on Debian 12 but not on Debian 13. The
 # session bus, the accessibility bus and pyatspi let a journey read the window
-# as a screen reader does.
+# as a screen reader does. weston and Qt's Wayland plugin let a journey run
+# the window under Wayland.
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
@@ -22,6 +23,7 @@ packages=(
     sshfs openssh-server openssh-client exfat-fuse exfatprogs fusefat dosfstools ntfs-3g e2fsprogs
     desktop-file-utils appstream dpkg-dev file man-db xdg-utils lintian
     dbus-daemon at-spi2-core python3-pyatspi
+    weston qt6-wayland
 )
 # From Debian 13 on, Qt's SVG plugins (the button pictures) are a package of
 # their own; before, libqt6svg6 held them.
