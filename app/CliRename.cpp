@@ -216,7 +216,7 @@ std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRenam
     std::size_t tried = 0;
     while (tried < plan.size() && counts.Stop == TStop::None) {
         output.Progress(tried);
-        const std::string& name = inputs.Items[plan[tried].Item];
+        const std::string name(inputs.Items[plan[tried].Item]);
         const std::string& newName = plan[tried].NewName;
         ++tried;
         bool failed = false;
@@ -314,7 +314,7 @@ int DryRun(const TRenameInputs& inputs, const std::vector<TFolderEntry>& snapsho
     const std::string impossible = lookup.RenameImpossibleReason();
     for (const TPreviewItem& item : preview.Items) {
         ++counts.Matched;
-        const std::string& name = inputs.Items[item.Index];
+        const std::string name(inputs.Items[item.Index]);
         if (counts.Stop != TStop::None) {
             ++counts.NotTried;
             continue;

@@ -8,6 +8,7 @@
 #include "DirectoryReader.h"
 #include "FileListBox.h"
 #include "FileMask.h"
+#include "NameCollation.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -17,6 +18,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <map>
+#include <numeric>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +32,7 @@ using tamvolo::bench::MakeScratchDir;
 using tamvolo::bench::RemoveTree;
 
 // n files, every other one matching "*.txt", in a scrambled order of names.
-std::string MakeFileDir(int n) {
+std::string MakeFileDirNow(int n) {
     const std::string dir = MakeScratchDir();
     char name[64];
     for (int i = 0; i < n; ++i) {
@@ -39,6 +42,32 @@ std::string MakeFileDir(int n) {
         ::close(::open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644));
     }
     return dir;
+}
+
+// The folders of files are made once per size and shared by the read and
+// its floor: a million files take long to make.
+std::string MakeFileDir(int n) {
+    static std::map<int, std::string> made;
+    static const bool cleanUp = [] {
+        std::atexit([] {
+            for (const auto& [count, dir] : made)
+                RemoveTree(dir);
+        });
+        return true;
+    }();
+    (void)cleanUp;
+    auto it = made.find(n);
+    if (it == made.end())
+        it = made.emplace(n, MakeFileDirNow(n)).first;
+    return it->second;
+}
+
+// The same sort the list makes, over names in a vector.
+void SortNames(std::vector<std::string>& names) {
+    std::vector<std::uint32_t> ids(names.size());
+    std::iota(ids.begin(), ids.end(), std::uint32_t{0});
+    tamvolo::SortByDisplayOrder(ids, [&](std::uint32_t i) { return std::string_view(names[i]); });
+    benchmark::DoNotOptimize(ids.data());
 }
 
 std::string MakeSubdirDir(int n) {
@@ -70,9 +99,13 @@ void BM_ListRead(benchmark::State& state) {
         benchmark::DoNotOptimize(list.Count());
     }
     state.counters["listed"] = list.Count();
+    // What the list holds per listed file: the folder's read and the rows.
+    const auto listing = list.Listing();
+    state.counters["held_B_per_file"] =
+        double(listing->Folder->MemoryBytes() + listing->Order.capacity() * 4) /
+        double(std::max<std::size_t>(listing->Count(), 1));
     list.hide();
     tamvolo::ChangeDirectory("/");
-    RemoveTree(dir);
 }
 
 void BM_ListFloor(benchmark::State& state) {
@@ -89,12 +122,10 @@ void BM_ListFloor(benchmark::State& state) {
                 names.emplace_back(e->d_name);
         }
         ::closedir(d);
-        const auto sorted = tamvolo::MakeSortedEntries(std::move(names));
-        listed = sorted.size();
-        benchmark::DoNotOptimize(sorted.data());
+        SortNames(names);
+        listed = names.size();
     }
     state.counters["listed"] = double(listed);
-    RemoveTree(dir);
 }
 
 void BM_RefreshDirectoryList(benchmark::State& state) {
@@ -127,8 +158,7 @@ void BM_DirFloor(benchmark::State& state) {
                 names.emplace_back(e->d_name);
         }
         ::closedir(d);
-        const auto sorted = tamvolo::MakeSortedEntries(std::move(names));
-        benchmark::DoNotOptimize(sorted.data());
+        SortNames(names);
     }
     RemoveTree(dir);
 }
@@ -175,7 +205,17 @@ void BM_SortFloor(benchmark::State& state) {
 
 BENCHMARK(BM_SortNames)->Arg(150000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortFloor)->Arg(150000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ListRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ListFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListRead)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ListFloor)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_RefreshDirectoryList)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirFloor)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -146,7 +146,7 @@ void BM_DryRun(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_DryRun)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DryRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewUpdate)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FolderChange)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FolderReread)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

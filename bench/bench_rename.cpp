@@ -146,8 +146,8 @@ void BM_JournalPlan(benchmark::State& state) {
     char name[64];
     for (int i = 0; i < n; ++i) {
         std::snprintf(name, sizeof name, "IMG_%06d.JPG", i);
-        in.Items.emplace_back(name);
-        plan.push_back({std::size_t(i), "Rome_" + in.Items.back().substr(4), 1000u + unsigned(i)});
+        in.Items.push_back(name);
+        plan.push_back({std::size_t(i), "Rome_" + std::string(name + 4), 1000u + unsigned(i)});
     }
     const int dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     std::string reason;

@@ -42,20 +42,26 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
             QCoreApplication::translate("tamvolo::TRenameBatch", "There are no files to rename"));
         return;
     }
-    TDirHandle dir;
-    Inputs = &inputs;
-    DirFd = dir.Get();
-    Caps = FolderCapabilitiesAt(DirFd);
-    const std::vector<TPlannedRename> plan = MakePlan();
-    if (!plan.empty() && KeepPlan(plan)) {
-        RenamedCount = 0;
-        const std::size_t tried = RunPlan(plan);
-        if (Observer)
-            Observer->Ended(tried, RenamedCount);
+    bool planned = false;
+    {
+        TDirHandle dir;
+        Inputs = &inputs;
+        DirFd = dir.Get();
+        Caps = FolderCapabilitiesAt(DirFd);
+        // The plan goes before the list is read again: at a million files it
+        // is as large as the list's own read.
+        const std::vector<TPlannedRename> plan = MakePlan();
+        planned = !plan.empty();
+        if (planned && KeepPlan(plan)) {
+            RenamedCount = 0;
+            const std::size_t tried = RunPlan(plan);
+            if (Observer)
+                Observer->Ended(tried, RenamedCount);
+        }
+        Inputs = nullptr;
+        DirFd = -1;
     }
-    Inputs = nullptr;
-    DirFd = -1;
-    if (plan.empty())
+    if (!planned)
         Ui.ShowMessage(
             QCoreApplication::translate("tamvolo::TRenameBatch", "No matching files found"));
     else
@@ -69,8 +75,8 @@ std::vector<TPlannedRename> TRenameBatch::MakePlan() const {
     for (std::size_t i = 0; i < in.Items.size(); ++i) {
         if (!TakesPart(in, i, noneSelected))
             continue;
-        const std::uint64_t inode = Observer ? PlannedInode(in, i, DirFd, Caps.DirReadInodes)
-                                             : (i < in.Inodes.size() ? in.Inodes[i] : 0);
+        const std::uint64_t inode =
+            Observer ? PlannedInode(in, i, DirFd, Caps.DirReadInodes) : KnownInode(in, i);
         plan.push_back({i, NewNameFor(in, in.Items[i]), inode});
     }
     return plan;
@@ -81,11 +87,12 @@ bool LookBeforeRename(const TFolderCapabilities& caps) {
 }
 
 std::uint64_t PlannedInode(const TRenameInputs& in, std::size_t i, int dirFd, bool listingInodes) {
-    if (listingInodes && i < in.Inodes.size() && in.Inodes[i] != 0)
-        return in.Inodes[i];
+    if (listingInodes) {
+        if (const std::uint64_t known = KnownInode(in, i))
+            return known;
+    }
     struct stat st {};
-    if (::fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, in.Items[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) ==
-        0)
+    if (::fstatat(dirFd >= 0 ? dirFd : AT_FDCWD, in.Items.CStr(i), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return st.st_ino;
     return 0;
 }
@@ -105,7 +112,7 @@ bool TRenameBatch::KeepPlan(const std::vector<TPlannedRename>& plan) {
 std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
     std::size_t done = 0;
     for (; done < plan.size(); ++done) {
-        const std::string& name = Inputs->Items[plan[done].Item];
+        const std::string name(Inputs->Items[plan[done].Item]);
         if (!Ui.Progress(done, plan.size(), name))
             break;
         if (!RenameOneFile(name, plan[done].NewName))

@@ -37,26 +37,27 @@ bool IsValidNewName(const std::string& name) {
 // keep a walk over 100,000 files free of an allocation per file.
 class TDryRun {
 public:
+    // visits: how many items the walk goes over at most; its tables are sized for them.
     TDryRun(const TRenameInputs& inputs, const TFolderIndex& folder, const TPathLookup& lookup,
-            const std::vector<std::int32_t>* itemPositions)
+            const std::vector<std::int32_t>* itemPositions, std::size_t visits)
         : In(inputs), Folder(folder), Lookup(lookup), ItemPositions(itemPositions),
-          Freed(folder.Entries().size(), 0) {
+          Freed(folder.Size(), 0) {
         Fold = lookup.FolderIgnoresCase();
         if (Fold)
             FoldFolder();
         TrackArrivals = Fold || ArrivalsCanMeet();
         if (TrackArrivals) {
-            Arrived.Reset(inputs.Items.size());
-            ArrivedFilter.Reset(inputs.Items.size());
+            Arrived.Reset(visits);
+            ArrivedFilter.Reset(visits);
         }
-        Out.Marks.reserve(inputs.Items.size());
-        ArrivedNames.reserve(inputs.Items.size());
+        Out.Marks.reserve(visits);
+        ArrivedNames.reserve(visits);
     }
 
-    TPreviewMarks Run() {
+    TPreviewMarks Run(std::size_t first, std::size_t end) {
         Impossible = !Lookup.RenameImpossibleReason().empty();
         const bool noneSelected = NoneSelected(In);
-        for (std::size_t i = 0; i < In.Items.size(); ++i) {
+        for (std::size_t i = first; i < std::min(end, In.Items.size()); ++i) {
             if (TakesPart(In, i, noneSelected))
                 Visit(i);
         }
@@ -112,7 +113,7 @@ private:
 
     // No earlier file can have arrived at a name the folder still holds, so a
     // listed name found in the folder at its read needs no lookup here.
-    void Locate(std::size_t index, const std::string& name) {
+    void Locate(std::size_t index, std::string_view name) {
         if (ItemPositions) {
             const std::int32_t pos = (*ItemPositions)[index];
             if (pos >= 0 && !Freed[std::size_t(pos)]) {
@@ -122,7 +123,7 @@ private:
             }
         }
         if (Fold) {
-            const std::string key = AnsiLowerCaseFileName(name);
+            const std::string key = AnsiLowerCaseFileName(std::string(name));
             const std::size_t hash = HashName(key);
             Here.ArrivedSlot = FindArrived(key, hash);
             Here.FolderPos = Here.ArrivedSlot >= 0 ? -1 : FindInFolder(name);
@@ -136,9 +137,13 @@ private:
     // Where the folder ignores letter case every name is looked up in one
     // case, among the folder's names kept in the same order in that case.
     void FoldFolder() {
-        std::vector<TFolderEntry> folded = Folder.Entries();
-        for (TFolderEntry& e : folded)
-            e.Name = AnsiLowerCaseFileName(e.Name);
+        const TFolderSnapshot& from = *Folder.Snapshot();
+        auto folded = std::make_shared<TFolderSnapshot>();
+        folded->Names.Reserve(from.Size(), 0);
+        for (std::size_t pos = 0; pos < from.Size(); ++pos)
+            folded->Names.Add(AnsiLowerCaseFileName(std::string(from.Names[pos])));
+        folded->Inodes = from.Inodes;
+        folded->Kinds = from.Kinds;
         Folded.emplace(std::move(folded));
     }
     long FindInFolder(std::string_view name) const {
@@ -147,7 +152,7 @@ private:
     }
 
     TPreviewOutcome Decide(TPreviewMark& mark, std::size_t index) {
-        const std::string& name = In.Items[index];
+        const std::string_view name = In.Items[index];
         Locate(index, name);
         // The batch passes over a name that is gone or is a folder.
         const bool exists =
@@ -176,7 +181,7 @@ private:
         return IntoOtherFolder(mark, *target, parent, base);
     }
 
-    TPreviewOutcome IntoFolder(TPreviewMark& mark, const std::string& name,
+    TPreviewOutcome IntoFolder(TPreviewMark& mark, std::string_view name,
                                std::string_view newName) {
         // Checked before the folder's permissions, as the system does.
         if (newName == name)
@@ -243,12 +248,12 @@ private:
 
     // Why the folder or the file itself refuses a rename the names allow;
     // Renamed when nothing does.
-    TPreviewOutcome Refusal(const std::string& name) {
+    TPreviewOutcome Refusal(std::string_view name) {
         if (!HereWritable())
             return TPreviewOutcome::FolderRefuses;
         if (Impossible)
             return TPreviewOutcome::NoSafeRename;
-        switch (Lookup.FileProtection(name)) {
+        switch (Lookup.FileProtection(std::string(name))) {
         case TPathLookup::TProtection::Immutable:
             return TPreviewOutcome::FileImmutable;
         case TPathLookup::TProtection::Sticky:
@@ -363,23 +368,45 @@ bool IsFailure(TPreviewOutcome outcome) {
     }
 }
 
-TFolderIndex::TFolderIndex(std::vector<TFolderEntry> entries) : Folder(std::move(entries)) {
-    ByName.Reset(Folder.size());
-    Filter.Reset(Folder.size());
-    Directories.reserve(Folder.size());
-    for (std::size_t i = 0; i < Folder.size(); ++i) {
-        Directories.push_back(Folder[i].IsDirectory ? 1 : 0);
-        const std::size_t hash = HashName(Folder[i].Name);
+TFolderIndex::TFolderIndex(std::shared_ptr<const TFolderSnapshot> folder)
+    : Folder(std::move(folder)) {
+    Build();
+}
+
+TFolderIndex::TFolderIndex(const std::vector<TFolderEntry>& entries) {
+    auto folder = std::make_shared<TFolderSnapshot>();
+    for (const TFolderEntry& e : entries) {
+        folder->Names.Add(e.Name);
+        folder->Inodes.push_back(e.Inode);
+        folder->Kinds.push_back(e.IsDirectory ? TEntryKind::Directory : TEntryKind::File);
+    }
+    Folder = std::move(folder);
+    Build();
+}
+
+void TFolderIndex::Build() {
+    ByName.Reset(Folder->Size());
+    Filter.Reset(Folder->Size());
+    for (std::size_t i = 0; i < Folder->Size(); ++i) {
+        if (Folder->Kinds[i] == TEntryKind::Gone)
+            continue;
+        const std::size_t hash = HashName(Folder->Names[i]);
         ByName.Insert(hash, std::uint32_t(i));
         Filter.Add(hash);
     }
 }
 
-std::vector<std::int32_t> TFolderIndex::PositionsOf(const std::vector<std::string>& names) const {
+std::vector<std::int32_t> TFolderIndex::PositionsOf(const TNameList& names) const {
     std::vector<std::int32_t> positions;
     positions.reserve(names.size());
-    for (const std::string& name : names)
-        positions.push_back(std::int32_t(Find(name)));
+    const TFileListing* listing = names.Listing();
+    if (listing && listing->Folder == Folder) {
+        for (const std::uint32_t pos : listing->Order)
+            positions.push_back(std::int32_t(pos));
+        return positions;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        positions.push_back(std::int32_t(Find(names[i])));
     return positions;
 }
 
@@ -391,7 +418,7 @@ long TFolderIndex::Find(std::string_view name, std::size_t hash) const {
     if (!Filter.MayHold(hash))
         return -1;
     const long slot = ByName.Find(
-        name, hash, [this](std::uint32_t v) -> std::string_view { return Folder[v].Name; });
+        name, hash, [this](std::uint32_t v) -> std::string_view { return Folder->Names[v]; });
     return slot < 0 ? -1 : long(ByName.ValueAt(slot));
 }
 
@@ -405,7 +432,17 @@ std::string_view ExistingEntryName(std::string_view newName, bool movesToOtherFo
 TPreviewMarks PreviewMarks(const TRenameInputs& inputs, const TFolderIndex& folder,
                            const TPathLookup& lookup,
                            const std::vector<std::int32_t>* itemPositions) {
-    return TDryRun(inputs, folder, lookup, itemPositions).Run();
+    return TDryRun(inputs, folder, lookup, itemPositions, inputs.Items.size())
+        .Run(0, inputs.Items.size());
+}
+
+TPreviewMarks PreviewMarksOfRange(const TRenameInputs& inputs, const TFolderIndex& folder,
+                                  const TPathLookup& lookup,
+                                  const std::vector<std::int32_t>* itemPositions, std::size_t first,
+                                  std::size_t end) {
+    end = std::min(end, inputs.Items.size());
+    first = std::min(first, end);
+    return TDryRun(inputs, folder, lookup, itemPositions, end - first).Run(first, end);
 }
 
 TPreview PreviewRenameBatch(const TRenameInputs& inputs, const TFolderIndex& folder,
@@ -422,7 +459,7 @@ TPreview PreviewRenameBatch(const TRenameInputs& inputs, const TFolderIndex& fol
         item.MovesToOtherFolder = m.MovesToOtherFolder;
         item.NewName = NewNameFor(inputs, inputs.Items[m.Index]);
         if (m.Outcome == TPreviewOutcome::TakenByBatch)
-            item.TakenBy = inputs.Items[marks.Marks[std::size_t(m.TakenByMark)].Index];
+            item.TakenBy = std::string(inputs.Items[marks.Marks[std::size_t(m.TakenByMark)].Index]);
         else if (m.Outcome == TPreviewOutcome::TakenByExisting)
             item.TakenBy = std::string(ExistingEntryName(item.NewName, m.MovesToOtherFolder));
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,30 +112,36 @@ private:
 };
 
 // The entries of a folder, looked up by name; built once per read of the
-// folder and kept for every dry run until the next one.
+// folder and kept for every dry run until the next one. It shares the read
+// with the file list: positions are the snapshot's.
 class TFolderIndex {
 public:
-    explicit TFolderIndex(std::vector<TFolderEntry> entries = {});
+    explicit TFolderIndex(std::shared_ptr<const TFolderSnapshot> folder);
+    explicit TFolderIndex(const std::vector<TFolderEntry>& entries = {});
     TFolderIndex(const TFolderIndex&) = delete;
     TFolderIndex& operator=(const TFolderIndex&) = delete;
 
-    const std::vector<TFolderEntry>& Entries() const { return Folder; }
-    // Whether the entry at a position is a folder; kept apart from the
-    // entries, small enough to stay in the cache when looked at in list order.
-    bool IsDirectoryAt(std::size_t pos) const { return Directories[pos] != 0; }
-    // Position in Entries(), or -1.
+    std::size_t Size() const { return Folder->Size(); }
+    std::string_view NameAt(std::size_t pos) const { return Folder->Names[pos]; }
+    std::uint64_t InodeAt(std::size_t pos) const { return Folder->Inodes[pos]; }
+    const std::shared_ptr<const TFolderSnapshot>& Snapshot() const { return Folder; }
+    // Whether the entry at a position is a folder; one byte a position, small
+    // enough to stay in the cache when looked at in list order.
+    bool IsDirectoryAt(std::size_t pos) const { return Folder->IsDirectory(pos); }
+    // Position in the snapshot, or -1.
     long Find(std::string_view name) const;
     long Find(std::string_view name, std::size_t hash) const;
     // False when no entry has the name: a look at a small bit table that
     // spares most lookups of names the folder does not hold.
     bool MayHold(std::size_t hash) const { return Filter.MayHold(hash); }
-    // Each name's position in Entries(), or -1; made once per read of the
-    // folder so that a dry run need not look the listed names up again.
-    std::vector<std::int32_t> PositionsOf(const std::vector<std::string>& names) const;
+    // Each name's position, or -1; made once per read of the folder so that
+    // a dry run need not look the listed names up again. Names that view a
+    // listing of the same read are not looked up at all.
+    std::vector<std::int32_t> PositionsOf(const TNameList& names) const;
 
 private:
-    std::vector<TFolderEntry> Folder;
-    std::vector<char> Directories; // by position
+    void Build();
+    std::shared_ptr<const TFolderSnapshot> Folder;
     TNameTable ByName;
     TNameFilter Filter;
 };
@@ -156,6 +163,13 @@ TPreview PreviewRenameBatch(const TRenameInputs& inputs, const std::vector<TFold
 TPreviewMarks PreviewMarks(const TRenameInputs& inputs, const TFolderIndex& folder,
                            const TPathLookup& lookup,
                            const std::vector<std::int32_t>* itemPositions = nullptr);
+// The same walk over the items [first, end) alone, as if the files before
+// first took no part: what the rows in view show at once while the whole
+// walk of a long list runs.
+TPreviewMarks PreviewMarksOfRange(const TRenameInputs& inputs, const TFolderIndex& folder,
+                                  const TPathLookup& lookup,
+                                  const std::vector<std::int32_t>* itemPositions, std::size_t first,
+                                  std::size_t end);
 // The entry of the folder that holds a new name found taken by an existing
 // entry: the name's last part, or the whole path for a move elsewhere.
 std::string_view ExistingEntryName(std::string_view newName, bool movesToOtherFolder);

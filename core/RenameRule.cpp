@@ -17,13 +17,20 @@ bool TakesPart(const TRenameInputs& inputs, std::size_t index, bool noneSelected
            PrefixMatches(inputs.Items[index], inputs.FindPrefix, inputs.IgnoreCase);
 }
 
-void NewNameInto(const TRenameInputs& inputs, const std::string& name, std::string& out) {
+std::uint64_t KnownInode(const TRenameInputs& inputs, std::size_t index) {
+    if (inputs.Inodes.size() == inputs.Items.size())
+        return inputs.Inodes[index];
+    const TFileListing* listing = inputs.Items.Listing();
+    return listing ? listing->Inode(index) : 0;
+}
+
+void NewNameInto(const TRenameInputs& inputs, std::string_view name, std::string& out) {
     // The whole find prefix's length comes off, even past 255 bytes; the bytes
     // taken away are the name's own.
     const std::size_t n = inputs.FindPrefix.size();
     out.assign(inputs.ReplacePrefix);
     if (n < name.size())
-        out.append(name, n, std::string::npos);
+        out.append(name.substr(n));
     if (inputs.CaseChoice != 0 && inputs.CaseChoice != 1)
         return;
     // An ASCII name maps byte by byte, as the full mapping would map it, in
@@ -49,7 +56,7 @@ void NewNameInto(const TRenameInputs& inputs, const std::string& name, std::stri
     }
 }
 
-std::string NewNameFor(const TRenameInputs& inputs, const std::string& name) {
+std::string NewNameFor(const TRenameInputs& inputs, std::string_view name) {
     std::string newName;
     NewNameInto(inputs, name, newName);
     return newName;

@@ -128,7 +128,7 @@ void TUndo::InspectAll() {
             return at.Device == Batch.Device ? at.Inode : 0;
         }
         const long pos = folder->Find(name);
-        return pos < 0 ? 0 : std::uint64_t(folder->Entries()[std::size_t(pos)].Inode);
+        return pos < 0 ? 0 : folder->InodeAt(std::size_t(pos));
     };
     for (const TJournalFile& file : Batch.Files) {
         if (!IsBareName(file.OldName) || !IsMadeByTheBatch(file.NewName, Batch))

@@ -2,7 +2,6 @@
 
 #include "FolderSnapshot.h"
 
-#include <QCollator>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -51,17 +50,5 @@ struct TEntryLook {
     bool ListedKind = false;
 };
 TEntryLook LookAtEntry(const std::string& directory, const std::string& name);
-
-// The order of MakeSortedEntries, one pair at a time: for putting a name into
-// its place in a list already sorted.
-class TEntryOrder {
-public:
-    TEntryOrder();
-    bool operator()(const TDirEntry& a, const TDirEntry& b) const;
-
-private:
-    QCollator Collator;
-    bool Plain;
-};
 
 } // namespace tamvolo

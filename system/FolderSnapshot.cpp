@@ -60,6 +60,66 @@ std::vector<TFolderEntry> ReadFolderSnapshot(const std::string& directory) {
     }
 }
 
+namespace {
+
+TEntryKind KindOfLinkTarget(int dirFd, const char* name) {
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, 0) != 0)
+        return TEntryKind::File; // dangling: still a name the user may rename
+    return S_ISDIR(st.st_mode) ? TEntryKind::LinkToDirectory : TEntryKind::File;
+}
+
+// Classifies by d_type and only asks stat for links and file systems that
+// leave the type unknown, which keeps a read of a million names cheap.
+TEntryKind KindOf(int dirFd, const dirent* e) {
+    switch (e->d_type) {
+    case DT_REG:
+        return TEntryKind::File;
+    case DT_DIR:
+        return TEntryKind::Directory;
+    case DT_LNK:
+        return KindOfLinkTarget(dirFd, e->d_name);
+    case DT_UNKNOWN:
+        break;
+    default:
+        return TEntryKind::Other;
+    }
+    struct stat st {};
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return TEntryKind::Other;
+    if (S_ISREG(st.st_mode))
+        return TEntryKind::File;
+    if (S_ISDIR(st.st_mode))
+        return TEntryKind::Directory;
+    return S_ISLNK(st.st_mode) ? KindOfLinkTarget(dirFd, e->d_name) : TEntryKind::Other;
+}
+
+} // namespace
+
+std::shared_ptr<const TFolderSnapshot> ReadFolder(const std::string& directory) {
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir)
+        throw Exception(ChangeDirectoryErrorText(errno));
+    auto snapshot = std::make_shared<TFolderSnapshot>();
+    const int fd = ::dirfd(dir);
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const char* n = e->d_name;
+        if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))) {
+            snapshot->Add(n, e->d_ino, KindOf(fd, e));
+        }
+        errno = 0;
+    }
+    const int err = errno;
+    ::closedir(dir);
+    if (err != 0)
+        throw Exception(ChangeDirectoryErrorText(err));
+    snapshot->Names.ShrinkToFit();
+    snapshot->Inodes.shrink_to_fit();
+    snapshot->Kinds.shrink_to_fit();
+    return snapshot;
+}
+
 TDiskPathLookup::TDiskPathLookup(const std::string& directory)
     : Fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "FolderCapabilities.h"
+#include "NameArena.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -21,6 +24,40 @@ struct TFolderEntry {
 // gives them. Throws Exception when the folder cannot be read.
 std::vector<TFolderEntry> ReadFolderSnapshot(const std::string& directory);
 std::vector<TFolderEntry> ReadFolderSnapshot(int dirFd);
+
+// What an entry of a folder is to the file browser.
+enum class TEntryKind : unsigned char {
+    File,            // a regular file, or a link to anything but a folder (dangling too)
+    Directory,       // a real folder
+    LinkToDirectory, // a link that leads to a folder
+    Other,           // sockets, pipes, device nodes
+    Gone,            // removed since the read, kept so that later positions stay
+};
+
+// One read of a folder, shared by everything that shows or works on it: the
+// file list, the folder pane, the preview and the rename batch. Entries are
+// by position, in the order the directory gives them, "." and ".." left out.
+struct TFolderSnapshot {
+    TNameArena Names;
+    std::vector<std::uint64_t> Inodes;
+    std::vector<TEntryKind> Kinds;
+
+    void Add(std::string_view name, std::uint64_t inode, TEntryKind kind) {
+        Names.Add(name);
+        Inodes.push_back(inode);
+        Kinds.push_back(kind);
+    }
+    std::size_t Size() const { return Names.Size(); }
+    bool IsDirectory(std::size_t pos) const { return Kinds[pos] == TEntryKind::Directory; }
+    std::size_t MemoryBytes() const {
+        return Names.MemoryBytes() + Inodes.capacity() * sizeof(std::uint64_t) + Kinds.capacity();
+    }
+};
+
+// Reads every entry of a folder once, its kind included (a stat only for
+// links and file systems that leave the type unknown). Throws Exception when
+// the folder cannot be read.
+std::shared_ptr<const TFolderSnapshot> ReadFolder(const std::string& directory);
 
 // Which folder a path leads to: the same device and inode is the same folder,
 // however the path spells it.

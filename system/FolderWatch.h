@@ -30,6 +30,7 @@ public:
     // While held, changes are gathered but not told; Release tells what came.
     void Hold();
     void Release();
+    bool IsHeld() const { return Held; }
     // Forgets what was gathered: the folder has just been read whole.
     void Discard();
 

@@ -3,6 +3,7 @@
 #include "BatchJournal.h"
 #include "Journal.h"
 #include "KeyTable.h"
+#include "PreviewRunner.h"
 #include "RenameBatch.h"
 #include "SettingsWindow.h"
 
@@ -224,6 +225,8 @@ private:
 
     void CreateComponents();
     void ConnectPreview();
+    void ShowPreview(TPreviewMarks preview, const TRenameInputs& inputs);
+    void PreviewWalked(TPreviewMarks preview, const TPreviewRunner::TJob& job);
     void CreateFontDialog();
     void CreateMenus();
     void CreateFileListMenu();
@@ -310,9 +313,21 @@ private:
     // The dry run's inputs, kept between keystrokes: the names change only
     // with a read of the list, the selected flags only with the selection.
     TRenameInputs PreviewInputs;
-    std::vector<std::int32_t> PreviewPositions; // each listed name's place in the folder
+    // Each listed name's place in the folder; shared with a walk in the background.
+    std::shared_ptr<const std::vector<std::int32_t>> PreviewPositions;
     bool PreviewNamesStale = true;
     bool PreviewSelectionStale = true;
+
+public:
+    // From how many listed files on the dry run walks off the GUI thread, the
+    // rows in view shown first; below it the whole walk takes less than a
+    // frame. Tests lower it.
+    int PreviewInBackgroundFrom = 20000;
+
+private:
+    TPreviewRunner PreviewRunner{[this](TPreviewMarks marks, const TPreviewRunner::TJob& job) {
+        PreviewWalked(std::move(marks), job);
+    }};
 };
 
 // The one main window.

@@ -92,7 +92,7 @@ void TMainWindow::PopFileListCopyClick() {
     // Plain text is UTF-8 to every receiver: a valid UTF-8 name goes exactly,
     // control characters included; one that is not goes as the list shows it,
     // its odd bytes written as \xNN.
-    const std::string& name = FileListBox->Item(index);
+    const std::string name = FileListBox->Item(index);
     ClipBuf->setText(IsValidUtf8(name) ? QString::fromUtf8(name.data(), qsizetype(name.size()))
                                        : FileListBox->ItemText(index));
     ClipBuf->selectAll();
@@ -155,12 +155,11 @@ void TMainWindow::RenameFiles() {
     const int count = FileListBox->Count();
     // No selection at all is told by an empty Selected: every item takes part.
     const bool anySelected = FileListBox->SelCount() > 0;
-    inputs.Items.reserve(std::size_t(count));
-    inputs.Inodes.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        inputs.Items.push_back(FileListBox->Item(i));
-        inputs.Inodes.push_back(FileListBox->ItemInode(i));
-        if (anySelected)
+    // The list's own rows, names and inodes, without a copy.
+    inputs.Items = TNameList(FileListBox->Listing());
+    if (anySelected) {
+        inputs.Selected.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i)
             inputs.Selected.push_back(FileListBox->Selected(i));
     }
     inputs.Directory = DirectoryListBox->Directory();

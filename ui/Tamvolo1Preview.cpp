@@ -34,6 +34,9 @@ void TMainWindow::ConnectPreview() {
         });
     }
     connect(FileListBox, &TFileListBox::FileListRead, this, [this] {
+        // The old read goes now, not at the next preview.
+        PreviewInputs.Items.clear();
+        PreviewPositions.reset();
         PreviewNamesStale = true;
         PreviewSelectionStale = true;
         UpdatePreview();
@@ -75,36 +78,71 @@ void TMainWindow::SetPreviewNewNames(bool checked) {
     UpdatePreview();
 }
 
+namespace {
+
+// Both prefixes empty and the case as it is: every name stays as it is, and
+// nothing is worth a walk over the list.
+bool ChangesNoName(const TRenameInputs& inputs) {
+    return inputs.FindPrefix.empty() && inputs.ReplacePrefix.empty() && inputs.CaseChoice != 0 &&
+           inputs.CaseChoice != 1;
+}
+
+} // namespace
+
 void TMainWindow::UpdatePreview() {
-    TPreviewMarks preview;
-    if (MnuOptPreview->isChecked()) {
-        const int count = FileListBox->Count();
-        if (PreviewNamesStale) {
-            PreviewInputs.Items.clear();
-            PreviewInputs.Items.reserve(std::size_t(count));
-            for (int i = 0; i < count; ++i)
-                PreviewInputs.Items.push_back(FileListBox->Item(i));
-            PreviewPositions = FileListBox->Folder().PositionsOf(PreviewInputs.Items);
-            PreviewNamesStale = false;
-        }
-        if (PreviewSelectionStale) {
-            // The batch's own form: no selected flags at all when none is selected.
-            PreviewInputs.Selected.clear();
-            if (FileListBox->SelCount() > 0) {
-                PreviewInputs.Selected.reserve(std::size_t(count));
-                for (int i = 0; i < count; ++i)
-                    PreviewInputs.Selected.push_back(FileListBox->Selected(i));
-            }
-            PreviewSelectionStale = false;
-        }
-        PreviewInputs.Directory = FileListBox->Directory();
-        PreviewInputs.FindPrefix = PrefixBytes(TxtFindMask, DroppedFind);
-        PreviewInputs.ReplacePrefix = PrefixBytes(TxtReplaceMask, DroppedReplace);
-        PreviewInputs.CaseChoice = CaseIndex();
-        PreviewInputs.IgnoreCase = ChkIgnoreCase->isChecked();
-        const TDiskPathLookup lookup(PreviewInputs.Directory);
-        preview = PreviewMarks(PreviewInputs, FileListBox->Folder(), lookup, &PreviewPositions);
+    PreviewInputs.FindPrefix = PrefixBytes(TxtFindMask, DroppedFind);
+    PreviewInputs.ReplacePrefix = PrefixBytes(TxtReplaceMask, DroppedReplace);
+    PreviewInputs.CaseChoice = CaseIndex();
+    PreviewInputs.IgnoreCase = ChkIgnoreCase->isChecked();
+    PreviewRunner.Cancel();
+    if (!MnuOptPreview->isChecked() || ChangesNoName(PreviewInputs)) {
+        ShowPreview({}, PreviewInputs);
+        return;
     }
+    const int count = FileListBox->Count();
+    if (PreviewNamesStale) {
+        // A view of the list's own rows: no name is copied.
+        PreviewInputs.Items = TNameList(FileListBox->Listing());
+        PreviewPositions = std::make_shared<const std::vector<std::int32_t>>(
+            FileListBox->Folder().PositionsOf(PreviewInputs.Items));
+        PreviewNamesStale = false;
+    }
+    if (PreviewSelectionStale) {
+        // The batch's own form: no selected flags at all when none is selected.
+        PreviewInputs.Selected.clear();
+        if (FileListBox->SelCount() > 0) {
+            PreviewInputs.Selected.reserve(std::size_t(count));
+            for (int i = 0; i < count; ++i)
+                PreviewInputs.Selected.push_back(FileListBox->Selected(i));
+        }
+        PreviewSelectionStale = false;
+    }
+    PreviewInputs.Directory = FileListBox->Directory();
+    const TDiskPathLookup lookup(PreviewInputs.Directory);
+    if (count < PreviewInBackgroundFrom) {
+        ShowPreview(
+            PreviewMarks(PreviewInputs, FileListBox->Folder(), lookup, PreviewPositions.get()),
+            PreviewInputs);
+        return;
+    }
+    // The rows in view at once, as if the files above them took no part;
+    // the whole walk, the summary with it, when it is done.
+    const auto [first, end] = FileListBox->RowsInView();
+    FileListBox->SetPreview(PreviewMarksOfRange(PreviewInputs, FileListBox->Folder(), lookup,
+                                                PreviewPositions.get(), std::size_t(first),
+                                                std::size_t(end)),
+                            PreviewInputs);
+    UpdateFileStatus();
+    PreviewRunner.Start({PreviewInputs, FileListBox->SharedFolder(), PreviewPositions});
+}
+
+void TMainWindow::PreviewWalked(TPreviewMarks preview, const TPreviewRunner::TJob& job) {
+    // A walk over rows the list no longer shows is not shown.
+    if (job.Inputs.Items.Listing() == FileListBox->Listing().get())
+        ShowPreview(std::move(preview), job.Inputs);
+}
+
+void TMainWindow::ShowPreview(TPreviewMarks preview, const TRenameInputs& inputs) {
     if (preview.WillRename == 0 && preview.WillFail == 0) {
         FileListBox->ClearPreview();
         LblPreview->hide();
@@ -114,7 +152,7 @@ void TMainWindow::UpdatePreview() {
     }
     LblPreview->setText(PreviewSummaryText(preview, FileListBox->Count()));
     LblPreview->show();
-    FileListBox->SetPreview(std::move(preview), PreviewInputs);
+    FileListBox->SetPreview(std::move(preview), inputs);
     UpdateFileStatus();
 }
 

@@ -5,6 +5,7 @@
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileListBox.h"
+#include "FileListing.h"
 #include "FileRoutines.h"
 #include "FolderWatch.h"
 #include "PathLabel.h"
@@ -113,6 +114,8 @@ struct TDirectoryListBox::TState {
     bool builtValid = false;
     QLabel* label = nullptr;
     TFileListBox* fileList = nullptr;
+    // The last move's read of the whole folder, until the file list takes it.
+    std::shared_ptr<const TFolderSnapshot> readForFiles;
     int itemHeight = 0;
     TFolderWatch* watch = nullptr;
 };
@@ -133,7 +136,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), State
             [this](const std::set<std::string>& names, bool whole, bool) {
                 FollowSubfolders(names, whole);
             });
-    Rebuild();
+    Rebuild(true);
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenEntry(index.row()); });
 }
@@ -157,6 +160,8 @@ void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
     State->fileList = fileList;
     if (fileList) {
         fileList->SetDirList(this);
+        fileList->OfferFolderRead(State->directory, std::move(State->readForFiles));
+        State->readForFiles.reset();
         fileList->SetDirectory(State->directory);
     }
 }
@@ -169,25 +174,31 @@ void TDirectoryListBox::SetDirectory(const std::string& directory) {
     const std::string now = ChangeDirectory(directory);
     const bool moved = now != State->directory;
     State->directory = now;
-    Rebuild();
+    Rebuild(true);
     if (moved)
         emit DirectoryChanged();
     Announce();
 }
 
 void TDirectoryListBox::RefreshDirectoryList() {
-    Rebuild();
+    Rebuild(false);
     Announce();
 }
 
-void TDirectoryListBox::Rebuild() {
+void TDirectoryListBox::Rebuild(bool shareRead) {
     const std::string& dir = State->directory;
     // Changes from here on are followed; those of before are in the read.
     State->watch->Watch(dir);
     State->watch->Discard();
     std::vector<std::string> names;
+    State->readForFiles.reset();
     try {
-        names = ReadSubdirectoryNames(dir);
+        if (shareRead) {
+            State->readForFiles = ReadFolder(dir);
+            names = SubfolderNames(*State->readForFiles);
+        } else {
+            names = ReadSubdirectoryNames(dir);
+        }
     } catch (const Exception&) {
         // A directory that can no longer be read still shows where it is.
     }
@@ -266,8 +277,11 @@ void TDirectoryListBox::FollowSubfolders(const std::set<std::string>& names, boo
 
 void TDirectoryListBox::Announce() {
     try {
-        if (State->fileList)
+        if (State->fileList) {
+            State->fileList->OfferFolderRead(State->directory, std::move(State->readForFiles));
+            State->readForFiles.reset();
             State->fileList->SetDirectory(State->directory);
+        }
     } catch (...) {
         FitLabel();
         throw;
@@ -310,7 +324,7 @@ void TDirectoryListBox::changeEvent(QEvent* event) {
         return;
     State->itemHeight = height;
     State->builtValid = false;
-    Rebuild();
+    Rebuild(false);
 }
 
 void TDirectoryListBox::showEvent(QShowEvent* event) {

@@ -53,7 +53,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Rebuild();
+    // With shareRead, the whole folder is read and the read kept for the file
+    // list; otherwise only the subfolders are looked for.
+    void Rebuild(bool shareRead);
     // The rows for the current directory with these subfolders, in any order.
     void ShowSubfolders(std::vector<std::string> names);
     void Announce();

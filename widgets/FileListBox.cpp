@@ -9,11 +9,13 @@
 #include "FileMask.h"
 #include "FileRoutines.h"
 #include "FolderWatch.h"
+#include "NameCollation.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QDrag>
 #include <QEvent>
+#include <QEventLoop>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -22,9 +24,13 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace tamvolo {
@@ -85,19 +91,27 @@ QString FailureWord(TPreviewOutcome outcome) {
     }
 }
 
+std::shared_ptr<const TFileListing> EmptyListing() {
+    auto listing = std::make_shared<TFileListing>();
+    listing->Folder = std::make_shared<TFolderSnapshot>();
+    return listing;
+}
+
 class TFileListModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : int(Entries.size());
+        return parent.isValid() ? 0 : int(Listing->Count());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= int(Entries.size()))
+        if (!index.isValid() || index.row() >= int(Listing->Count()))
             return {};
-        const TDirEntry& entry = Entries[std::size_t(index.row())];
+        // Texts are made for the rows drawn only: a million names keep no
+        // text each.
+        const std::string_view name = Listing->Name(std::size_t(index.row()));
         if (role == Qt::DisplayRole)
-            return entry.text;
+            return DisplayFileName(name);
         // Asked only for the rows in view, so a preview of many files costs
         // its texts only where they are seen.
         const TPreviewMark* mark = PreviewAt(index.row());
@@ -107,7 +121,7 @@ public:
         const bool renamed = fails || mark->Outcome == TPreviewOutcome::Renamed;
         switch (role) {
         case TFileListBox::NewNameRole:
-            return renamed ? QVariant(DisplayFileName(NewNameFor(Rule, entry.name))) : QVariant();
+            return renamed ? QVariant(DisplayFileName(NewNameFor(Rule, name))) : QVariant();
         case TFileListBox::PreviewFailureRole:
         case Qt::ToolTipRole:
         case Qt::AccessibleDescriptionRole:
@@ -116,11 +130,11 @@ public:
             return fails ? QVariant(FailureWord(mark->Outcome)) : QVariant();
         case Qt::AccessibleTextRole:
             if (fails)
-                return TFileListBox::tr("%1: %2").arg(entry.text,
+                return TFileListBox::tr("%1: %2").arg(DisplayFileName(name),
                                                       FailureText(mark->Outcome, TakenBy(*mark)));
             if (renamed)
                 return TFileListBox::tr("%1: new name %2")
-                    .arg(entry.text, DisplayFileName(NewNameFor(Rule, entry.name)));
+                    .arg(DisplayFileName(name), DisplayFileName(NewNameFor(Rule, name)));
             return {};
         case Qt::ForegroundRole:
             return fails ? QVariant(Colors.Failure) : QVariant();
@@ -131,44 +145,62 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         return QAbstractListModel::flags(index) | Qt::ItemIsDragEnabled;
     }
-    void Replace(std::vector<TDirEntry> entries) {
+    void Replace(std::shared_ptr<const TFileListing> listing) {
         beginResetModel();
-        Entries = std::move(entries);
+        Listing = std::move(listing);
         Marks = {};
         RowItem.clear();
         endResetModel();
     }
     // Rows come and go one by one, as the folder changes on the disk; the
-    // view keeps its selection and scroll position. The preview's marks are
-    // of the rows as they were: they go, and a new preview follows.
-    void Insert(int row, TDirEntry entry) {
+    // view keeps its selection and scroll position. The rows are edited in
+    // a copy of the listing over the changed read (a walk of the preview may
+    // still hold the old one); its rows keep their positions, as the changed
+    // read keeps every old entry where it was. The preview's marks are of
+    // the rows as they were: they go, and a new preview follows.
+    void EditRows(std::shared_ptr<const TFolderSnapshot> folder) {
+        auto editable = std::make_shared<TFileListing>(*Listing);
+        editable->Folder = std::move(folder);
+        Editable = editable;
+        Listing = std::move(editable);
+    }
+    void EndEdit() { Editable.reset(); }
+    bool Editing() const { return Editable != nullptr; }
+    void Insert(int row, std::uint32_t position) {
         DropMarks();
         beginInsertRows({}, row, row);
-        Entries.insert(Entries.begin() + row, std::move(entry));
+        Editable->Order.insert(Editable->Order.begin() + row, position);
         endInsertRows();
     }
     void Remove(int row) {
         DropMarks();
         beginRemoveRows({}, row, row);
-        Entries.erase(Entries.begin() + row);
+        Editable->Order.erase(Editable->Order.begin() + row);
         endRemoveRows();
     }
+    // The same name, another entry (a file made again under it).
+    void Repoint(int row, std::uint32_t position) { Editable->Order[std::size_t(row)] = position; }
 
     void SetPreview(TPreviewMarks marks, const TRenameInputs& inputs, const QPalette& palette) {
+        TPreviewMarks oldMarks = std::move(Marks);
+        std::vector<int> oldRowItem = std::move(RowItem);
+        const bool sameRule = Rule.FindPrefix == inputs.FindPrefix &&
+                              Rule.ReplacePrefix == inputs.ReplacePrefix &&
+                              Rule.CaseChoice == inputs.CaseChoice;
         Marks = std::move(marks);
         Rule.FindPrefix = inputs.FindPrefix;
         Rule.ReplacePrefix = inputs.ReplacePrefix;
         Rule.CaseChoice = inputs.CaseChoice;
         Rule.IgnoreCase = inputs.IgnoreCase;
         Colors = PreviewColorsFor(palette);
-        RowItem.assign(Entries.size(), -1);
+        RowItem.assign(Listing->Count(), -1);
         for (std::size_t k = 0; k < Marks.Marks.size(); ++k) {
             // A name listed twice shows the first outcome: the batch meets it there first.
             int& slot = RowItem[Marks.Marks[k].Index];
             if (slot < 0)
                 slot = int(k);
         }
-        ChangedAll();
+        ReportChangedRows(oldMarks, oldRowItem, sameRule);
     }
     void SetPalette(const QPalette& palette) {
         Colors = PreviewColorsFor(palette);
@@ -178,15 +210,23 @@ public:
     void ClearPreview() {
         if (RowItem.empty())
             return;
+        const TPreviewMarks oldMarks = std::move(Marks);
+        const std::vector<int> oldRowItem = std::move(RowItem);
         Marks = {};
         RowItem.clear();
-        ChangedAll();
+        ReportChangedRows(oldMarks, oldRowItem, true);
     }
     bool HasPreview() const { return !RowItem.empty(); }
+    void ChangedAll() {
+        if (Listing->Count() > 0)
+            emit dataChanged(index(0), index(int(Listing->Count()) - 1));
+    }
 
-    std::vector<TDirEntry> Entries;
+    // The rows over one read of the folder, shared with the preview and the batch.
+    std::shared_ptr<const TFileListing> Listing = EmptyListing();
 
 private:
+    std::shared_ptr<TFileListing> Editable; // the listing being edited, or null
     void DropMarks() {
         Marks = {};
         RowItem.clear();
@@ -198,15 +238,57 @@ private:
     }
     std::string TakenBy(const TPreviewMark& mark) const {
         if (mark.Outcome == TPreviewOutcome::TakenByBatch)
-            return Entries[Marks.Marks[std::size_t(mark.TakenByMark)].Index].name;
+            return std::string(Listing->Name(Marks.Marks[std::size_t(mark.TakenByMark)].Index));
         if (mark.Outcome != TPreviewOutcome::TakenByExisting)
             return {};
-        const std::string newName = NewNameFor(Rule, Entries[mark.Index].name);
+        const std::string newName = NewNameFor(Rule, Listing->Name(mark.Index));
         return std::string(ExistingEntryName(newName, mark.MovesToOtherFolder));
     }
-    void ChangedAll() {
-        if (!Entries.empty())
-            emit dataChanged(index(0), index(int(Entries.size()) - 1));
+    // What a row shows of the preview: nothing, or its new name with an
+    // outcome (the failing ones in red, with the name that holds the new one).
+    struct TShown {
+        bool Any = false;
+        TPreviewOutcome Outcome = TPreviewOutcome::Renamed;
+        std::int64_t TakerRow = -1; // the earlier file that takes the new name first
+    };
+    static TShown ShownAt(const TPreviewMarks& marks, const std::vector<int>& rowItem,
+                          std::size_t row) {
+        if (row >= rowItem.size() || rowItem[row] < 0)
+            return {};
+        const TPreviewMark& m = marks.Marks[std::size_t(rowItem[row])];
+        const bool fails = IsFailure(m.Outcome);
+        if (!fails && m.Outcome != TPreviewOutcome::Renamed)
+            return {};
+        const std::int64_t taker =
+            m.TakenByMark >= 0 ? std::int64_t(marks.Marks[std::size_t(m.TakenByMark)].Index) : -1;
+        return {true, m.Outcome, taker};
+    }
+    // Tells the views of the rows whose text changed, in runs of rows, so
+    // that a keystroke that changes a few rows of a long list does not make
+    // every row news. Many scattered runs are told as one span.
+    void ReportChangedRows(const TPreviewMarks& oldMarks, const std::vector<int>& oldRowItem,
+                           bool sameRule) {
+        const std::size_t rows = Listing->Count();
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        constexpr std::size_t MaxRuns = 64;
+        for (std::size_t row = 0; row < rows; ++row) {
+            const TShown before = ShownAt(oldMarks, oldRowItem, row);
+            const TShown after = ShownAt(Marks, RowItem, row);
+            bool changed = before.Any != after.Any;
+            if (!changed && after.Any)
+                changed = !sameRule || before.Outcome != after.Outcome ||
+                          before.TakerRow != after.TakerRow;
+            if (!changed)
+                continue;
+            if (!runs.empty() && runs.back().second == row)
+                runs.back().second = row + 1;
+            else
+                runs.emplace_back(row, row + 1);
+        }
+        if (runs.size() > MaxRuns)
+            runs = {{runs.front().first, runs.back().second}};
+        for (const auto& [first, end] : runs)
+            emit dataChanged(index(int(first)), index(int(end) - 1));
     }
 
     TPreviewMarks Marks;
@@ -287,6 +369,36 @@ public:
     }
 };
 
+// Reads and sorts the folder off the GUI thread. A read that takes longer
+// than a frame or two keeps the event loop going meanwhile (painting,
+// timers; input waits until the list is ready), so that a folder of a
+// million files never freezes the window; a short one is waited for, as
+// nothing would be drawn meanwhile anyway. Not while a widget is being shown
+// or restyled (mayRunEvents false): events run in the middle of showing a
+// window's children could change the children being walked.
+std::shared_ptr<const TFileListing> ListWithoutFreezing(std::shared_ptr<const TFolderSnapshot> read,
+                                                        const std::string& mask,
+                                                        bool mayRunEvents) {
+    std::future<std::shared_ptr<const TFileListing>> listing =
+        std::async(std::launch::async, [read = std::move(read), mask]() mutable {
+            if (!read)
+                read = ReadFolder(".");
+            return ListFiles(std::move(read), mask);
+        });
+    using namespace std::chrono_literals;
+    if (mayRunEvents && listing.wait_for(30ms) != std::future_status::ready) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (listing.wait_for(0ms) == std::future_status::ready)
+                loop.quit();
+        });
+        poll.start(5);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return listing.get(); // throws what the read threw
+}
+
 // The hourglass for the length of a read, given back also when it fails.
 class TBusyCursor {
 public:
@@ -294,6 +406,22 @@ public:
     ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
     TBusyCursor(const TBusyCursor&) = delete;
     TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+// The watch held for a scope, as it was before after it.
+class TWatchHeld {
+public:
+    explicit TWatchHeld(TFolderWatch& watch) : Watch(watch), Was(watch.IsHeld()) { Watch.Hold(); }
+    ~TWatchHeld() {
+        if (!Was)
+            Watch.Release();
+    }
+    TWatchHeld(const TWatchHeld&) = delete;
+    TWatchHeld& operator=(const TWatchHeld&) = delete;
+
+private:
+    TFolderWatch& Watch;
+    bool Was;
 };
 
 } // namespace
@@ -322,9 +450,12 @@ struct TFileListBox::TState {
     int lastWrittenFocus = -1;
     bool lastWrittenSelected = false;
     int itemHeight = 0;
-    // Every entry of the folder, read with the list; looked up by name once asked.
-    std::vector<TFolderEntry> folderEntries;
-    mutable std::unique_ptr<TFolderIndex> folder;
+    bool inShowOrRestyle = false; // within showEvent or changeEvent
+    // The list's read of the folder, looked up by name once asked.
+    mutable std::shared_ptr<const TFolderIndex> folder;
+    // A read the folder pane made, for the next read of the same folder.
+    std::string offeredFor;
+    std::shared_ptr<const TFolderSnapshot> offered;
     TFolderWatch* watch = nullptr;
     // Rows come or go: the selected flags are counted again afterwards.
     bool restructuring = false;
@@ -418,24 +549,33 @@ void TFileListBox::RereadFileList() {
 }
 
 void TFileListBox::ClearEntries() {
-    State->model->Replace({});
+    State->model->Replace(EmptyListing());
+    State->folder.reset();
     // A model reset clears the selection without telling anyone.
     State->selected.clear();
     State->selCount = 0;
 }
 
 void TFileListBox::ReadDirectory() {
-    // Every entry goes before the search, so a folder that can be entered
-    // but not listed shows an empty list, never the files of another.
-    ClearEntries();
+    // The old rows stay in view until the new ones are ready: a read of the
+    // same folder (another folder's rows went when it was chosen). A folder
+    // that can be entered but not listed shows an empty list.
+    // Changes told while the read runs (events keep running for a long one)
+    // wait: the read sees them, and a read inside a read would follow.
+    TWatchHeld held(*State->watch);
     try {
         TBusyCursor busy;
-        State->folder.reset();
-        std::vector<TDirEntry> entries =
-            ReadFileEntries(".", State->mask.toStdString(), &State->folderEntries);
-        State->model->Replace(std::move(entries));
-        State->selected.assign(State->model->Entries.size(), 0);
+        std::shared_ptr<const TFolderSnapshot> read = std::move(State->offered);
+        State->offered.reset();
+        if (State->offeredFor != State->directory)
+            read.reset();
+        std::shared_ptr<const TFileListing> listing = ListWithoutFreezing(
+            std::move(read), State->mask.toStdString(), !State->inShowOrRestyle);
+        ClearEntries();
+        State->model->Replace(std::move(listing));
+        State->selected.assign(State->model->Listing->Count(), 0);
     } catch (...) {
+        ClearEntries();
         WatchFolder();
         WriteFileEdit();
         throw;
@@ -470,73 +610,110 @@ void TFileListBox::FolderWatchTold(const std::set<std::string>& names, bool whol
 
 // Each changed name is looked at once (one lstat), its entry in the folder's
 // index and its rows in the list put right; the rest of the folder is not
-// read. The index is built again from memory only when an entry changed.
+// read. When an entry changed, the read is copied with the old entry marked
+// gone and the new one added at its end, so that every row keeps its
+// position, and the index is built again from memory.
 void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
     if (!State->created)
         return;
-    const TFolderIndex& index = Folder();
-    const std::vector<TFolderEntry>& entries = index.Entries();
-    std::vector<char> dropped;
-    std::vector<TFolderEntry> added;
-    const int scroll = verticalScrollBar()->value();
-    bool rowsChanged = false;
-    State->restructuring = true;
+    const std::shared_ptr<const TFolderSnapshot> read = Folder().Snapshot();
+    std::shared_ptr<TFolderSnapshot> changed; // copied at the first entry that changed
+    std::vector<TFollowedName> followed;
     for (const std::string& name : names) {
         const TEntryLook look = LookAtEntry(State->directory, name);
-        const long pos = index.Find(name);
+        const long pos = Folder().Find(name);
         const bool same = pos >= 0 && look.Entry &&
-                          look.Entry->Inode == entries[std::size_t(pos)].Inode &&
-                          look.Entry->IsDirectory == entries[std::size_t(pos)].IsDirectory;
-        if (pos >= 0 && !same) {
-            dropped.resize(entries.size());
-            dropped[std::size_t(pos)] = 1;
+                          look.Entry->Inode == read->Inodes[std::size_t(pos)] &&
+                          look.Entry->IsDirectory == read->IsDirectory(std::size_t(pos));
+        long now = same ? pos : -1;
+        if (!same && (pos >= 0 || look.Entry)) {
+            if (!changed)
+                changed = std::make_shared<TFolderSnapshot>(*read);
+            if (pos >= 0)
+                changed->Kinds[std::size_t(pos)] = TEntryKind::Gone;
+            if (look.Entry) {
+                now = long(changed->Size());
+                // The kind as far as the list and the index need it; the next
+                // read tells links to folders from other entries.
+                changed->Add(name, look.Entry->Inode,
+                             look.Entry->IsDirectory ? TEntryKind::Directory
+                             : look.ListedKind       ? TEntryKind::File
+                                                     : TEntryKind::Other);
+            }
         }
-        if (look.Entry && !same)
-            added.push_back(*look.Entry);
-        rowsChanged |= FollowListedRows(name, look.ListedKind, look.Entry ? look.Entry->Inode : 0);
+        followed.push_back({&name, look.ListedKind, now});
     }
-    if (!dropped.empty() || !added.empty()) {
-        std::vector<TFolderEntry> folder;
-        folder.reserve(entries.size() + added.size());
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (dropped.empty() || !dropped[i])
-                folder.push_back(entries[i]);
-        }
-        folder.insert(folder.end(), added.begin(), added.end());
-        State->folder = std::make_unique<TFolderIndex>(std::move(folder));
+    const int scroll = verticalScrollBar()->value();
+    State->restructuring = true;
+    if (changed)
+        State->model->EditRows(changed);
+    bool rowsChanged = false;
+    const std::vector<std::string> patterns = SplitMask(State->mask.toStdString());
+    const TDisplayOrder order;
+    for (const TFollowedName& f : followed) {
+        // Listed once when any pattern of the mask matches it, as a read lists it.
+        const bool wanted = f.Position >= 0 && f.ListedKind && MatchesAnyPattern(patterns, *f.Name);
+        rowsChanged |=
+            FollowListedRows(*f.Name, wanted, f.Position, order, changed ? changed : read);
     }
+    State->model->EndEdit();
+    if (changed)
+        State->folder = std::make_shared<const TFolderIndex>(std::move(changed));
     State->restructuring = false;
     if (rowsChanged) {
         RecountSelection();
         verticalScrollBar()->setValue(scroll);
     }
-    if (rowsChanged || !dropped.empty() || !added.empty())
+    if (rowsChanged || State->model->Listing->Folder != read)
         emit FolderChanged();
 }
 
-// The row of one name: there, at its sorted place, while it is a file the
-// list shows and the mask matches it; gone otherwise.
-bool TFileListBox::FollowListedRows(const std::string& name, bool listedKind, std::uint64_t inode) {
-    // Listed once when any pattern of the mask matches it, as a read lists it.
-    const int wanted =
-        listedKind && MatchesAnyPattern(SplitMask(State->mask.toStdString()), name) ? 1 : 0;
-    std::vector<TDirEntry>& rows = State->model->Entries;
-    const TDirEntry probe{name, DisplayFileName(name), inode};
-    const TEntryOrder order;
-    const auto [first, last] = std::equal_range(rows.begin(), rows.end(), probe, order);
-    const int at = int(first - rows.begin());
-    const int have = int(last - first);
-    for (int k = have; k > wanted; --k)
+// The row of one name: there, at its sorted place, pointing at the name's
+// entry (position) while it is a file the list shows and the mask matches
+// it; gone otherwise. True when a row came or went.
+bool TFileListBox::FollowListedRows(const std::string& name, bool wanted, long position,
+                                    const TDisplayOrder& order,
+                                    const std::shared_ptr<const TFolderSnapshot>& folder) {
+    const TFileListing& rows = *State->model->Listing;
+    const std::string key = order.Key(name);
+    const auto before = [&](std::size_t row, bool orEqual) {
+        const std::string_view rowName = rows.Name(row);
+        const std::string rowKey = order.Key(rowName);
+        return orEqual ? !TDisplayOrder::Less(key, name, rowKey, rowName)
+                       : TDisplayOrder::Less(rowKey, rowName, key, name);
+    };
+    // The rows holding the name: [at, end), found by halving.
+    const auto boundary = [&](bool orEqual) {
+        std::size_t lo = 0, hi = rows.Count();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (before(mid, orEqual))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return int(lo);
+    };
+    const int at = boundary(false);
+    const int have = boundary(true) - at;
+    const int want = wanted ? 1 : 0;
+    const bool repoint =
+        have > 0 && want > 0 && rows.Order[std::size_t(at)] != std::uint32_t(position);
+    if (have == want && !repoint)
+        return false;
+    if (!State->model->Editing())
+        State->model->EditRows(folder);
+    for (int k = have; k > want; --k)
         State->model->Remove(at);
-    for (int k = have; k < wanted; ++k)
-        State->model->Insert(at, probe);
-    for (int k = 0; k < std::min(have, wanted); ++k)
-        rows[std::size_t(at + k)].inode = inode; // a new file under the same name
-    return have != wanted;
+    for (int k = have; k < want; ++k)
+        State->model->Insert(at, std::uint32_t(position));
+    for (int k = 0; k < std::min(have, want); ++k)
+        State->model->Repoint(at + k, std::uint32_t(position)); // a new file under the same name
+    return have != want;
 }
 
 void TFileListBox::RecountSelection() {
-    State->selected.assign(State->model->Entries.size(), 0);
+    State->selected.assign(State->model->Listing->Count(), 0);
     State->selCount = 0;
     for (const QItemSelectionRange& r : selectionModel()->selection()) {
         for (int row = r.top(); row <= r.bottom(); ++row) {
@@ -593,8 +770,36 @@ QString TFileListBox::CurrentPreviewText() const {
 
 const TFolderIndex& TFileListBox::Folder() const {
     if (!State->folder)
-        State->folder = std::make_unique<TFolderIndex>(std::move(State->folderEntries));
+        State->folder = std::make_shared<const TFolderIndex>(State->model->Listing->Folder);
     return *State->folder;
+}
+
+std::shared_ptr<const TFolderIndex> TFileListBox::SharedFolder() const {
+    Folder();
+    return State->folder;
+}
+
+std::pair<int, int> TFileListBox::RowsInView() const {
+    const QRect area = viewport()->rect();
+    const QModelIndex top = indexAt(area.topLeft());
+    if (!top.isValid())
+        return {0, std::min(Count(), 64)};
+    const QModelIndex bottom = indexAt(QPoint(area.left(), area.bottom()));
+    return {top.row(), bottom.isValid() ? bottom.row() + 1 : Count()};
+}
+
+std::shared_ptr<const TFileListing> TFileListBox::Listing() const {
+    return State->model->Listing;
+}
+
+void TFileListBox::OfferFolderRead(const std::string& directory,
+                                   std::shared_ptr<const TFolderSnapshot> folder) {
+    // Only a read that is to come takes it; kept otherwise, it would hold a
+    // second copy of the folder's names for nothing.
+    if (State->created && directory == State->directory)
+        return;
+    State->offeredFor = directory;
+    State->offered = std::move(folder);
 }
 
 void TFileListBox::SetPreview(TPreviewMarks marks, const TRenameInputs& inputs) {
@@ -610,19 +815,25 @@ bool TFileListBox::HasPreview() const {
 }
 
 int TFileListBox::Count() const {
-    return int(State->model->Entries.size());
+    return int(State->model->Listing->Count());
 }
 
-const std::string& TFileListBox::Item(int index) const {
-    return State->model->Entries.at(std::size_t(index)).name;
+std::string TFileListBox::Item(int index) const {
+    const TFileListing& listing = *State->model->Listing;
+    if (index < 0 || std::size_t(index) >= listing.Count())
+        throw std::out_of_range("file list index");
+    return std::string(listing.Name(std::size_t(index)));
 }
 
 std::uint64_t TFileListBox::ItemInode(int index) const {
-    return State->model->Entries.at(std::size_t(index)).inode;
+    const TFileListing& listing = *State->model->Listing;
+    if (index < 0 || std::size_t(index) >= listing.Count())
+        throw std::out_of_range("file list index");
+    return listing.Inode(std::size_t(index));
 }
 
 QString TFileListBox::ItemText(int index) const {
-    return State->model->Entries.at(std::size_t(index)).text;
+    return DisplayFileName(Item(index));
 }
 
 bool TFileListBox::Selected(int index) const {
@@ -821,7 +1032,7 @@ QMimeData* TFileListBox::DragMimeData() const {
     if (focus < 0)
         return nullptr;
     auto* data = new QMimeData;
-    const std::string& name = Item(focus);
+    const std::string name = Item(focus);
     data->setData(QStringLiteral("application/x-tamvolo-file-name"),
                   QByteArray(name.data(), qsizetype(name.size())));
     data->setText(ItemText(focus));
@@ -833,11 +1044,13 @@ void TFileListBox::showEvent(QShowEvent* event) {
     if (State->created)
         return;
     State->created = true;
+    State->inShowOrRestyle = true;
     try {
         RereadFileList();
     } catch (const Exception& e) {
         Dialogs().ShowException(e.Message());
     }
+    State->inShowOrRestyle = false;
 }
 
 void TFileListBox::changeEvent(QEvent* event) {
@@ -851,11 +1064,13 @@ void TFileListBox::changeEvent(QEvent* event) {
         return;
     State->itemHeight = height;
     // Items take the new height only when the list is built again.
+    State->inShowOrRestyle = true;
     try {
         RereadFileList();
     } catch (const Exception& e) {
         Dialogs().ShowException(e.Message());
     }
+    State->inShowOrRestyle = false;
 }
 
 void TFileListBox::startDrag(Qt::DropActions supportedActions) {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "FileListing.h"
 #include "RenamePreview.h"
 
 #include <QListView>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 class QHelpEvent;
 class QKeyEvent;
@@ -16,6 +19,7 @@ class QMimeData;
 namespace tamvolo {
 
 class TDirectoryListBox;
+class TDisplayOrder;
 
 // How wide the old and the new name are drawn in a row of the preview with
 // room pixels, fixed of them taken by the arrow and the failure's word: the
@@ -54,8 +58,8 @@ public:
     void RereadFileList();
 
     int Count() const;
-    const std::string& Item(int index) const; // exact bytes
-    QString ItemText(int index) const;        // text shown
+    std::string Item(int index) const;        // exact bytes
+    QString ItemText(int index) const;        // text shown, made when asked
     std::uint64_t ItemInode(int index) const; // from the read; 0 when not known
     bool Selected(int index) const;
     void SetSelected(int index, bool selected);
@@ -81,6 +85,15 @@ public:
     // Every entry of the listed folder, hidden ones and folders included, as
     // the last read found them.
     const TFolderIndex& Folder() const;
+    // The same index, for a dry run that may outlive the read.
+    std::shared_ptr<const TFolderIndex> SharedFolder() const;
+    // The listed files: the rows in their order, over the same read. Never null.
+    std::shared_ptr<const TFileListing> Listing() const;
+    // A read of a folder just made by the folder pane, used by the next read
+    // of the list when it is of the same folder, so that a folder is read
+    // once when the window opens on it or moves to it.
+    void OfferFolderRead(const std::string& directory,
+                         std::shared_ptr<const TFolderSnapshot> folder);
 
     // Shows after each name what the next Rename would do to it. The items'
     // text stays the name; the preview lives in roles of its own.
@@ -89,6 +102,8 @@ public:
     void SetPreview(TPreviewMarks marks, const TRenameInputs& inputs);
     void ClearPreview();
     bool HasPreview() const;
+    // The rows the view shows now: [first, end).
+    std::pair<int, int> RowsInView() const;
 
     enum TPreviewRole {
         NewNameRole = Qt::UserRole + 1, // the new name as shown, for a file the batch changes
@@ -137,7 +152,14 @@ private:
     void WatchFolder();
     void FolderWatchTold(const std::set<std::string>& names, bool whole, bool folderItself);
     void FollowWholeFolder();
-    bool FollowListedRows(const std::string& name, bool listedKind, std::uint64_t inode);
+    struct TFollowedName {
+        const std::string* Name;
+        bool ListedKind;
+        long Position; // in the folder's read after the change; -1 when gone
+    };
+    bool FollowListedRows(const std::string& name, bool wanted, long position,
+                          const TDisplayOrder& order,
+                          const std::shared_ptr<const TFolderSnapshot>& folder);
     void RecountSelection();
     void ClearEntries();
     void WriteFileEdit();

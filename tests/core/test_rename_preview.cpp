@@ -356,7 +356,7 @@ TEST_P(RenamePreviewTable, PredictsWhatTheBatchThenDoes) {
     std::map<std::string, std::string> predicted = FilesUnder(dir.path());
     Names predictedFailures;
     for (const TPreviewItem& item : preview.Items) {
-        const std::string& old = in.Items[item.Index];
+        const std::string old(in.Items[item.Index]);
         if (item.Outcome == O::Renamed) {
             predicted[Normal(item.NewName)] = predicted[old];
             predicted.erase(old);

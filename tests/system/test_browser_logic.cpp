@@ -4,6 +4,7 @@
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileMask.h"
+#include "NameCollation.h"
 #include "NaturalOrder.h"
 #include "PathLabel.h"
 #include "TempDir.h"
@@ -143,7 +144,10 @@ TEST(DirectoryReader, SortsIgnoringCaseWithNumbersAsNumbersAndStableTies) {
                                             "file09.jpg", "file9.jpg", "file10.jpg"}));
         // A name put into its place one at a time (the live list) goes where a read puts it.
         std::vector<TDirEntry> oneByOne(read.rbegin(), read.rend());
-        std::sort(oneByOne.begin(), oneByOne.end(), TEntryOrder());
+        const TDisplayOrder order;
+        std::sort(oneByOne.begin(), oneByOne.end(), [&](const TDirEntry& x, const TDirEntry& y) {
+            return TDisplayOrder::Less(order.Key(x.name), x.name, order.Key(y.name), y.name);
+        });
         EXPECT_EQ(Names(oneByOne), Names(read));
     }
     QLocale::setDefault(QLocale::c());

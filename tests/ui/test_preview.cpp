@@ -113,6 +113,28 @@ private slots:
     void init() { OpenTestWindow(); }
     void cleanup() { QVERIFY(CloseTestWindow()); }
 
+    // A long list walks the dry run in the background: the typing is never
+    // held up, and what shows in the end is the walk of the last keystroke.
+    void longListShowsTheWalkOfTheLastKeystroke() {
+        TempDir dir;
+        for (const char* n :
+             {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "Rome_0002.JPG", "notes.txt"})
+            dir.write(n);
+        W->PreviewInBackgroundFrom = 0;
+        ShowAndList(dir);
+        Type(W->TxtFindMask, QStringLiteral("IMG_"));
+        Type(W->TxtReplaceMask, QStringLiteral("Rome_"));
+        QTRY_COMPARE(Summary(), QStringLiteral("2 of 5 files will be renamed, 1 will fail"));
+        QCOMPARE(NewName("IMG_0001.JPG"), QStringLiteral("Rome_0001.JPG"));
+        QVERIFY(Fails("IMG_0002.JPG"));
+        QVERIFY(!Fails("IMG_0003.JPG"));
+        // Both prefixes empty again: no preview at all.
+        Type(W->TxtFindMask, QString());
+        Type(W->TxtReplaceMask, QString());
+        QTRY_VERIFY(!W->FileListBox->HasPreview());
+        QCOMPARE(Summary(), QString());
+    }
+
     void typedPrefixesShowNewNamesFailuresAndTheSummary() {
         TempDir dir;
         for (const char* n : {"IMG_0001.JPG", "IMG_0002.JPG", "Rome_0002.JPG", "notes.txt"})

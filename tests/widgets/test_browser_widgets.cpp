@@ -9,6 +9,7 @@
 #include "FileListBox.h"
 #include "FileRoutines.h"
 #include "FilterComboBox.h"
+#include "NameList.h"
 #include "NulFreeValidator.h"
 #include "RenameBatch.h"
 #include "RenamePreview.h"
@@ -192,6 +193,58 @@ private slots:
         // A name that several patterns match (they ignore case) is listed once.
         p.files->SetMask(QStringLiteral("*.txt;*.TXT;b*"));
         QCOMPARE(p.Texts(), (QStringList{"A.TXT", "b.txt", "bad\\xff.txt"}));
+    }
+
+    // Changes followed name by name keep the rows on the entries of the
+    // list's read: a file replaced under its name, one removed, one made
+    // again, a folder and a name that is not UTF-8 added; afterwards the
+    // rows, their inodes and the folder's index agree with a new read.
+    void followedChangesKeepTheRowsOnTheFoldersEntries() {
+        TempDir dir;
+        for (const char* n : {"b.txt", "d.txt", "f.txt"})
+            dir.write(n);
+        TPanes p(dir.path());
+        const auto inodeOf = [&](const std::string& name) {
+            struct stat st {};
+            return ::lstat((dir / name).c_str(), &st) == 0 ? std::uint64_t(st.st_ino) : 0;
+        };
+        const auto expectIndexAgrees = [&] {
+            const TFolderIndex& folder = p.files->Folder();
+            QVERIFY(p.files->Listing()->Folder == folder.Snapshot());
+            const std::vector<std::int32_t> positions =
+                folder.PositionsOf(TNameList(p.files->Listing()));
+            for (int row = 0; row < p.files->Count(); ++row) {
+                const std::string name = p.files->Item(row);
+                QCOMPARE(positions[std::size_t(row)], std::int32_t(folder.Find(name)));
+                QCOMPARE(p.files->ItemInode(row), inodeOf(name));
+                QCOMPARE(folder.InodeAt(std::size_t(folder.Find(name))), inodeOf(name));
+            }
+            p.ExpectListOf(dir.path());
+        };
+
+        // Made aside and moved over, so the new file surely has another inode.
+        const std::uint64_t oldInode = inodeOf("d.txt");
+        dir.write("d.new");
+        QVERIFY(::rename((dir / "d.new").c_str(), (dir / "d.txt").c_str()) == 0);
+        p.files->FollowFolderChanges({"d.new", "d.txt"});
+        QVERIFY(inodeOf("d.txt") != oldInode);
+        QCOMPARE(p.Texts(), (QStringList{"b.txt", "d.txt", "f.txt"}));
+        expectIndexAgrees();
+
+        QVERIFY(::unlink((dir / "b.txt").c_str()) == 0);
+        dir.write("c.txt");
+        dir.write("z\xfe.txt");
+        dir.mkdir("e");
+        p.files->FollowFolderChanges({"b.txt", "c.txt", "e", "z\xfe.txt"});
+        QCOMPARE(p.Texts(), (QStringList{"c.txt", "d.txt", "f.txt", "z\\xfe.txt"}));
+        QCOMPARE(p.files->Folder().Find("b.txt"), -1L);
+        QVERIFY(p.files->Folder().IsDirectoryAt(std::size_t(p.files->Folder().Find("e"))));
+        expectIndexAgrees();
+
+        dir.write("b.txt");
+        p.files->FollowFolderChanges({"b.txt"});
+        QCOMPARE(p.files->Item(0), std::string("b.txt"));
+        expectIndexAgrees();
     }
 
     void filterBoxEntriesAndTheirMasks() {
@@ -840,6 +893,51 @@ private slots:
         QCOMPARE(p.files->SelCount(), 1); // released without a drag: a plain click
     }
 
+    // A keystroke tells the view of the rows whose preview changed, not of
+    // every row of a long list.
+    void previewTellsOnlyTheRowsWhoseTextChanged() {
+        TempDir dir;
+        for (const char* n : {"IMG_1.JPG", "IMG_2.JPG", "notes.txt", "zeta.txt", "Rome_2.JPG"})
+            dir.write(n);
+        TPanes p(dir.path());
+        // In list order: IMG_1, IMG_2, notes, Rome_2, zeta.
+        TRenameInputs in;
+        in.Items = TNameList(p.files->Listing());
+        in.Directory = dir.path();
+        in.FindPrefix = "IMG_";
+        in.ReplacePrefix = "Roma_";
+        const TDiskPathLookup lookup(dir.path());
+        QSignalSpy changed(p.files->model(), &QAbstractItemModel::dataChanged);
+        const auto rowsTold = [&] {
+            QList<int> rows;
+            for (const QList<QVariant>& signal : changed) {
+                for (int r = signal[0].toModelIndex().row(); r <= signal[1].toModelIndex().row();
+                     ++r)
+                    rows << r;
+            }
+            changed.clear();
+            return rows;
+        };
+        p.files->SetPreview(PreviewMarks(in, p.files->Folder(), lookup), in);
+        QCOMPARE(rowsTold(), (QList<int>{0, 1}));
+        // The same preview again changes no text.
+        p.files->SetPreview(PreviewMarks(in, p.files->Folder(), lookup), in);
+        QCOMPARE(rowsTold(), QList<int>());
+        // Another replace prefix: the two new names change, and IMG_2 now fails.
+        in.ReplacePrefix = "Rome_";
+        p.files->SetPreview(PreviewMarks(in, p.files->Folder(), lookup), in);
+        QCOMPARE(rowsTold(), (QList<int>{0, 1}));
+        QVERIFY(p.files->model()
+                    ->data(p.files->model()->index(1, 0), TFileListBox::PreviewFailureRole)
+                    .isValid());
+        // Another find prefix: IMG rows lose their preview, zeta gains one.
+        in.FindPrefix = "z";
+        p.files->SetPreview(PreviewMarks(in, p.files->Folder(), lookup), in);
+        QCOMPARE(rowsTold(), (QList<int>{0, 1, 4}));
+        p.files->ClearPreview();
+        QCOMPARE(rowsTold(), (QList<int>{4}));
+    }
+
     void previewRolesLeaveTheNameAndCarryTheNewName() {
         TempDir dir;
         for (const char* n : {"IMG_1.JPG", "IMG_2.JPG", "Rome_2.JPG", "notes.txt", ".hidden"})
@@ -850,8 +948,8 @@ private slots:
         const TFolderIndex& folder = p.files->Folder();
         QVERIFY(folder.Find(".hidden") >= 0);
         QVERIFY(folder.Find("sub") >= 0);
-        QVERIFY(folder.Entries()[std::size_t(folder.Find("sub"))].IsDirectory);
-        QCOMPARE(folder.Entries().size(), std::size_t(6));
+        QVERIFY(folder.IsDirectoryAt(std::size_t(folder.Find("sub"))));
+        QCOMPARE(folder.Size(), std::size_t(6));
 
         TRenameInputs in;
         for (int i = 0; i < p.files->Count(); ++i)

@@ -1,0 +1,31 @@
+#include "NameArena.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace tamvolo {
+
+void TNameArena::Reserve(std::size_t names, std::size_t bytes) {
+    Starts.reserve(names);
+    Buffer.reserve(bytes);
+}
+
+void TNameArena::Add(std::string_view name) {
+    if (Buffer.size() + name.size() + 1 > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("more than 4 GiB of file names");
+    Starts.push_back(std::uint32_t(Buffer.size()));
+    Buffer.append(name);
+    Buffer.push_back('\0');
+}
+
+void TNameArena::ShrinkToFit() {
+    Buffer.shrink_to_fit();
+    Starts.shrink_to_fit();
+}
+
+void TNameArena::Clear() {
+    Buffer = {};
+    Starts = {};
+}
+
+} // namespace tamvolo

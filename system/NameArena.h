@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamvolo {
+
+// Many names as bytes in one buffer, each followed by a NUL so that it goes
+// to a system call as it is. A folder of a million files then costs its
+// names' bytes and four bytes of offset each, not a string object and a heap
+// block per name.
+class TNameArena {
+public:
+    void Reserve(std::size_t names, std::size_t bytes);
+    // Appends a name (which holds no NUL); its index is the old Size().
+    // Throws std::length_error past 4 GiB of names.
+    void Add(std::string_view name);
+    void ShrinkToFit();
+    void Clear();
+
+    std::size_t Size() const { return Starts.size(); }
+    bool Empty() const { return Starts.empty(); }
+    std::string_view operator[](std::size_t i) const {
+        return {Buffer.data() + Starts[i], Length(i)};
+    }
+    const char* CStr(std::size_t i) const { return Buffer.data() + Starts[i]; }
+    // What the arena holds in memory, for the benchmarks' counters.
+    std::size_t MemoryBytes() const {
+        return Buffer.capacity() + Starts.capacity() * sizeof(std::uint32_t);
+    }
+
+private:
+    std::size_t Length(std::size_t i) const {
+        const std::size_t end = i + 1 < Starts.size() ? Starts[i + 1] : Buffer.size();
+        return end - Starts[i] - 1;
+    }
+    std::string Buffer;
+    std::vector<std::uint32_t> Starts;
+};
+
+} // namespace tamvolo

@@ -1,0 +1,135 @@
+#include "NameCollation.h"
+
+#include "FileRoutines.h"
+#include "NaturalOrder.h"
+
+#include <QLocale>
+#include <QString>
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <unicode/ucol.h>
+
+namespace tamvolo {
+
+// The collator QCollator makes for the same locale and options. QCollator
+// hands out a key object per name; ICU's own call writes the key bytes where
+// they are wanted.
+class TCollator {
+public:
+    TCollator() {
+        const QLocale locale;
+        if (locale.language() == QLocale::C)
+            return;
+        const QByteArray name = locale.bcp47Name().replace('-', '_').toLatin1();
+        UErrorCode status = U_ZERO_ERROR;
+        Collator = ucol_open(name.constData(), &status);
+        if (U_FAILURE(status)) {
+            Close();
+            return;
+        }
+        ucol_setAttribute(Collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(Collator, UCOL_STRENGTH, UCOL_SECONDARY, &status); // case ignored
+        // Numbers compared as numbers, as file managers list them: file9 before file10.
+        ucol_setAttribute(Collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setAttribute(Collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        if (U_FAILURE(status))
+            Close();
+    }
+    ~TCollator() { Close(); }
+    TCollator(const TCollator&) = delete;
+    TCollator& operator=(const TCollator&) = delete;
+
+    // Appends the text's key to keys.
+    void AppendKey(const QString& text, std::string& keys) {
+        if (!Collator) {
+            // The C locale's collation compares code points and neither
+            // ignores case nor compares numbers: the text is folded, and its
+            // key compares digit runs as numbers.
+            keys.append(NaturalSortKey(text.toCaseFolded()));
+            return;
+        }
+        const std::size_t at = keys.size();
+        keys.resize(at + Room);
+        auto* out = reinterpret_cast<std::uint8_t*>(keys.data() + at);
+        int length = ucol_getSortKey(Collator, reinterpret_cast<const UChar*>(text.utf16()),
+                                     int(text.size()), out, int(Room));
+        if (length > int(Room)) {
+            keys.resize(at + std::size_t(length));
+            out = reinterpret_cast<std::uint8_t*>(keys.data() + at);
+            length = ucol_getSortKey(Collator, reinterpret_cast<const UChar*>(text.utf16()),
+                                     int(text.size()), out, length);
+        }
+        // The key's closing NUL stays out; keys compare as byte strings.
+        keys.resize(at + std::size_t(std::max(length - 1, 0)));
+    }
+
+private:
+    void Close() {
+        if (Collator)
+            ucol_close(Collator);
+        Collator = nullptr;
+    }
+    static constexpr std::size_t Room = 256;
+    UCollator* Collator = nullptr;
+};
+
+namespace {
+
+int CompareBytes(std::string_view a, std::string_view b) {
+    const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    if (c != 0)
+        return c;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+} // namespace
+
+void SortByDisplayOrder(std::vector<std::uint32_t>& ids,
+                        const std::function<std::string_view(std::uint32_t)>& nameOf) {
+    const std::size_t n = ids.size();
+    TCollator collator;
+    std::string keys;
+    std::vector<std::uint32_t> keyStarts;
+    keyStarts.reserve(n + 1);
+    for (const std::uint32_t id : ids) {
+        keyStarts.push_back(std::uint32_t(keys.size()));
+        const std::string_view name = nameOf(id);
+        collator.AppendKey(DisplayFileName(name), keys);
+    }
+    keyStarts.push_back(std::uint32_t(keys.size()));
+    const auto keyOf = [&](std::uint32_t k) {
+        return std::string_view(keys).substr(keyStarts[k], keyStarts[k + 1] - keyStarts[k]);
+    };
+    std::vector<std::uint32_t> order(n);
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = CompareBytes(keyOf(a), keyOf(b));
+        if (c != 0)
+            return c < 0;
+        return nameOf(ids[a]) < nameOf(ids[b]);
+    });
+    std::vector<std::uint32_t> sorted;
+    sorted.reserve(n);
+    for (const std::uint32_t k : order)
+        sorted.push_back(ids[k]);
+    ids = std::move(sorted);
+}
+
+TDisplayOrder::TDisplayOrder() : Collator(std::make_unique<TCollator>()) {}
+TDisplayOrder::~TDisplayOrder() = default;
+
+std::string TDisplayOrder::Key(std::string_view name) const {
+    std::string key;
+    Collator->AppendKey(DisplayFileName(name), key);
+    return key;
+}
+
+bool TDisplayOrder::Less(std::string_view keyA, std::string_view nameA, std::string_view keyB,
+                         std::string_view nameB) {
+    const int c = CompareBytes(keyA, keyB);
+    return c != 0 ? c < 0 : nameA < nameB;
+}
+
+} // namespace tamvolo

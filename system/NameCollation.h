@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamvolo {
+
+// Puts ids in the order of their names as the lists show them: the display
+// texts compared in the user's locale with letter case ignored and numbers
+// compared as numbers (file9 before file10); equal texts ordered by their
+// bytes, so that the order never depends on the order the ids came in. The
+// order is QCollator's (case-insensitive, numeric mode on; in the C locale
+// NaturalSortKey on the folded text); the collation keys live in one
+// buffer for the length of the sort and go with it, so a million names cost
+// no key object each.
+void SortByDisplayOrder(std::vector<std::uint32_t>& ids,
+                        const std::function<std::string_view(std::uint32_t)>& nameOf);
+
+class TCollator;
+
+// The same order one pair at a time, for putting a name into its place in a
+// list already sorted.
+class TDisplayOrder {
+public:
+    TDisplayOrder();
+    ~TDisplayOrder();
+    TDisplayOrder(const TDisplayOrder&) = delete;
+    TDisplayOrder& operator=(const TDisplayOrder&) = delete;
+
+    // The name's collation key; keys compare as byte strings.
+    std::string Key(std::string_view name) const;
+    // a before b: by key, equal keys by the names' bytes.
+    static bool Less(std::string_view keyA, std::string_view nameA, std::string_view keyB,
+                     std::string_view nameB);
+
+private:
+    std::unique_ptr<TCollator> Collator;
+};
+
+} // namespace tamvolo
