@@ -7,6 +7,7 @@
 #include "FolderSnapshot.h"
 #include "NameArena.h"
 #include "NameCollation.h"
+#include "NaturalOrder.h"
 #include "TempDir.h"
 
 #include <QCollator>
@@ -29,17 +30,21 @@ std::vector<std::string> QtCollatorOrder(std::vector<std::string> names) {
     const QLocale locale;
     QCollator collator{locale};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    const bool fold = locale.language() == QLocale::C;
+    collator.setNumericMode(true);
+    // Qt's collator compares neither case nor numbers in the C locale; there
+    // the folded texts are compared as the natural-order table test checks.
+    const bool plain = locale.language() == QLocale::C;
     std::vector<QCollatorSortKey> keys;
+    std::vector<QString> folded;
     for (const std::string& n : names) {
         const QString text = DisplayFileName(n);
-        keys.push_back(collator.sortKey(fold ? text.toCaseFolded() : text));
+        folded.push_back(text.toCaseFolded());
+        keys.push_back(collator.sortKey(text));
     }
     std::vector<std::size_t> order(names.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int c = keys[a].compare(keys[b]);
+        const int c = plain ? NaturalCompare(folded[a], folded[b]) : keys[a].compare(keys[b]);
         return c != 0 ? c < 0 : names[a] < names[b];
     });
     std::vector<std::string> out;
