@@ -47,17 +47,26 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
         TDirHandle dir;
         Inputs = &inputs;
         DirFd = dir.Get();
-        Caps = FolderCapabilitiesAt(DirFd);
-        // The plan goes before the list is read again: at a million files it
-        // is as large as the list's own read.
-        const std::vector<TPlannedRename> plan = MakePlan();
+        std::vector<TPlannedRename> plan;
+        bool kept = true;
+        std::string reason;
+        // The folder's probe, the plan and the journal's write and sync ask
+        // nothing of the user, and at a million files they take seconds.
+        Ui.RunAside([&] {
+            Caps = FolderCapabilitiesAt(DirFd);
+            plan = MakePlan();
+            if (!plan.empty() && Observer)
+                kept = Observer->Planned(inputs, DirFd, plan, reason);
+        });
         planned = !plan.empty();
-        if (planned && KeepPlan(plan)) {
+        if (planned && (kept || ProceedWithoutJournal(reason))) {
             RenamedCount = 0;
             const std::size_t tried = RunPlan(plan);
             if (Observer)
                 Observer->Ended(tried, RenamedCount);
         }
+        // The plan goes before the list is read again: at a million files it
+        // is as large as the list's own read.
         Inputs = nullptr;
         DirFd = -1;
     }
@@ -97,10 +106,7 @@ std::uint64_t PlannedInode(const TRenameInputs& in, std::size_t i, int dirFd, bo
     return 0;
 }
 
-bool TRenameBatch::KeepPlan(const std::vector<TPlannedRename>& plan) {
-    std::string reason;
-    if (!Observer || Observer->Planned(*Inputs, DirFd, plan, reason))
-        return true;
+bool TRenameBatch::ProceedWithoutJournal(const std::string& reason) {
     return Ui.ProceedWithoutJournal(
         QCoreApplication::translate(
             "tamvolo::TRenameBatch",

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     // The plan could not be kept for undo; true renames all the same. The
     // message is text to show, as for AskProceed.
     virtual bool ProceedWithoutJournal(const QString& /*message*/) { return false; }
+    // Runs work that asks nothing of the user and returns when it is done:
+    // the batch's plan and its journal, which take long at a million files.
+    // A window runs it where it keeps the window answering; here at once.
+    virtual void RunAside(const std::function<void()>& work) { work(); }
 };
 
 // Sees the whole plan before the first rename and the end of the batch.
@@ -80,7 +85,7 @@ private:
     // False when the batch is to stop after this file; counts a rename done.
     bool RenameOneFile(const std::string& name, const std::string& newName);
     std::vector<TPlannedRename> MakePlan() const;
-    bool KeepPlan(const std::vector<TPlannedRename>& plan);
+    bool ProceedWithoutJournal(const std::string& reason);
     // The number of files of the plan gone through.
     std::size_t RunPlan(const std::vector<TPlannedRename>& plan);
 

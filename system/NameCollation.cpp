@@ -1,7 +1,6 @@
 #include "NameCollation.h"
 
 #include "FileRoutines.h"
-#include "NaturalOrder.h"
 
 #include <QLocale>
 #include <QString>
@@ -31,7 +30,7 @@ public:
         }
         ucol_setAttribute(Collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
         ucol_setAttribute(Collator, UCOL_STRENGTH, UCOL_SECONDARY, &status); // case ignored
-        // Numbers compared as numbers, as file managers list them: file9 before file10.
+        // file9 before file10, as a file manager lists them.
         ucol_setAttribute(Collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
         ucol_setAttribute(Collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
         if (U_FAILURE(status))
@@ -44,10 +43,9 @@ public:
     // Appends the text's key to keys.
     void AppendKey(const QString& text, std::string& keys) {
         if (!Collator) {
-            // The C locale's collation compares code points and neither
-            // ignores case nor compares numbers: the text is folded, and its
-            // key compares digit runs as numbers.
-            keys.append(NaturalSortKey(text.toCaseFolded()));
+            // The C locale compares code points, which UTF-8 bytes keep, and
+            // does not ignore case: the text is folded first.
+            AppendCodePointKey(text.toCaseFolded().toUtf8(), keys);
             return;
         }
         const std::size_t at = keys.size();
@@ -66,6 +64,31 @@ public:
     }
 
 private:
+    // The bytes as they are, but each run of digits as '0', its count of
+    // digits after any leading zeros (two bytes, high first) and those
+    // digits: a longer number sorts after a shorter one, equal lengths by
+    // their digits, and a number where any digit stood before among the
+    // other characters.
+    static void AppendCodePointKey(const QByteArray& text, std::string& keys) {
+        const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+        for (qsizetype i = 0; i < text.size();) {
+            if (!isDigit(text[i])) {
+                keys.push_back(text[i++]);
+                continue;
+            }
+            qsizetype end = i;
+            while (end < text.size() && isDigit(text[end]))
+                ++end;
+            while (i < end - 1 && text[i] == '0')
+                ++i;
+            const qsizetype digits = text[i] == '0' ? 0 : end - i;
+            keys.push_back('0');
+            keys.push_back(char((digits >> 8) & 0xFF));
+            keys.push_back(char(digits & 0xFF));
+            keys.append(text.constData() + end - digits, std::size_t(digits));
+            i = end;
+        }
+    }
     void Close() {
         if (Collator)
             ucol_close(Collator);

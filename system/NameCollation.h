@@ -10,13 +10,14 @@
 namespace tamvolo {
 
 // Puts ids in the order of their names as the lists show them: the display
-// texts compared in the user's locale with letter case ignored and numbers
-// compared as numbers (file9 before file10); equal texts ordered by their
-// bytes, so that the order never depends on the order the ids came in. The
-// order is QCollator's (case-insensitive, numeric mode on; in the C locale
-// NaturalSortKey on the folded text); the collation keys live in one
-// buffer for the length of the sort and go with it, so a million names cost
-// no key object each.
+// texts compared in the user's locale with letter case ignored and runs of
+// digits compared as numbers (file9 before file10; leading zeros count only
+// between otherwise equal names); equal texts ordered by their bytes, so
+// that the order never depends on the order the ids came in. The order is
+// QCollator's (case-insensitive, numeric mode on); in the C locale the code
+// points after case folding, digits again as numbers. The collation keys
+// live in one buffer for the length of the sort and go with it, so a million
+// names cost no key object each.
 void SortByDisplayOrder(std::vector<std::uint32_t>& ids,
                         const std::function<std::string_view(std::uint32_t)>& nameOf);
 

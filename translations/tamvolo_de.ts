@@ -73,6 +73,10 @@
         <translation>%L1 von %L2 Dateien erledigt
 %3</translation>
     </message>
+    <message>
+        <source>Preparing the batch</source>
+        <translation>Umbenennung wird vorbereitet</translation>
+    </message>
 </context>
 <context>
     <name>tamvolo::TDialogs</name>

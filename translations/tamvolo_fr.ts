@@ -73,6 +73,10 @@
         <translation>%L1 fichiers traités sur %L2
 %3</translation>
     </message>
+    <message>
+        <source>Preparing the batch</source>
+        <translation>Préparation du lot</translation>
+    </message>
 </context>
 <context>
     <name>tamvolo::TDialogs</name>

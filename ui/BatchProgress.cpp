@@ -3,7 +3,7 @@
 #include "FileRoutines.h"
 
 #include <QApplication>
-#include <QLocale>
+#include <QCoreApplication>
 #include <QProgressDialog>
 
 namespace tamvolo {
@@ -20,23 +20,42 @@ TBatchProgress::TBatchProgress(QWidget* owner, QString caption)
 
 TBatchProgress::~TBatchProgress() = default;
 
+bool TBatchProgress::ShowAfterDelay() {
+    if (Dialog)
+        return true;
+    if (Started.elapsed() < DelayMs)
+        return false;
+    Dialog = std::make_unique<QProgressDialog>(Owner);
+    Dialog->setWindowTitle(Caption);
+    Dialog->setCancelButtonText(QCoreApplication::translate("tamvolo::TBatchProgress", "Cancel"));
+    Dialog->setWindowModality(Qt::ApplicationModal);
+    Dialog->setAutoClose(false);
+    Dialog->setAutoReset(false);
+    Dialog->setMinimumDuration(0);
+    Dialog->setMinimumWidth(420);
+    Dialog->show();
+    return true;
+}
+
+void TBatchProgress::Preparing() {
+    const bool wasShown = Dialog != nullptr;
+    if (!ShowAfterDelay() ||
+        (wasShown && LastPaint.isValid() && LastPaint.elapsed() < PaintEveryMs))
+        return;
+    // No maximum: the bar moves without telling how far.
+    Dialog->setMaximum(0);
+    Dialog->setValue(0);
+    Dialog->setLabelText(
+        QCoreApplication::translate("tamvolo::TBatchProgress", "Preparing the batch"));
+    LastPaint.restart();
+}
+
 bool TBatchProgress::Update(std::size_t done, std::size_t total, const std::string& name) {
-    if (!Dialog) {
-        if (Started.elapsed() < DelayMs)
-            return true;
-        Dialog = std::make_unique<QProgressDialog>(Owner);
-        Dialog->setWindowTitle(Caption);
-        Dialog->setCancelButtonText(
-            QCoreApplication::translate("tamvolo::TBatchProgress", "Cancel"));
-        Dialog->setWindowModality(Qt::ApplicationModal);
-        Dialog->setAutoClose(false);
-        Dialog->setAutoReset(false);
-        Dialog->setMinimumDuration(0);
-        Dialog->setMinimumWidth(420);
-        Dialog->show();
-    } else if (LastPaint.isValid() && LastPaint.elapsed() < PaintEveryMs) {
+    const bool wasShown = Dialog != nullptr;
+    if (!ShowAfterDelay())
+        return true;
+    if (wasShown && LastPaint.isValid() && LastPaint.elapsed() < PaintEveryMs)
         return !Dialog->wasCanceled();
-    }
     Dialog->setMaximum(int(std::min<std::size_t>(total, INT_MAX)));
     Dialog->setValue(int(std::min<std::size_t>(done, INT_MAX)));
     // %L: the counts in the locale's digit grouping.

@@ -25,8 +25,14 @@ public:
     // False once the user has pressed Cancel.
     bool Update(std::size_t done, std::size_t total, const std::string& name);
     bool Shown() const { return Dialog != nullptr; }
+    // Before the first file, while the batch is planned: a moving bar once
+    // the delay has passed. Called from a running event loop.
+    void Preparing();
 
 private:
+    // The dialog once the delay has passed; false while it is not shown.
+    bool ShowAfterDelay();
+
     QWidget* Owner;
     QString Caption;
     QElapsedTimer Started;

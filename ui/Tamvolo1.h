@@ -211,6 +211,7 @@ private:
     void RereadFileList() override;
     bool Progress(std::size_t done, std::size_t total, const std::string& name) override;
     bool ProceedWithoutJournal(const QString& message) override;
+    void RunAside(const std::function<void()>& work) override;
     void ReportUndoSkips(const std::vector<TUndoSkip>& skipped);
     // Asks, then takes the batch back in the folder open at dirFd.
     void UndoBatch(TJournalBatch& batch, int dirFd, const std::string& shown);

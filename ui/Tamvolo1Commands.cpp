@@ -9,6 +9,7 @@
 #include "FileListBox.h"
 #include "FileRoutines.h"
 #include "FontDialog.h"
+#include "OffGuiThread.h"
 #include "PrefixTest.h"
 #include "Tamvolo2.h"
 
@@ -184,6 +185,15 @@ void TMainWindow::RenameFiles() {
 
 bool TMainWindow::Progress(std::size_t done, std::size_t total, const std::string& name) {
     return !ActiveProgress || ActiveProgress->Update(done, total, name);
+}
+
+// The plan and the journal of a large batch: the window keeps painting and
+// the progress dialog comes up as it would for the renames.
+void TMainWindow::RunAside(const std::function<void()>& work) {
+    RunOffGuiThread(work, true, [this] {
+        if (ActiveProgress)
+            ActiveProgress->Preparing();
+    });
 }
 
 bool TMainWindow::ProceedWithoutJournal(const QString& message) {

@@ -10,12 +10,12 @@
 #include "FileRoutines.h"
 #include "FolderWatch.h"
 #include "NameCollation.h"
+#include "OffGuiThread.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QDrag>
 #include <QEvent>
-#include <QEventLoop>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -27,8 +27,6 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
-#include <chrono>
-#include <future>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -369,34 +367,26 @@ public:
     }
 };
 
-// Reads and sorts the folder off the GUI thread. A read that takes longer
-// than a frame or two keeps the event loop going meanwhile (painting,
-// timers; input waits until the list is ready), so that a folder of a
-// million files never freezes the window; a short one is waited for, as
-// nothing would be drawn meanwhile anyway. Not while a widget is being shown
-// or restyled (mayRunEvents false): events run in the middle of showing a
-// window's children could change the children being walked.
-std::shared_ptr<const TFileListing> ListWithoutFreezing(std::shared_ptr<const TFolderSnapshot> read,
-                                                        const std::string& mask,
-                                                        bool mayRunEvents) {
-    std::future<std::shared_ptr<const TFileListing>> listing =
-        std::async(std::launch::async, [read = std::move(read), mask]() mutable {
+// A read of the folder: the rows the list shows and the index of every entry.
+struct TListedRead {
+    std::shared_ptr<const TFileListing> Listing;
+    std::shared_ptr<const TFolderIndex> Index;
+};
+
+// Reads, sorts and indexes the folder off the GUI thread (RunOffGuiThread):
+// at a million files each of these takes longer than a frame.
+TListedRead ListWithoutFreezing(std::shared_ptr<const TFolderSnapshot> read,
+                                const std::string& mask, bool mayRunEvents) {
+    TListedRead listed;
+    RunOffGuiThread(
+        [&] {
             if (!read)
                 read = ReadFolder(".");
-            return ListFiles(std::move(read), mask);
-        });
-    using namespace std::chrono_literals;
-    if (mayRunEvents && listing.wait_for(30ms) != std::future_status::ready) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (listing.wait_for(0ms) == std::future_status::ready)
-                loop.quit();
-        });
-        poll.start(5);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    return listing.get(); // throws what the read threw
+            listed.Listing = ListFiles(read, mask);
+            listed.Index = std::make_shared<const TFolderIndex>(std::move(read));
+        },
+        mayRunEvents);
+    return listed;
 }
 
 // The hourglass for the length of a read, given back also when it fails.
@@ -451,6 +441,7 @@ struct TFileListBox::TState {
     bool lastWrittenSelected = false;
     int itemHeight = 0;
     bool inShowOrRestyle = false; // within showEvent or changeEvent
+    std::uint64_t reads = 0;      // reads of the folder begun
     // The list's read of the folder, looked up by name once asked.
     mutable std::shared_ptr<const TFolderIndex> folder;
     // A read the folder pane made, for the next read of the same folder.
@@ -563,16 +554,18 @@ void TFileListBox::ReadDirectory() {
     // Changes told while the read runs (events keep running for a long one)
     // wait: the read sees them, and a read inside a read would follow.
     TWatchHeld held(*State->watch);
+    ++State->reads;
     try {
         TBusyCursor busy;
         std::shared_ptr<const TFolderSnapshot> read = std::move(State->offered);
         State->offered.reset();
         if (State->offeredFor != State->directory)
             read.reset();
-        std::shared_ptr<const TFileListing> listing = ListWithoutFreezing(
-            std::move(read), State->mask.toStdString(), !State->inShowOrRestyle);
+        TListedRead listed = ListWithoutFreezing(std::move(read), State->mask.toStdString(),
+                                                 !State->inShowOrRestyle);
         ClearEntries();
-        State->model->Replace(std::move(listing));
+        State->model->Replace(std::move(listed.Listing));
+        State->folder = std::move(listed.Index);
         State->selected.assign(State->model->Listing->Count(), 0);
     } catch (...) {
         ClearEntries();
@@ -1044,6 +1037,23 @@ void TFileListBox::showEvent(QShowEvent* event) {
     if (State->created)
         return;
     State->created = true;
+    // A large folder the folder pane has just read is listed once the window
+    // is up, with events running: the window shows at once and its rows
+    // follow. A small one is listed before the first paint.
+    if (State->offered && State->offeredFor == State->directory &&
+        State->offered->Size() >= ListAfterShowFrom) {
+        const std::uint64_t reads = State->reads;
+        QTimer::singleShot(0, this, [this, reads] {
+            if (State->reads != reads)
+                return; // listed meanwhile
+            try {
+                RereadFileList();
+            } catch (const Exception& e) {
+                Dialogs().ShowException(e.Message());
+            }
+        });
+        return;
+    }
     State->inShowOrRestyle = true;
     try {
         RereadFileList();

@@ -36,6 +36,10 @@ class TFileListBox : public QListView {
     Q_OBJECT
 public:
     explicit TFileListBox(QWidget* parent = nullptr);
+
+    // From this many entries the first read of the folder is listed after
+    // the list is shown, not before its first paint.
+    std::size_t ListAfterShowFrom = 50000;
     ~TFileListBox() override;
 
     // The edit that shows the mask, or the focused selected file's name.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tamvolo::test {
@@ -24,6 +25,10 @@ public:
     bool proceedWithoutJournal = false;
     std::function<void(std::size_t done)> onProgress; // run at each progress step
     std::vector<std::string> journalQuestions;
+    // Work the batch sets aside runs on a thread of its own, as in the
+    // window, so that every batch test also shows it needs no more.
+    int asides = 0;
+    std::size_t progressBeforeAside = 0; // progress steps made when it began
 
     TModalResult AskProceed(const QString& text) override {
         const std::string message = text.toStdString();
@@ -44,6 +49,12 @@ public:
         if (onProgress)
             onProgress(done);
         return int(done) != cancelBefore;
+    }
+    void RunAside(const std::function<void()>& work) override {
+        ++asides;
+        progressBeforeAside = progress.size();
+        std::thread aside(work);
+        aside.join();
     }
     bool ProceedWithoutJournal(const QString& message) override {
         journalQuestions.push_back(message.toStdString());

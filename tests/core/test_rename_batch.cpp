@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace tamvolo;
 using tamvolo::test::ScopedChdir;
@@ -73,6 +74,38 @@ TEST_F(RenameBatchTest, ReplacesThePrefixWithEachCaseChoice) {
         EXPECT_TRUE(freshUi.messages.empty());
         EXPECT_EQ(freshUi.rereads, 1);
     }
+}
+
+// The plan and its journal are made aside, before the first file and off the
+// thread that asks the questions; a journal that fails is asked about after.
+TEST_F(RenameBatchTest, ThePlanAndItsJournalAreMadeAsideBeforeTheFirstFile) {
+    class TThreadRecorder : public TRenameObserver {
+    public:
+        std::thread::id plannedOn;
+        bool Planned(const TRenameInputs&, int, const std::vector<TPlannedRename>& plan,
+                     std::string& reason) override {
+            plannedOn = std::this_thread::get_id();
+            EXPECT_EQ(plan.size(), 2u);
+            reason = "disk full";
+            return false;
+        }
+        void Ended(std::size_t, std::size_t) override {}
+    } recorder;
+    batch.Observer = &recorder;
+    TRenameInputs in = List({"a1", "a2", "b1"});
+    in.FindPrefix = "a";
+    in.ReplacePrefix = "c";
+    ui.proceedWithoutJournal = true;
+    batch.RenameFiles(in);
+    EXPECT_EQ(ui.asides, 1);
+    EXPECT_EQ(ui.progressBeforeAside, 0u);
+    EXPECT_NE(recorder.plannedOn, std::thread::id());
+    EXPECT_NE(recorder.plannedOn, std::this_thread::get_id());
+    ASSERT_EQ(ui.journalQuestions.size(), 1u);
+    EXPECT_NE(ui.journalQuestions[0].find("disk full"), std::string::npos);
+    EXPECT_EQ(ui.progress, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(dir.read("c1"), "content of a1");
+    EXPECT_EQ(dir.read("c2"), "content of a2");
 }
 
 TEST_F(RenameBatchTest, LowerCaseFindPrefixMatchesOnlyWithIgnoreCase) {

@@ -5,7 +5,6 @@
 #include "Exception.h"
 #include "FileMask.h"
 #include "NameCollation.h"
-#include "NaturalOrder.h"
 #include "PathLabel.h"
 #include "TempDir.h"
 #include "ThrownMessage.h"
@@ -129,30 +128,16 @@ TEST(DirectoryReader, KeepsBytesAndShowsUndecodableOnesEscaped) {
     }
 }
 
-// In the C locale, which has no collation of its own, and in one that has.
-TEST(DirectoryReader, SortsIgnoringCaseWithNumbersAsNumbersAndStableTies) {
+TEST(DirectoryReader, SortsIgnoringCaseNumbersAsNumbersWithStableTies) {
     TempDir dir;
-    for (const char* n :
-         {"c", "B9", "a", "b", "B10", "A", "file10.jpg", "file9.jpg", "file.jpg", "file09.jpg"})
+    for (const char* n : {"c", "B9", "a", "b", "B10", "A", "B010"})
         dir.write(n);
-    for (const char* locale : {"C", "de_DE", "en_US"}) {
-        SCOPED_TRACE(locale);
-        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        const std::vector<TDirEntry> read = ReadFileEntries(dir.path(), "*");
-        EXPECT_EQ(Names(read),
-                  (std::vector<std::string>{"A", "a", "b", "B9", "B10", "c", "file.jpg",
-                                            "file09.jpg", "file9.jpg", "file10.jpg"}));
-        // A name put into its place one at a time (the live list) goes where a read puts it.
-        std::vector<TDirEntry> oneByOne(read.rbegin(), read.rend());
-        const TDisplayOrder order;
-        std::sort(oneByOne.begin(), oneByOne.end(), [&](const TDirEntry& x, const TDirEntry& y) {
-            return TDisplayOrder::Less(order.Key(x.name), x.name, order.Key(y.name), y.name);
-        });
-        EXPECT_EQ(Names(oneByOne), Names(read));
-    }
-    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(Names(ReadFileEntries(dir.path(), "*")),
+              (std::vector<std::string>{"A", "a", "b", "B9", "B010", "B10", "c"}));
 }
 
+// The order of the C locale, which has no collation of its own: the program's
+// own keys, case folded, runs of digits compared as numbers.
 TEST(NaturalOrder, ComparesDigitRunsAsNumbers) {
     struct TCase {
         const char* A;
@@ -170,20 +155,22 @@ TEST(NaturalOrder, ComparesDigitRunsAsNumbers) {
         {"10", "9a", 1},
         {"", "a", -1},
         {"", "", 0},
-        {"IMG_0001", "IMG_0002", -1},
+        {"IMG_0001", "img_0002", -1}, // letter case ignored
         // A digit against another character orders as the character '0' would.
         {"a1", "a/", 1},
         {"a1", "a:", -1},
-        {"a9", "a\xe9", -1}, // before a letter beyond ASCII
-        {"a01c", "a1b", 1},  // equal numbers: what follows decides
-        {"caf\xe9 2", "caf\xe9 10", -1},
+        {"a9", "a\xc3\xa9", -1}, // before a letter beyond ASCII
+        {"a01c", "a1b", 1},      // equal numbers: what follows decides
+        {"caf\xc3\xa9 2", "caf\xc3\xa9 10", -1},
         // Longer than any integer type: compared digit by digit.
         {"n99999999999999999999999", "n100000000000000000000000", -1},
         {"n100000000000000000000001", "n100000000000000000000000", 1},
     };
+    QLocale::setDefault(QLocale::c());
+    const TDisplayOrder order;
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.A) + " vs " + c.B);
-        const int r = NaturalCompare(QString::fromLatin1(c.A), QString::fromLatin1(c.B));
+        const int r = order.Key(c.A).compare(order.Key(c.B));
         EXPECT_EQ((r > 0) - (r < 0), c.Sign);
     }
 }

@@ -7,7 +7,6 @@
 #include "FolderSnapshot.h"
 #include "NameArena.h"
 #include "NameCollation.h"
-#include "NaturalOrder.h"
 #include "TempDir.h"
 
 #include <QCollator>
@@ -24,27 +23,23 @@ using tamvolo::test::TempDir;
 
 namespace {
 
-// The order the lists kept before the keys went into one buffer: a
-// QCollatorSortKey per text, ties by bytes.
+// The order of a QCollatorSortKey per text with numbers compared as
+// numbers, ties by bytes: the keys in one buffer must give the same.
 std::vector<std::string> QtCollatorOrder(std::vector<std::string> names) {
     const QLocale locale;
     QCollator collator{locale};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
-    // Qt's collator compares neither case nor numbers in the C locale; there
-    // the folded texts are compared as the natural-order table test checks.
-    const bool plain = locale.language() == QLocale::C;
+    const bool fold = locale.language() == QLocale::C;
     std::vector<QCollatorSortKey> keys;
-    std::vector<QString> folded;
     for (const std::string& n : names) {
         const QString text = DisplayFileName(n);
-        folded.push_back(text.toCaseFolded());
-        keys.push_back(collator.sortKey(text));
+        keys.push_back(collator.sortKey(fold ? text.toCaseFolded() : text));
     }
     std::vector<std::size_t> order(names.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int c = plain ? NaturalCompare(folded[a], folded[b]) : keys[a].compare(keys[b]);
+        const int c = keys[a].compare(keys[b]);
         return c != 0 ? c < 0 : names[a] < names[b];
     });
     std::vector<std::string> out;
@@ -121,11 +116,46 @@ TEST(NameCollation, OrdersAsQtsCollatorDoesInEachLocale) {
                                             "file",
                                             "\xe6\x97\xa5\xe6\x9c\xac",
                                             "\xf0\x9f\x98\x80"};
-    for (const char* locale : {"en_US", "de_DE", "sv_SE", "C"}) {
+    // Qt's collator leaves numbers as text in the C locale; that order is
+    // checked below.
+    for (const char* locale : {"en_US", "de_DE", "sv_SE"}) {
         SCOPED_TRACE(locale);
         const TDefaultLocale scoped(locale);
         EXPECT_EQ(OneBufferOrder(names), QtCollatorOrder(names));
     }
+}
+
+// Runs of digits compare as numbers, in every locale the C one included;
+// leading zeros count only between names that are otherwise equal; the
+// rest keeps the locale's order, letter case ignored.
+TEST(NameCollation, ComparesRunsOfDigitsAsNumbers) {
+    const std::vector<std::string> natural = {
+        "9",       "10",        "a0",        "a00",        "file",   "file1",    "file1a",
+        "File1b",  "file2",     "file9",     "file010",    "file10", "file10.2", "file10.10",
+        "file100", "IMG_2.jpg", "img_3.jpg", "IMG_10.jpg", "x-2",    "x-10",     "zz"};
+    // file1a before File1b: case is ignored; file010 before file10: equal
+    // numbers, then the bytes.
+    std::vector<std::string> shuffled = natural;
+    std::rotate(shuffled.begin(), shuffled.begin() + 7, shuffled.end());
+    std::swap(shuffled[1], shuffled[12]);
+    for (const char* locale : {"en_US", "de_DE", "C"}) {
+        SCOPED_TRACE(locale);
+        const TDefaultLocale scoped(locale);
+        EXPECT_EQ(OneBufferOrder(shuffled), natural);
+        const TDisplayOrder order;
+        for (std::size_t i = 0; i + 1 < natural.size(); ++i) {
+            SCOPED_TRACE(natural[i]);
+            EXPECT_TRUE(TDisplayOrder::Less(order.Key(natural[i]), natural[i],
+                                            order.Key(natural[i + 1]), natural[i + 1]));
+            EXPECT_FALSE(TDisplayOrder::Less(order.Key(natural[i + 1]), natural[i + 1],
+                                             order.Key(natural[i]), natural[i]));
+        }
+    }
+    // A number longer than any other in the list, and one of many zeros.
+    const TDefaultLocale scoped("C");
+    const std::string big = "n" + std::string(300, '9');
+    EXPECT_EQ(OneBufferOrder({big, "n0000", "n99"}),
+              (std::vector<std::string>{"n0000", "n99", big}));
 }
 
 TEST(FolderRead, KnowsEachEntrysKindAndSharesItWithTheListing) {

@@ -461,15 +461,11 @@ private slots:
         QTest::qWait(2 * TFolderWatch::LatestMs);
         QVERIFY2(changes.count() <= 5, qPrintable(QString::number(changes.count())));
         QCOMPARE(reads.count(), 0);
-        // In the order a fresh read of the folder gives.
-        const QStringList names = test::ListedNames(W->FileListBox);
-        std::vector<std::string> bytes;
-        for (const QString& name : names)
-            bytes.push_back(name.toStdString());
-        QStringList sorted;
-        for (const TDirEntry& e : MakeSortedEntries(bytes))
-            sorted << e.text;
-        QCOMPARE(names, sorted);
+        // The rows in the order a new read of the folder gives them.
+        QStringList read;
+        for (const TDirEntry& e : ReadFileEntries(dir.path(), "*.*"))
+            read << e.text;
+        QCOMPARE(test::ListedNames(W->FileListBox), read);
 
         // Hidden names and folders are not listed, but a folder still takes a new name.
         W->FileListBox->UnselectAll();

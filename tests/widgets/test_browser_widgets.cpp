@@ -176,6 +176,29 @@ private slots:
         QCOMPARE(list.Item(0), std::string("a.txt"));
     }
 
+    // A large folder: the window shows first, its rows follow once listed;
+    // a smaller one is listed with the show itself.
+    void aLargeFolderIsListedJustAfterTheFirstShow() {
+        TempDir dir;
+        for (const char* n : {"a10", "a9", "b"})
+            dir.write(n);
+        for (const std::size_t mark : {std::size_t(3), std::size_t(4)}) {
+            const bool after = mark <= 3;
+            ChangeDirectory(dir.path());
+            QWidget window;
+            auto* dirs = new TDirectoryListBox(&window);
+            auto* files = new TFileListBox(&window);
+            files->ListAfterShowFrom = mark;
+            dirs->SetFileList(files);
+            QSignalSpy reads(files, &TFileListBox::FileListRead);
+            window.show();
+            QCOMPARE(files->Count(), after ? 0 : 3);
+            QTRY_COMPARE(files->Count(), 3);
+            QCOMPARE(reads.count(), 1);
+            QCOMPARE(files->Item(0), std::string("a9"));
+        }
+    }
+
     void listsFilesOnlyInOrderWithExactBytes() {
         TempDir dir;
         for (const char* n : {"b.txt", "A.TXT", "noext", ".hidden", "bad\xff.txt"})
