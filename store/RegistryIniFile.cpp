@@ -5,6 +5,7 @@
 #include "RegStoreFile.h"
 #include "StrToInt.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -87,16 +88,24 @@ QString TextOf(const QByteArray& data) {
 }
 
 [[noreturn]] void InvalidType(const QString& ident) {
-    throw Exception(QStringLiteral("Invalid data type for '%1'").arg(ident));
+    throw Exception(
+        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Invalid data type for '%1'")
+            .arg(ident));
 }
 [[noreturn]] void FailedGet(const QString& ident) {
-    throw Exception(QStringLiteral("Failed to get data for '%1'").arg(ident));
+    throw Exception(
+        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to get data for '%1'")
+            .arg(ident));
 }
 [[noreturn]] void FailedCreate(const QString& section) {
-    throw Exception(QStringLiteral("Failed to create key %1").arg(section));
+    throw Exception(
+        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to create key %1")
+            .arg(section));
 }
 [[noreturn]] void FailedSet(const QString& ident) {
-    throw Exception(QStringLiteral("Failed to set data for '%1'").arg(ident));
+    throw Exception(
+        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to set data for '%1'")
+            .arg(ident));
 }
 
 bool ReadAll(int fd, QByteArray& out) {
@@ -285,7 +294,8 @@ void TRegistryIniFile::TImpl::ReadFile() {
     if (::fstat(fd, &st) != 0)
         error = QString::fromLocal8Bit(std::strerror(errno));
     else if (!S_ISREG(st.st_mode))
-        error = QStringLiteral("it is not a regular file");
+        error =
+            QCoreApplication::translate("tamvolo::TRegistryIniFile", "it is not a regular file");
     else if (bytes.reserve(qsizetype(st.st_size)), !ReadAll(fd, bytes))
         error = QString::fromLocal8Bit(std::strerror(errno));
     ::close(fd);
@@ -299,7 +309,9 @@ void TRegistryIniFile::TImpl::ReadFile() {
 }
 
 void TRegistryIniFile::TImpl::Unreadable(const QString& reason) {
-    Problem = QStringLiteral("The settings file %1 cannot be read: %2").arg(FilePath, reason);
+    Problem = QCoreApplication::translate("tamvolo::TRegistryIniFile",
+                                          "The settings file %1 cannot be read: %2")
+                  .arg(FilePath, reason);
     Damaged = false;
     Loaded = false;
 }
@@ -312,7 +324,8 @@ void TRegistryIniFile::TImpl::LoadBytes(const QByteArray& bytes) {
         DamagedBytes.clear();
     } catch (const TRegParseError& e) {
         File = TRegStoreFile();
-        Problem = QStringLiteral("The settings file %1 is damaged (line %2: %3)")
+        Problem = QCoreApplication::translate("tamvolo::TRegistryIniFile",
+                                              "The settings file %1 is damaged (line %2: %3)")
                       .arg(FilePath)
                       .arg(e.Line)
                       .arg(e.Reason);
@@ -499,21 +512,24 @@ QString TRegistryIniFile::DefaultStoreFilePath() {
 }
 
 int TRegistryIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) {
-    return Guarded(QStringLiteral("Failed to get data for '%1'").arg(ident), [&] {
-        const TRegValue* v = D->FindForRead(section, ident);
-        if (!v)
-            return defaultValue;
-        if (v->Type == REG_SZ)
-            return StrToInt(TextOf(v->Data)).value_or(defaultValue);
-        if (v->Data.size() > 4)
-            FailedGet(ident);
-        if (v->Type != REG_DWORD)
-            InvalidType(ident);
-        quint32 bits = 0;
-        for (qsizetype b = 0; b < v->Data.size(); ++b)
-            bits |= quint32(quint8(v->Data[b])) << (8 * b);
-        return int(qint32(bits));
-    });
+    return Guarded(
+        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to get data for '%1'")
+            .arg(ident),
+        [&] {
+            const TRegValue* v = D->FindForRead(section, ident);
+            if (!v)
+                return defaultValue;
+            if (v->Type == REG_SZ)
+                return StrToInt(TextOf(v->Data)).value_or(defaultValue);
+            if (v->Data.size() > 4)
+                FailedGet(ident);
+            if (v->Type != REG_DWORD)
+                InvalidType(ident);
+            quint32 bits = 0;
+            for (qsizetype b = 0; b < v->Data.size(); ++b)
+                bits |= quint32(quint8(v->Data[b])) << (8 * b);
+            return int(qint32(bits));
+        });
 }
 
 bool TRegistryIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) {
@@ -522,31 +538,37 @@ bool TRegistryIniFile::ReadBool(const QString& section, const QString& ident, bo
 
 QString TRegistryIniFile::ReadString(const QString& section, const QString& ident,
                                      const QString& defaultValue) {
-    return Guarded(QStringLiteral("Failed to get data for '%1'").arg(ident), [&] {
-        const TRegValue* v = D->FindForRead(section, ident);
-        if (!v)
-            return defaultValue;
-        if (v->Data.isEmpty())
-            return QString();
-        if (v->Type != REG_SZ && v->Type != REG_EXPAND_SZ)
-            InvalidType(ident);
-        return TextOf(v->Data);
-    });
+    return Guarded(
+        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to get data for '%1'")
+            .arg(ident),
+        [&] {
+            const TRegValue* v = D->FindForRead(section, ident);
+            if (!v)
+                return defaultValue;
+            if (v->Data.isEmpty())
+                return QString();
+            if (v->Type != REG_SZ && v->Type != REG_EXPAND_SZ)
+                InvalidType(ident);
+            return TextOf(v->Data);
+        });
 }
 
 void TRegistryIniFile::WriteInteger(const QString& section, const QString& ident, int value) {
-    Guarded(QStringLiteral("Failed to set data for '%1'").arg(ident), [&] {
-        D->Write(section, ident, [&](const TRegValue* existing) {
-            // A number the user keeps as text stays text.
-            if (existing && existing->Type == REG_SZ)
-                return std::pair(quint32(REG_SZ), TRegDocument::TextData(QString::number(value)));
-            QByteArray data(4, '\0');
-            const quint32 bits = quint32(value);
-            for (int b = 0; b < 4; ++b)
-                data[b] = char((bits >> (8 * b)) & 0xFF);
-            return std::pair(quint32(REG_DWORD), data);
-        });
-    });
+    Guarded(QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to set data for '%1'")
+                .arg(ident),
+            [&] {
+                D->Write(section, ident, [&](const TRegValue* existing) {
+                    // A number the user keeps as text stays text.
+                    if (existing && existing->Type == REG_SZ)
+                        return std::pair(quint32(REG_SZ),
+                                         TRegDocument::TextData(QString::number(value)));
+                    QByteArray data(4, '\0');
+                    const quint32 bits = quint32(value);
+                    for (int b = 0; b < 4; ++b)
+                        data[b] = char((bits >> (8 * b)) & 0xFF);
+                    return std::pair(quint32(REG_DWORD), data);
+                });
+            });
 }
 
 void TRegistryIniFile::WriteBool(const QString& section, const QString& ident, bool value) {
@@ -555,11 +577,13 @@ void TRegistryIniFile::WriteBool(const QString& section, const QString& ident, b
 
 void TRegistryIniFile::WriteString(const QString& section, const QString& ident,
                                    const QString& value) {
-    Guarded(QStringLiteral("Failed to set data for '%1'").arg(ident), [&] {
-        D->Write(section, ident, [&](const TRegValue*) {
-            return std::pair(quint32(REG_SZ), TRegDocument::TextData(value));
-        });
-    });
+    Guarded(QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to set data for '%1'")
+                .arg(ident),
+            [&] {
+                D->Write(section, ident, [&](const TRegValue*) {
+                    return std::pair(quint32(REG_SZ), TRegDocument::TextData(value));
+                });
+            });
 }
 
 } // namespace tamvolo

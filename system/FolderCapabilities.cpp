@@ -1,5 +1,6 @@
 #include "FolderCapabilities.h"
 
+#include <QCoreApplication>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -278,8 +279,12 @@ TRenameMethod RenameMethodFor(const TFolderCapabilities& caps) {
 }
 
 std::string NoSafeRenameReason(const TFolderCapabilities& caps) {
-    return "the file system of this folder (" + caps.FileSystem +
-           ") offers no rename that is sure not to replace a file";
+    return QCoreApplication::translate(
+               "tamvolo::FolderCapabilities",
+               "the file system of this folder (%1) offers no rename that is sure not to replace "
+               "a file")
+        .arg(QString::fromStdString(caps.FileSystem))
+        .toStdString();
 }
 
 } // namespace tamvolo
