@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <array>
 #include <cstring>
 
@@ -17,34 +18,64 @@ struct TOptionRow {
 
 constexpr std::array OptionTable{
     TOptionRow{"f,find", "P",
-               "Rename the files whose names begin with P (default: empty, every "
-               "listed file)."},
-    TOptionRow{"r,replace", "Q", "Put Q in place of the find prefix (default: empty)."},
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "Rename the files whose names begin with P (default: empty, every "
+                                 "listed file).")},
+    TOptionRow{
+        "r,replace", "Q",
+        QT_TRANSLATE_NOOP("tamvolo::cli", "Put Q in place of the find prefix (default: empty).")},
     TOptionRow{"c,case", "lower|upper|asis",
-               "Turn the whole new name to lower or upper case, or "
-               "leave it as it is (default: asis)."},
-    TOptionRow{"i,ignore-case", "", "The find prefix matches regardless of ASCII letter case."},
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "Turn the whole new name to lower or upper case, or "
+                                 "leave it as it is (default: asis).")},
+    TOptionRow{"i,ignore-case", "",
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "The find prefix matches regardless of ASCII letter case.")},
     TOptionRow{"m,mask", "MASK",
-               "List only names matching MASK: wildcard patterns separated by "
-               "';' (default: *.*, every name)."},
-    TOptionRow{"k,keep-going", "", "Go on past a failed rename (default: stop at the first)."},
-    TOptionRow{"n,dry-run", "", "Change nothing; show what each matching file would become."},
-    TOptionRow{"0,null", "",
-               "Write each renamed pair as old NUL new NUL, for scripts (always, even "
-               "with --quiet)."},
-    TOptionRow{"v,verbose", "", "List each renamed file as old -> new, and end with a summary."},
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "List only names matching MASK: wildcard patterns separated by "
+                                 "';' (default: *.*, every name).")},
+    TOptionRow{"k,keep-going", "",
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "Go on past a failed rename (default: stop at the first).")},
+    TOptionRow{"n,dry-run", "",
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "Change nothing; show what each matching file would become.")},
+    TOptionRow{
+        "0,null", "",
+        QT_TRANSLATE_NOOP("tamvolo::cli",
+                          "Write each renamed pair as old NUL new NUL, for scripts (always, even "
+                          "with --quiet).")},
+    TOptionRow{"v,verbose", "",
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "List each renamed file as old -> new, and end with a summary.")},
     TOptionRow{"q,quiet", "",
-               "Say nothing but failures (default: failures, and on a terminal a "
-               "summary)."},
-    TOptionRow{"u,undo", "",
-               "Take back the folder's last batch, asking first; files that cannot go "
-               "back are left as they are and listed."},
-    TOptionRow{"y,yes", "", "Undo without asking; needed when standard input is not a terminal."},
+               QT_TRANSLATE_NOOP("tamvolo::cli",
+                                 "Say nothing but failures (default: failures, and on a terminal a "
+                                 "summary).")},
+    TOptionRow{
+        "u,undo", "",
+        QT_TRANSLATE_NOOP("tamvolo::cli",
+                          "Take back the folder's last batch, asking first; files that cannot go "
+                          "back are left as they are and listed.")},
+    TOptionRow{
+        "y,yes", "",
+        QT_TRANSLATE_NOOP("tamvolo::cli",
+                          "Undo without asking; needed when standard input is not a terminal.")},
 };
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("tamvolo::cli", text);
+}
+
+// An argument, taken in byte for byte, as it reads in a message.
+QString Shown(const QString& latin1) {
+    return QString::fromUtf8(latin1.toLatin1());
+}
 
 QCommandLineOption MakeOption(const TOptionRow& row) {
     const QStringList names = QString::fromLatin1(row.Names).split(QLatin1Char(','));
-    const QString help = QString::fromLatin1(row.Help);
+    const QString help = Tr(row.Help);
     if (!*row.ValueName)
         return QCommandLineOption(names, help);
     return QCommandLineOption(names, help, QString::fromLatin1(row.ValueName));
@@ -62,8 +93,9 @@ bool SingleValue(const QCommandLineParser& parser, const char* name, QString& va
         return true;
     for (const QString& v : values) {
         if (v != values.first()) {
-            error = QStringLiteral("conflicting values for --%1: '%2' and '%3'")
-                        .arg(QLatin1String(name), values.first(), v);
+            error = QCoreApplication::translate("tamvolo::cli",
+                                                "conflicting values for --%1: '%2' and '%3'")
+                        .arg(QLatin1String(name), Shown(values.first()), Shown(v));
             return false;
         }
     }
@@ -82,7 +114,9 @@ bool ParseCase(const QString& value, tamvolo::TCaseChoice& choice, QString& erro
             return true;
         }
     }
-    error = QStringLiteral("invalid value for --case: '%1' (use lower, upper or asis)").arg(value);
+    error = QCoreApplication::translate("tamvolo::cli",
+                                        "invalid value for --case: '%1' (use lower, upper or asis)")
+                .arg(Shown(value));
     return false;
 }
 
@@ -112,26 +146,30 @@ TParseResult RequestFrom(const QCommandLineParser& parser) {
     if (r.Undo && (renames || parser.isSet(QStringLiteral("mask")) ||
                    parser.isSet(QStringLiteral("dry-run")) ||
                    parser.isSet(QStringLiteral("null")) || verbose || quiet))
-        return Error(QStringLiteral("--undo takes only a folder and --yes"));
+        return Error(
+            QCoreApplication::translate("tamvolo::cli", "--undo takes only a folder and --yes"));
     if (verbose && quiet)
-        return Error(QStringLiteral("--verbose and --quiet do not go together"));
+        return Error(QCoreApplication::translate("tamvolo::cli",
+                                                 "--verbose and --quiet do not go together"));
     if (r.Yes && !r.Undo)
-        return Error(QStringLiteral("--yes goes with --undo"));
+        return Error(QCoreApplication::translate("tamvolo::cli", "--yes goes with --undo"));
     if (!renames && !r.Undo)
-        return Error(QStringLiteral("nothing to do: give --find, --replace, --case or --undo"));
+        return Error(QCoreApplication::translate(
+            "tamvolo::cli", "nothing to do: give --find, --replace, --case or --undo"));
     if (parser.isSet(QStringLiteral("case")) && !ParseCase(caseName, r.CaseChoice, error))
         return Error(error);
     if (parser.isSet(QStringLiteral("mask"))) {
         if (mask.isEmpty())
-            return Error(QStringLiteral("the mask is empty"));
+            return Error(QCoreApplication::translate("tamvolo::cli", "the mask is empty"));
         r.Mask = Bytes(mask);
     }
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1)
-        return Error(QStringLiteral("one folder only, got %1").arg(folders.size()));
+        return Error(QCoreApplication::translate("tamvolo::cli", "one folder only, got %1")
+                         .arg(folders.size()));
     if (!folders.isEmpty()) {
         if (folders.first().isEmpty())
-            return Error(QStringLiteral("the folder name is empty"));
+            return Error(QCoreApplication::translate("tamvolo::cli", "the folder name is empty"));
         r.Directory = Bytes(folders.first());
     }
     r.FindPrefix = Bytes(find);
@@ -146,7 +184,8 @@ TParseResult RequestFrom(const QCommandLineParser& parser) {
 }
 
 QString Synopsis() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "tamvolo::cli",
         "Usage: tamvolo [--find P] [--replace Q] [--case lower|upper|asis] [--ignore-case]\n"
         "               [--mask MASK] [--keep-going] [--dry-run] [--null]\n"
         "               [--verbose|--quiet] [DIR]\n"
@@ -159,15 +198,19 @@ QString Synopsis() {
 // by), the exit statuses and where to read more.
 QString HelpText(const QCommandLineParser& parser) {
     const QString generated = parser.helpText();
-    const qsizetype options = generated.indexOf(QLatin1String("Options:"));
+    // The parser's usage line ends at its first blank line, in every language.
+    const qsizetype blank = generated.indexOf(QLatin1String("\n\n"));
+    const qsizetype options = blank < 0 ? -1 : blank + 2;
     return Synopsis() +
-           QStringLiteral(
+           QCoreApplication::translate(
+               "tamvolo::cli",
                "\nRename the files of a folder by replacing the beginning of their names:\n"
                "every listed file of DIR (default: the current directory) whose name begins\n"
                "with P gets Q in place of P. Without options, or with a folder alone, the\n"
                "window opens there.\n\n") +
            generated.mid(options < 0 ? 0 : options) +
-           QStringLiteral(
+           QCoreApplication::translate(
+               "tamvolo::cli",
                "\nExit status:\n"
                "  0    every matching file was renamed, or none matched\n"
                "  1    a rename failed, the batch stopped, or the output could not be written\n"
@@ -190,10 +233,12 @@ TParseResult ParseArguments(const QStringList& arguments) {
     QCommandLineParser parser;
     // Our own, not addHelpOption(): its --help-all lists Qt's GUI options,
     // which the command line does not take.
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption help(
+        QStringList{QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate("tamvolo::cli", "Show this help and exit."));
+    const QCommandLineOption version(
+        QStringList{QStringLiteral("V"), QStringLiteral("version")},
+        QCoreApplication::translate("tamvolo::cli", "Show the version and exit."));
     for (const TOptionRow& row : OptionTable)
         parser.addOption(MakeOption(row));
     parser.addOption(help);
@@ -215,7 +260,8 @@ TParseResult ParseArguments(const QStringList& arguments) {
 }
 
 QString UsageLine() {
-    return Synopsis() + QStringLiteral("Try 'tamvolo --help' for more information.");
+    return Synopsis() + QCoreApplication::translate("tamvolo::cli",
+                                                    "Try 'tamvolo --help' for more information.");
 }
 
 bool WantsCommandLine(int argc, char* argv[]) {

@@ -1,5 +1,6 @@
 #include "CliOutput.h"
 
+#include "CliText.h"
 #include "FileRoutines.h"
 
 #include <cerrno>
@@ -128,10 +129,10 @@ void TCliOutput::Flush() {
     std::fflush(Err);
 }
 
-void TCliOutput::StartProgress(const char* verb, std::size_t total) {
+void TCliOutput::StartProgress(const char* text, std::size_t total) {
     // Lines of renamed files on the same terminal tell the progress already.
     ShowsProgress = ErrIsTerminal && Choice.Progress && !(Choice.Records && SameTerminal);
-    ProgressVerb = verb;
+    ProgressText = text;
     ProgressTotal = total;
     // A short batch ends before anyone would read a progress line.
     NextDraw = TClock::now() + std::chrono::milliseconds(500);
@@ -143,7 +144,9 @@ void TCliOutput::DrawProgress(std::size_t done) {
         return;
     NextDraw = now + std::chrono::milliseconds(100);
     FlushRecords();
-    std::fprintf(Err, "\rtamvolo: %s %zu of %zu\033[K", ProgressVerb, done, ProgressTotal);
+    const std::string line =
+        Text(ProgressText, {std::to_string(done), std::to_string(ProgressTotal)});
+    std::fprintf(Err, "\rtamvolo: %s\033[K", line.c_str());
     std::fflush(Err);
     ProgressShown = true;
 }

@@ -56,7 +56,7 @@ public:
     // has run for a moment: "renamed 1200 of 5000". Redrawn in place, a few
     // times a second; cleared before any other line reaches that terminal,
     // and by EndProgress for good.
-    void StartProgress(const char* verb, std::size_t total);
+    void StartProgress(const char* text, std::size_t total);
     void Progress(std::size_t done) {
         if (ShowsProgress)
             DrawProgress(done);
@@ -80,7 +80,7 @@ private:
     int OutError = 0;
     bool ShowsProgress = false;
     bool ProgressShown = false;
-    const char* ProgressVerb = "";
+    const char* ProgressText = ""; // untranslated, with %1 done and %2 the total
     std::size_t ProgressTotal = 0;
     TClock::time_point NextDraw;
 };

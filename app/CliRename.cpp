@@ -2,6 +2,7 @@
 
 #include "BatchJournal.h"
 #include "CliSignals.h"
+#include "CliText.h"
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileRoutines.h"
@@ -42,44 +43,59 @@ struct TCounts {
     std::vector<std::uint64_t> NotRenamed; // the plan's files tried but not renamed
 };
 
-std::string Plural(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string StopText(const TCounts& c, bool dryRun) {
-    const std::string notTried = Plural(c.NotTried, "file", "files") + " not tried";
     switch (c.Stop) {
     case TStop::None:
         return {};
     case TStop::Failure:
         if (!c.NotTried)
             return {};
-        return std::string("; ") + (dryRun ? "would stop" : "stopped") + " at the first failure, " +
-               notTried + " (--keep-going goes on)";
+        return dryRun
+                   ? CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli",
+                                                   "; would stop at the first failure, %n files "
+                                                   "not tried (--keep-going goes on)"),
+                               c.NotTried)
+                   : CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli",
+                                                   "; stopped at the first failure, %n files not "
+                                                   "tried (--keep-going goes on)"),
+                               c.NotTried);
     case TStop::Interrupted:
-        return "; interrupted" + (c.NotTried ? ", " + notTried : std::string());
+        return c.NotTried ? CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli",
+                                                          "; interrupted, %n files not tried"),
+                                      c.NotTried)
+                          : Text(QT_TRANSLATE_NOOP("tamvolo::cli", "; interrupted"));
     case TStop::OutputFailed:
-        return c.NotTried ? "; stopped, as standard output cannot be written, " + notTried
-                          : "; standard output could not be written";
+        return c.NotTried ? CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli",
+                                                          "; stopped, as standard output cannot be "
+                                                          "written, %n files not tried"),
+                                      c.NotTried)
+                          : Text(QT_TRANSLATE_NOOP("tamvolo::cli",
+                                                   "; standard output could not be written"));
     }
     return {};
 }
 
 std::string Summary(const TCounts& c, bool dryRun) {
     if (c.Matched == 0)
-        return "no matching files found";
+        return Text(QT_TRANSLATE_NOOP("tamvolo::cli", "no matching files found"));
     std::string text =
-        dryRun ? "dry run, nothing changed: " +
-                     Plural(c.Renamed, "file would be renamed", "files would be renamed")
-               : Plural(c.Renamed, "file renamed", "files renamed");
+        dryRun
+            ? CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli",
+                                            "dry run, nothing changed: %n files would be renamed"),
+                        c.Renamed)
+            : CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", "%n files renamed"), c.Renamed);
     if (c.Unchanged)
-        text += ", " + std::to_string(c.Unchanged) + " unchanged";
+        text += CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n unchanged"), c.Unchanged);
     if (c.Gone)
-        text += ", " + std::to_string(c.Gone) + " gone before their turn";
+        text +=
+            CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n gone before their turn"), c.Gone);
     if (c.Failed)
-        text += ", " + std::to_string(c.Failed) + (dryRun ? " would fail" : " failed");
+        text += dryRun ? CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n would fail"), c.Failed)
+                       : CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n failed"), c.Failed);
     if (c.LeftAside)
-        text += ", " + Plural(c.LeftAside, "file", "files") + " left under a temporary name";
+        text +=
+            CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n files left under a temporary name"),
+                      c.LeftAside);
     return text + StopText(c, dryRun);
 }
 
@@ -115,15 +131,18 @@ TRenameInputs InputsFor(const TCliRequest& request, const std::vector<TDirEntry>
 // saw it; false, with the reason said, when the folder cannot be read.
 bool ListFolder(const TCliRequest& request, const TFolder& folder, TCliOutput& output,
                 TRenameInputs& inputs, std::vector<TFolderEntry>* snapshot) {
-    const std::string where = "cannot read folder " + output.Quoted(request.Directory) + ": ";
+    const auto cannotRead = [&](const std::string& reason) {
+        output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "cannot read folder %1: %2"),
+                          {output.Quoted(request.Directory), reason}));
+    };
     if (folder.Get() < 0) {
-        output.Error(where + std::strerror(folder.OpenError()));
+        cannotRead(std::strerror(folder.OpenError()));
         return false;
     }
     try {
         inputs = InputsFor(request, ReadFileEntries(request.Directory, request.Mask, snapshot));
     } catch (const Exception& e) {
-        output.Error(where + e.what());
+        cannotRead(e.what());
         return false;
     }
     return true;
@@ -149,9 +168,11 @@ std::string RenameFailure(int error, const std::string& name, const TDiskPathLoo
     if (error == EPERM || error == EACCES) {
         switch (lookup.FileProtection(name)) {
         case TPathLookup::TProtection::Immutable:
-            return "the file is marked immutable or append-only";
+            return Text(
+                QT_TRANSLATE_NOOP("tamvolo::cli", "the file is marked immutable or append-only"));
         case TPathLookup::TProtection::Sticky:
-            return "the folder is sticky and the file belongs to another user";
+            return Text(QT_TRANSLATE_NOOP(
+                "tamvolo::cli", "the folder is sticky and the file belongs to another user"));
         default:
             break;
         }
@@ -168,8 +189,9 @@ std::string RenameFailure(int error, const std::string& name, const TDiskPathLoo
 void TellLeftAside(const std::string& name, const std::string& leftAs, TCliOutput& output,
                    TCounts& counts) {
     ++counts.LeftAside;
-    output.Error("while renaming " + output.Quoted(name) + ", a file was left as " +
-                 output.Quoted(leftAs) + ": it could not be put back under its name");
+    output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "while renaming %1, a file was left as %2: "
+                                                        "it could not be put back under its name"),
+                      {output.Quoted(name), output.Quoted(leftAs)}));
 }
 
 // The files of the plan gone through, the one that stopped it included.
@@ -180,7 +202,7 @@ std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRenam
     const TFolderCapabilities caps = FolderCapabilitiesAt(fd);
     const bool lookFirst = LookBeforeRename(caps);
     std::string leftAs;
-    output.StartProgress("renamed", plan.size());
+    output.StartProgress(QT_TRANSLATE_NOOP("tamvolo::cli", "renamed %1 of %2"), plan.size());
     std::size_t tried = 0;
     while (tried < plan.size() && counts.Stop == TStop::None) {
         output.Progress(tried);
@@ -206,8 +228,9 @@ std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRenam
             const int error = errno;
             ++counts.Failed;
             failed = true;
-            output.Error("cannot rename " + output.Quoted(name) + " to " + output.Quoted(newName) +
-                         ": " + RenameFailure(error, name, lookup));
+            output.Error(Text(
+                QT_TRANSLATE_NOOP("tamvolo::cli", "cannot rename %1 to %2: %3"),
+                {output.Quoted(name), output.Quoted(newName), RenameFailure(error, name, lookup)}));
             if (!leftAs.empty())
                 TellLeftAside(name, leftAs, output, counts);
         }
@@ -233,8 +256,10 @@ int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, const TStopSigna
     TBatchJournal batchJournal(journal);
     std::string reason;
     if (!batchJournal.Planned(inputs, fd, plan, reason)) {
-        output.Error("cannot write the undo journal in " + output.Quoted(journal.Directory()) +
-                     " (" + reason + "); nothing renamed");
+        output.Error(
+            Text(QT_TRANSLATE_NOOP("tamvolo::cli",
+                                   "cannot write the undo journal in %1 (%2); nothing renamed"),
+                 {output.Quoted(journal.Directory()), reason}));
         return ExitFailed;
     }
     const std::size_t tried = RunPlan(inputs, plan, keepGoing, fd, stopSignals, output, counts);
@@ -250,19 +275,22 @@ std::string FailureReason(const TPreviewItem& item, const TCliOutput& output,
     case TPreviewOutcome::TakenByExisting:
         return std::strerror(EEXIST);
     case TPreviewOutcome::TakenByBatch:
-        return "the name is taken by " + output.Quoted(item.TakenBy) + ", renamed before it";
+        return Text(QT_TRANSLATE_NOOP("tamvolo::cli", "the name is taken by %1, renamed before it"),
+                    {output.Quoted(item.TakenBy)});
     case TPreviewOutcome::InvalidName:
-        return "not a valid file name";
+        return Text(QT_TRANSLATE_NOOP("tamvolo::cli", "not a valid file name"));
     case TPreviewOutcome::NoSuchFolder:
         return std::strerror(ENOENT);
     case TPreviewOutcome::FolderRefuses:
-        return "the folder cannot be written";
+        return Text(QT_TRANSLATE_NOOP("tamvolo::cli", "the folder cannot be written"));
     case TPreviewOutcome::OtherDevice:
-        return "the new name lies on another device";
+        return Text(QT_TRANSLATE_NOOP("tamvolo::cli", "the new name lies on another device"));
     case TPreviewOutcome::FileImmutable:
-        return "the file is marked immutable or append-only";
+        return Text(
+            QT_TRANSLATE_NOOP("tamvolo::cli", "the file is marked immutable or append-only"));
     case TPreviewOutcome::StickyFolder:
-        return "the folder is sticky and the file belongs to another user";
+        return Text(QT_TRANSLATE_NOOP("tamvolo::cli",
+                                      "the folder is sticky and the file belongs to another user"));
     case TPreviewOutcome::NoSafeRename:
         return reason;
     default:
@@ -292,7 +320,8 @@ int DryRun(const TRenameInputs& inputs, const std::vector<TFolderEntry>& snapsho
             break;
         case TPreviewOutcome::Unchanged:
             ++counts.Unchanged;
-            output.Note(output.Quoted(name) + " would keep its name");
+            output.Note(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "%1 would keep its name"),
+                             {output.Quoted(name)}));
             break;
         case TPreviewOutcome::Gone:
             ++counts.Gone;
@@ -300,9 +329,10 @@ int DryRun(const TRenameInputs& inputs, const std::vector<TFolderEntry>& snapsho
         default:
             ++counts.Failed;
             failed = true;
-            output.Error("would fail to rename " + output.Quoted(name) + " to " +
-                         output.Quoted(item.NewName) + ": " +
-                         FailureReason(item, output, impossible));
+            output.Error(
+                Text(QT_TRANSLATE_NOOP("tamvolo::cli", "would fail to rename %1 to %2: %3"),
+                     {output.Quoted(name), output.Quoted(item.NewName),
+                      FailureReason(item, output, impossible)}));
         }
         counts.Stop = StopAfterFile(failed, keepGoing, stopSignals, output);
     }
@@ -328,13 +358,13 @@ int Finish(const TCliRequest& request, TCounts& counts, int status, TCliOutput& 
     if (!output.FlushRecords())
         counts.Stop = TStop::OutputFailed;
     if (counts.Stop == TStop::OutputFailed)
-        output.Error(std::string("cannot write to standard output: ") +
-                     std::strerror(output.OutputError()));
+        output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "cannot write to standard output: %1"),
+                          {std::strerror(output.OutputError())}));
     const bool cutShort = counts.Stop == TStop::OutputFailed || counts.Stop == TStop::Interrupted;
     output.Summary(Summary(counts, request.DryRun), cutShort);
     if (cutShort && !request.DryRun && counts.Renamed > 0)
-        output.Error(std::string("to take ") + (counts.Renamed == 1 ? "it" : "them") +
-                     " back: " + UndoCommand(request.Directory));
+        output.Error(CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", "to take them back: %1"),
+                               counts.Renamed, {UndoCommand(request.Directory)}));
     output.Flush();
     return status;
 }
@@ -345,8 +375,9 @@ int RunRename(const TCliRequest& request, TCliOutput& output) {
     // From the start: a Ctrl+C while the folder is read stops before the first file.
     const TStopSignals stopSignals;
     if (output.OutputError()) {
-        output.Error(std::string("cannot write to standard output: ") +
-                     std::strerror(output.OutputError()) + "; nothing renamed");
+        output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli",
+                                            "cannot write to standard output: %1; nothing renamed"),
+                          {std::strerror(output.OutputError())}));
         return ExitFailed;
     }
     const TFolder folder(request.Directory);

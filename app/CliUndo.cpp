@@ -3,6 +3,7 @@
 #include "AsciiCase.h"
 #include "BatchJournal.h"
 #include "CliRename.h"
+#include "CliText.h"
 #include "Exception.h"
 #include "Journal.h"
 #include "OwnedFd.h"
@@ -33,12 +34,8 @@ bool AskYes(const std::string& question, TCliOutput& output, std::FILE* answers)
 
 void ReportSkips(const std::vector<TUndoSkip>& skipped, TCliOutput& output) {
     for (const TUndoSkip& skip : skipped)
-        output.Error("left " + output.Quoted(skip.NewName) + " as it is (to be " +
-                     output.Quoted(skip.OldName) + "): " + skip.Reason);
-}
-
-std::string Files(std::size_t n) {
-    return std::to_string(n) + (n == 1 ? " file" : " files");
+        output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "left %1 as it is (to be %2): %3"),
+                          {output.Quoted(skip.NewName), output.Quoted(skip.OldName), skip.Reason}));
 }
 
 // The folder as the user named it, held open: undo finds its batches by
@@ -52,8 +49,8 @@ public:
 int Undo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) {
     const TNamedFolder folder(request.Directory);
     if (folder.Get() < 0) {
-        output.Error("cannot read folder " + output.Quoted(request.Directory) + ": " +
-                     std::strerror(folder.OpenError()));
+        output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "cannot read folder %1: %2"),
+                          {output.Quoted(request.Directory), std::strerror(folder.OpenError())}));
         return ExitUsage;
     }
     const std::string shown = AbsoluteFolderPath(folder.Get(), request.Directory);
@@ -63,7 +60,8 @@ int Undo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) {
     TUndoChoice choice = ChooseBatch(journal, folder.Get(), hold);
     switch (choice.Kind) {
     case TUndoChoice::TKind::Nothing:
-        output.Error("nothing to undo in " + output.Quoted(request.Directory));
+        output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "nothing to undo in %1"),
+                          {output.Quoted(request.Directory)}));
         return ExitOk;
     case TUndoChoice::TKind::Running:
     case TUndoChoice::TKind::Undoing:
@@ -83,22 +81,25 @@ int Undo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) {
     if (undo.Count() == 0) {
         journal.MarkUndone(batch);
         ReportSkips(undo.Missing(), output);
-        output.Error("nothing left to undo in " + output.Quoted(shown));
+        output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "nothing left to undo in %1"),
+                          {output.Quoted(shown)}));
         return undo.Missing().empty() && !incomplete ? ExitOk : ExitFailed;
     }
     const std::string question = UndoQuestion(undo.Count(), shown);
     if (!request.Yes) {
         if (!::isatty(::fileno(answers))) {
-            output.Error(question + " Not asked: standard input is not a terminal; give --yes "
-                                    "to undo without asking");
+            output.Error(question +
+                         Text(QT_TRANSLATE_NOOP("tamvolo::cli",
+                                                " Not asked: standard input is not a terminal; "
+                                                "give --yes to undo without asking")));
             return ExitFailed;
         }
         if (!AskYes(question, output, answers)) {
-            output.Error("nothing undone");
+            output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "nothing undone")));
             return ExitFailed;
         }
     }
-    output.StartProgress("undone", undo.Count());
+    output.StartProgress(QT_TRANSLATE_NOOP("tamvolo::cli", "undone %1 of %2"), undo.Count());
     const TUndoResult result = undo.Run([&](std::size_t done, std::size_t, const std::string&) {
         output.Progress(done);
         return true;
@@ -106,9 +107,11 @@ int Undo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) {
     output.EndProgress();
     journal.MarkUndone(batch);
     ReportSkips(result.Skipped, output);
-    std::string summary = Files(result.Restored) + " renamed back";
+    std::string summary =
+        CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", "%n files renamed back"), result.Restored);
     if (!result.Skipped.empty())
-        summary += ", " + Files(result.Skipped.size()) + " left as they are";
+        summary += CountText(QT_TRANSLATE_N_NOOP("tamvolo::cli", ", %n files left as they are"),
+                             result.Skipped.size());
     output.Error(summary);
     return result.Skipped.empty() && !incomplete ? ExitOk : ExitFailed;
 }
@@ -120,7 +123,7 @@ int RunUndo(const TCliRequest& request, TCliOutput& output, std::FILE* answers) 
     try {
         status = Undo(request, output, answers);
     } catch (const Exception& e) {
-        output.Error(std::string("cannot undo: ") + e.what());
+        output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "cannot undo: %1"), {e.what()}));
         status = ExitFailed;
     }
     output.Flush();

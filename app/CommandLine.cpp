@@ -4,8 +4,10 @@
 #include "CliRename.h"
 #include "CliSignals.h"
 #include "CliUndo.h"
+#include "Translations.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +17,8 @@ namespace tamvolo::cli {
 namespace {
 
 // False when the text could not all be written.
-bool Write(std::FILE* stream, const QString& latin1Text) {
-    const QByteArray bytes = latin1Text.toLatin1();
+bool Write(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
     return std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream) ==
                std::size_t(bytes.size()) &&
            std::fflush(stream) == 0;
@@ -28,8 +30,10 @@ int WriteResult(const QString& text) {
     if (Write(stdout, text))
         return ExitOk;
     const int error = errno;
-    Write(stderr, QStringLiteral("tamvolo: cannot write to standard output: %1\n")
-                      .arg(QString::fromLocal8Bit(std::strerror(error))));
+    Write(stderr, QStringLiteral("tamvolo: %1\n")
+                      .arg(QCoreApplication::translate("tamvolo::cli",
+                                                       "cannot write to standard output: %1")
+                               .arg(QString::fromLocal8Bit(std::strerror(error)))));
     return ExitFailed;
 }
 
@@ -44,6 +48,7 @@ int RunCommandLine(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tamvolo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMVOLO_VERSION));
+    InstallTranslations(QLocale::system());
     const TParseResult parsed = ParseArguments(arguments);
     switch (parsed.Kind) {
     case TParseResult::Help:

@@ -1,6 +1,10 @@
 #include "NoDisplay.h"
 
+#include "TranslatedText.h"
+#include "Translations.h"
+
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
@@ -39,18 +43,28 @@ void HoldBackPlatformMessages(QtMsgType type, const QMessageLogContext& context,
     std::_Exit(2);
 }
 
+// No application object exists yet: the text comes from the catalogue itself.
+std::string Said(const char* source) {
+    return TranslateWithoutApplication(QLocale::system(), "tamvolo::cli", source).toStdString();
+}
+
 } // namespace
 
 std::string MissingDisplayReason() {
     if (IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"))
         return {};
-    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return Said(QT_TRANSLATE_NOOP("tamvolo::cli", "neither DISPLAY nor WAYLAND_DISPLAY is set"));
 }
 
 std::string NoDisplayLine(const std::string& reason) {
-    return "tamvolo: no display found (" + reason +
-           "); to rename from the command line, give options, as in "
-           "tamvolo --find IMG_ --replace Rome_ DIR (see tamvolo --help)\n";
+    // Qt's reason is in bytes as Qt gave it.
+    return "tamvolo: " +
+           FilledBytes(Said(QT_TRANSLATE_NOOP(
+                           "tamvolo::cli",
+                           "no display found (%1); to rename from the command line, give options, "
+                           "as in tamvolo --find IMG_ --replace Rome_ DIR (see tamvolo --help)")),
+                       {reason}) +
+           "\n";
 }
 
 TDisplayFailureGuard::TDisplayFailureGuard() {

@@ -7,9 +7,11 @@
 #include "NoDisplay.h"
 #include "Tamvolo1.h"
 #include "Tamvolo2.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 #include <cstdio>
 #include <optional>
 
@@ -24,8 +26,9 @@ void EnterStartFolder(const std::string& folder) {
     try {
         tamvolo::ChangeDirectory(folder);
     } catch (const tamvolo::Exception& e) {
-        tamvolo::Dialogs().ShowException(QStringLiteral("Cannot open %1: %2")
-                                             .arg(tamvolo::DisplayFileName(folder), e.Message()));
+        tamvolo::Dialogs().ShowException(
+            QCoreApplication::translate("tamvolo::main", "Cannot open %1: %2")
+                .arg(tamvolo::DisplayFileName(folder), e.Message()));
     }
 }
 
@@ -46,8 +49,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     displayGuard.reset();
     QApplication::setApplicationName(QStringLiteral("Tamvolo"));
+    tamvolo::InstallTranslations(QLocale::system());
     // No display name: Qt would append it to every window title ("Error - Tamvolo").
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tamvolo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tamvolo"));
     // Registered here already: the window takes the application's icon as it is created.
     Q_INIT_RESOURCE(tamvolo);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tamvolo/icons/tamvolo.svg")));

@@ -11,6 +11,8 @@
 #include "NameCollation.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <dirent.h>
@@ -161,8 +163,48 @@ void BM_DirFloor(benchmark::State& state) {
     RemoveTree(dir);
 }
 
+// Names as a camera numbers them, in a scrambled order.
+std::vector<std::string> CameraNames(int n) {
+    std::vector<std::string> names;
+    names.reserve(std::size_t(n));
+    char name[64];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(name, sizeof name, "IMG_%06u.JPG", (unsigned(i) * 2654435761u) % 1000000u);
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+// The list's sort alone, in the C locale (where numbers are compared by the
+// program's own natural order), against a plain sort of the folded names.
+void BM_SortNames(benchmark::State& state) {
+    EnsureApplication();
+    QLocale::setDefault(QLocale::c());
+    const std::vector<std::string> names = CameraNames(int(state.range(0)));
+    for (auto _ : state) {
+        const auto sorted = tamvolo::MakeSortedEntries(names);
+        benchmark::DoNotOptimize(sorted.data());
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+void BM_SortFloor(benchmark::State& state) {
+    EnsureApplication();
+    const std::vector<std::string> names = CameraNames(int(state.range(0)));
+    for (auto _ : state) {
+        std::vector<std::string> folded;
+        folded.reserve(names.size());
+        for (const std::string& name : names)
+            folded.push_back(QString::fromUtf8(name).toCaseFolded().toUtf8().toStdString());
+        std::sort(folded.begin(), folded.end());
+        benchmark::DoNotOptimize(folded.data());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SortNames)->Arg(150000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SortFloor)->Arg(150000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ListRead)
     ->Arg(10000)
     ->Arg(100000)

@@ -1,5 +1,6 @@
 #include "BatchJournal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <cerrno>
 #include <climits>
@@ -69,7 +70,9 @@ bool TBatchJournal::Planned(const TRenameInputs& inputs, int dirFd,
     Hold = std::make_unique<TFolderLock>(dirFd >= 0 ? dirFd : AT_FDCWD, TFolderLock::TKind::Batch);
     if (Hold->Busy()) {
         Hold.reset();
-        reason = "an undo is running in this folder";
+        reason = QCoreApplication::translate("tamvolo::TBatchJournal",
+                                             "an undo is running in this folder")
+                     .toStdString();
         return false;
     }
     timespec now{};

@@ -2,7 +2,9 @@
 
 #include "FileRoutines.h"
 #include "RetryOnInterrupt.h"
+#include "TranslatedText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 #include <cerrno>
@@ -335,6 +337,15 @@ std::vector<TJournal::TEntry> TJournal::EntriesFor(std::uint64_t device,
     return out;
 }
 
+namespace {
+
+// Why a journal cannot be read, in the user's language.
+std::string Problem(const char* text) {
+    return QCoreApplication::translate("tamvolo::TJournal", text).toStdString();
+}
+
+} // namespace
+
 TJournalRead TJournal::Read(const TEntry& entry, std::uint64_t device, std::uint64_t inode) const {
     TJournalRead out;
     if (entry.NamesFolder && (entry.Device != device || entry.Inode != inode))
@@ -352,13 +363,18 @@ TJournalRead TJournal::Read(const TEntry& entry, std::uint64_t device, std::uint
     if (!file.IsOpen())
         return file.Error() == ENOENT ? out : unreadable(std::strerror(file.Error()));
     if (!file.IsRegular())
-        return unreadable("it is not a regular file");
+        return unreadable(
+            Problem(QT_TRANSLATE_NOOP("tamvolo::TJournal", "it is not a regular file")));
     std::string bytes = file.Read(HeadBytes);
     TDecodedJournal head = DecodeJournal(bytes);
     if (!head.Batch)
-        return unreadable(bytes.empty() ? "it is empty" : "its header is damaged");
+        return unreadable(
+            bytes.empty()
+                ? Problem(QT_TRANSLATE_NOOP("tamvolo::TJournal", "it is empty"))
+                : Problem(QT_TRANSLATE_NOOP("tamvolo::TJournal", "its header is damaged")));
     if (head.Batch->Device != device || head.Batch->FolderInode != inode)
-        return unreadable("it names another folder than its file name");
+        return unreadable(Problem(
+            QT_TRANSLATE_NOOP("tamvolo::TJournal", "it names another folder than its file name")));
     if (file.HeldByWriter()) {
         out.State = TJournalRead::TState::Running;
         return out;
@@ -366,8 +382,10 @@ TJournalRead TJournal::Read(const TEntry& entry, std::uint64_t device, std::uint
     const std::uint64_t largest =
         LargestJournalFor(head.Batch->Planned, JournalHeadBound(*head.Batch));
     if (file.Size() > largest)
-        return unreadable("it is larger than a plan of " + std::to_string(head.Batch->Planned) +
-                          " files can be");
+        return unreadable(TranslatedBytes(
+            "tamvolo::TJournal",
+            QT_TRANSLATE_N_NOOP("tamvolo::TJournal", "it is larger than a plan of %n files can be"),
+            (long long)head.Batch->Planned, {}));
     if (bytes.size() == HeadBytes) {
         bytes += file.Read(std::size_t(largest));
         head = DecodeJournal(bytes);

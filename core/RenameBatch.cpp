@@ -3,6 +3,7 @@
 #include "FileRoutines.h"
 #include "OwnedFd.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -22,7 +23,8 @@ int DirFdOrCwd(const TOwnedFd& dir) {
 void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
     IgnoreRenameErrors = false;
     if (inputs.Items.empty()) {
-        Ui.ShowMessage(QStringLiteral("There are no files to rename"));
+        Ui.ShowMessage(
+            QCoreApplication::translate("tamvolo::TRenameBatch", "There are no files to rename"));
         return;
     }
     bool planned = false;
@@ -61,7 +63,8 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
         DirFd = -1;
     }
     if (!planned)
-        Ui.ShowMessage(QStringLiteral("No matching files found"));
+        Ui.ShowMessage(
+            QCoreApplication::translate("tamvolo::TRenameBatch", "No matching files found"));
     else
         Ui.RereadFileList();
 }
@@ -101,8 +104,10 @@ TPlannedIdentity PlannedIdentity(const TRenameInputs& in, std::size_t i, int dir
 
 bool TRenameBatch::ProceedWithoutJournal(const std::string& reason) {
     return Ui.ProceedWithoutJournal(
-        QStringLiteral("The batch cannot be written to the undo "
-                       "journal (%1).\rRename without a way to undo it?")
+        QCoreApplication::translate(
+            "tamvolo::TRenameBatch",
+            "The batch cannot be written to the undo journal (%1).\rRename without a way to undo "
+            "it?")
             .arg(QString::fromLocal8Bit(reason)));
 }
 
@@ -146,16 +151,17 @@ bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& new
     // Names are shown escaped one by one: a line break inside a name must not
     // add a line to the question.
     QString message =
-        (renamed ? QStringLiteral("Renamed \r") : QStringLiteral("Cannot rename \r")) +
-        DisplayFileName(fullName) + QStringLiteral("\rto ") + DisplayFileName(newName) +
-        QStringLiteral("\r");
+        (renamed
+             ? QCoreApplication::translate("tamvolo::TRenameBatch", "Renamed \r%1\rto %2\r")
+             : QCoreApplication::translate("tamvolo::TRenameBatch", "Cannot rename \r%1\rto %2\r"))
+            .arg(DisplayFileName(fullName), DisplayFileName(newName));
     if (!leftAs.empty())
-        message += QStringLiteral("A file is left as ") +
-                   DisplayFileName(Inputs->Directory + "/" + leftAs) + QStringLiteral("\r");
+        message += QCoreApplication::translate("tamvolo::TRenameBatch", "A file is left as %1\r")
+                       .arg(DisplayFileName(Inputs->Directory + "/" + leftAs));
     // The system's reason, on a line of its own: "File exists", "Permission denied".
     if (error != 0)
         message += QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("\r");
-    message += QStringLiteral("Proceed?");
+    message += QCoreApplication::translate("tamvolo::TRenameBatch", "Proceed?");
     switch (Ui.AskProceed(message)) {
     case mrYes:
         return true;

@@ -4,8 +4,9 @@
 #include "FileRoutines.h"
 #include "FolderSnapshot.h"
 #include "RenamePreview.h"
+#include "TranslatedText.h"
 
-#include <QLocale>
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -89,13 +90,29 @@ bool IsMadeByTheBatch(std::string_view name, const TJournalBatch& batch) {
            name.find('\0') == std::string_view::npos && IsBareName(name.substr(slash + 1));
 }
 
-constexpr const char* GoneReason = "no longer found under its new name";
-constexpr const char* ReplacedReason = "its new name now names another file";
-constexpr const char* TakenReason = "its old name is taken by another file";
-constexpr const char* LinkedReason = "its old name is another link to the same file";
-constexpr const char* ChangedReason =
-    "its new name now names another file, or one changed since the batch";
-constexpr const char* RefusedReason = "its record in the journal is not a name within the folder";
+constexpr const char* GoneReason =
+    QT_TRANSLATE_NOOP("tamvolo::TUndo", "no longer found under its new name");
+constexpr const char* ReplacedReason =
+    QT_TRANSLATE_NOOP("tamvolo::TUndo", "its new name now names another file");
+constexpr const char* TakenReason =
+    QT_TRANSLATE_NOOP("tamvolo::TUndo", "its old name is taken by another file");
+constexpr const char* LinkedReason =
+    QT_TRANSLATE_NOOP("tamvolo::TUndo", "its old name is another link to the same file");
+constexpr const char* ChangedReason = QT_TRANSLATE_NOOP(
+    "tamvolo::TUndo", "its new name now names another file, or one changed since the batch");
+constexpr const char* RefusedReason = QT_TRANSLATE_NOOP(
+    "tamvolo::TUndo", "its record in the journal is not a name within the folder");
+
+// A reason in the user's language, as UTF-8 bytes beside the byte names.
+std::string Reason(const char* text) {
+    return QCoreApplication::translate("tamvolo::TUndo", text).toStdString();
+}
+
+// A message of undo in the user's language with byte strings in its places.
+std::string Message(const char* source, std::initializer_list<std::string> args,
+                    long long count = -1) {
+    return TranslatedBytes("tamvolo::TUndo", source, count, args);
+}
 
 } // namespace
 
@@ -104,8 +121,10 @@ TUndo::TUndo(const TJournalBatch& batch, int dirFd)
     struct stat st {};
     if (!Dir.IsOpen() || ::fstat(Dir.Get(), &st) != 0 || st.st_dev != batch.Device ||
         st.st_ino != batch.FolderInode)
-        throw Exception(QStringLiteral("The folder %1 is no longer the one that was renamed in")
-                            .arg(DisplayFileName(batch.Folder)));
+        throw Exception(
+            QCoreApplication::translate("tamvolo::TUndo",
+                                        "The folder %1 is no longer the one that was renamed in")
+                .arg(DisplayFileName(batch.Folder)));
     Caps = FolderCapabilitiesAt(Dir.Get());
     InspectAll();
 }
@@ -145,7 +164,7 @@ void TUndo::InspectAll() {
         if (notRenamed[i])
             continue;
         if (!IsBareName(file.OldName) || !IsMadeByTheBatch(file.NewName, Batch))
-            Lost.push_back({file.OldName, file.NewName, RefusedReason});
+            Lost.push_back({file.OldName, file.NewName, Reason(RefusedReason)});
         else if (file.Look)
             InspectByLook(file);
         else
@@ -160,7 +179,8 @@ void TUndo::InspectAll() {
     for (std::size_t i = 0; i < Pending.size(); ++i) {
         const bool cutOffLast = !Batch.Tried && i + 1 == Pending.size();
         if (Pending[i].Action == TAction::DropExtraLink && !cutOffLast)
-            Lost.push_back({Pending[i].File->OldName, Pending[i].File->NewName, LinkedReason});
+            Lost.push_back(
+                {Pending[i].File->OldName, Pending[i].File->NewName, Reason(LinkedReason)});
         else
             kept.push_back(Pending[i]);
     }
@@ -183,7 +203,7 @@ void TUndo::Inspect(const TJournalFile& file,
     // Never renamed, or already back.
     if (oldHoldsIt || file.Inode == 0)
         return;
-    Lost.push_back({file.OldName, file.NewName, atNew != 0 ? ReplacedReason : GoneReason});
+    Lost.push_back({file.OldName, file.NewName, Reason(atNew != 0 ? ReplacedReason : GoneReason)});
 }
 
 void TUndo::InspectByLook(const TJournalFile& file) {
@@ -198,7 +218,8 @@ void TUndo::InspectByLook(const TJournalFile& file) {
     // Never renamed, or already back.
     if (Holds(FileAt(Dir.Get(), file.OldName), file, Batch))
         return;
-    Lost.push_back({file.OldName, file.NewName, atNew.Inode != 0 ? ChangedReason : GoneReason});
+    Lost.push_back(
+        {file.OldName, file.NewName, Reason(atNew.Inode != 0 ? ChangedReason : GoneReason)});
 }
 
 bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
@@ -208,13 +229,13 @@ bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
     if (!Holds(atNew, f, Batch)) {
         const bool back = Holds(FileAt(Dir.Get(), f.OldName), f, Batch);
         if (!back)
-            result.Skipped.push_back({f.OldName, f.NewName, GoneReason});
+            result.Skipped.push_back({f.OldName, f.NewName, Reason(GoneReason)});
         return back;
     }
     // A file made after the batch began cannot be the one it renamed, though
     // it may have been given the inode number of one deleted since.
     if (atNew.Born && BornAfter(*atNew.Born, Batch)) {
-        result.Skipped.push_back({f.OldName, f.NewName, ReplacedReason});
+        result.Skipped.push_back({f.OldName, f.NewName, Reason(ReplacedReason)});
         return false;
     }
     if (pending.Action == TAction::DropExtraLink) {
@@ -226,7 +247,7 @@ bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
     }
     const int error = errno;
     result.Skipped.push_back(
-        {f.OldName, f.NewName, error == EEXIST ? TakenReason : std::strerror(error)});
+        {f.OldName, f.NewName, error == EEXIST ? Reason(TakenReason) : std::strerror(error)});
     return false;
 }
 
@@ -292,8 +313,9 @@ TUndoChoice ChooseBatch(const TJournal& journal, int dirFd) {
 }
 
 std::string UnreadRecords(std::uint64_t unread, std::uint64_t planned) {
-    return std::to_string(unread) + " of " + std::to_string(planned) +
-           " files could not be read from the journal";
+    return Message(
+        QT_TRANSLATE_N_NOOP("tamvolo::TUndo", "%1 of %n files could not be read from the journal"),
+        {std::to_string(unread)}, (long long)planned);
 }
 
 TUndoChoice ChooseBatch(const TJournal& journal, int dirFd, const TFolderLock& hold) {
@@ -308,19 +330,24 @@ TUndoChoice ChooseBatch(const TJournal& journal, int dirFd, const TFolderLock& h
 
 std::string StillRunning(const std::string& folder, TUndoChoice::TKind kind) {
     if (kind == TUndoChoice::TKind::Undoing)
-        return "another undo is running in " + folder;
-    return "a batch is still renaming files in " + folder + "; undo it once it has ended";
+        return Message(QT_TRANSLATE_NOOP("tamvolo::TUndo", "another undo is running in %1"),
+                       {folder});
+    return Message(QT_TRANSLATE_NOOP("tamvolo::TUndo",
+                                     "a batch is still renaming files in %1; undo it once it "
+                                     "has ended"),
+                   {folder});
 }
 
 std::string LastBatchUnreadable(const std::string& folder, const std::string& problem) {
-    return "the last batch in " + folder + " could not be read: " + problem;
+    return Message(
+        QT_TRANSLATE_NOOP("tamvolo::TUndo", "the last batch in %1 could not be read: %2"),
+        {folder, problem});
 }
 
 std::string UndoQuestion(std::size_t count, const std::string& folder) {
-    const QString files =
-        count == 1 ? QStringLiteral("1 file")
-                   : QStringLiteral("%1 files").arg(QLocale().toString(qulonglong(count)));
-    return "Undo the renaming of " + files.toStdString() + " in " + folder + "?";
+    // The folder goes in as its bytes, which need not be UTF-8.
+    return Message(QT_TRANSLATE_N_NOOP("tamvolo::TUndo", "Undo the renaming of %Ln file(s) in %1?"),
+                   {folder}, (long long)count);
 }
 
 } // namespace tamvolo

@@ -11,17 +11,20 @@ cd "$(dirname "$0")/.."
 # xauth, which xvfb-run needs, and recommends are not installed below.
 # e2fsprogs (chattr) is essential on Debian 12 but not on Debian 13. The
 # session bus, the accessibility bus and pyatspi let a journey read the window
-# as a screen reader does.
+# as a screen reader does. weston and Qt's Wayland plugin let a journey run
+# the window under Wayland.
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
+    qt6-l10n-tools qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libicu-dev
     python3
     xvfb xauth openbox xdotool x11-utils xclip imagemagick bindfs
     sshfs openssh-server openssh-client exfat-fuse exfatprogs fusefat dosfstools ntfs-3g e2fsprogs
     samba smbnetfs
-    desktop-file-utils appstream dpkg-dev file man-db
+    desktop-file-utils appstream dpkg-dev file man-db xdg-utils lintian
     dbus-daemon at-spi2-core python3-pyatspi
+    weston qt6-wayland
 )
 # From Debian 13 on, Qt's SVG plugins (the button pictures) are a package of
 # their own; before, libqt6svg6 held them.

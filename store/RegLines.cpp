@@ -3,6 +3,7 @@
 #include "AsciiCase.h"
 #include "RegParser.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -101,7 +102,8 @@ void SkipQuoted(QStringView text, qsizetype& pos, int line) {
         if (c == u'\\' && pos < text.size())
             ++pos;
     }
-    FailAtLine(line, QStringLiteral("text without its closing quote"));
+    FailAtLine(line,
+               QCoreApplication::translate("tamvolo::TRegFile", "text without its closing quote"));
 }
 
 // Whether hexadecimal data goes on in the next line: a backslash at its
@@ -125,7 +127,8 @@ qsizetype ValueDataStart(QStringView t, int line) {
     else if (t.startsWith(u'"'))
         SkipQuoted(t, pos, line);
     else
-        FailAtLine(line, QStringLiteral("neither a key, a value nor a comment"));
+        FailAtLine(line, QCoreApplication::translate("tamvolo::TRegFile",
+                                                     "neither a key, a value nor a comment"));
     SkipSpaces(t, pos);
     if (pos >= t.size() || t[pos] != u'=')
         FailAtLine(line, QStringLiteral("\"=\" expected after the value name"));
@@ -137,7 +140,8 @@ qsizetype ValueDataStart(QStringView t, int line) {
 QStringView KeyLinePath(QStringView t, int line, bool& remove) {
     const qsizetype close = t.lastIndexOf(u']');
     if (close < 0 || !OnlyTrailer(t.mid(close + 1)))
-        FailAtLine(line, QStringLiteral("a key line must end with \"]\""));
+        FailAtLine(line, QCoreApplication::translate("tamvolo::TRegFile",
+                                                     "a key line must end with \"]\""));
     QStringView path = t.mid(1, close - 1);
     remove = path.startsWith(u'-');
     if (remove)
@@ -157,9 +161,9 @@ TExportOutline OutlineExport(const std::vector<QStringView>& lines) {
         return out;
     }
     if (header != RegHeader5)
-        FailAtLine(
-            1,
-            QStringLiteral("the first line is not \"%1\" or \"%2\"").arg(RegHeader5, RegHeader4));
+        FailAtLine(1, QCoreApplication::translate("tamvolo::TRegFile",
+                                                  "the first line is not \"%1\" or \"%2\"")
+                          .arg(RegHeader5, RegHeader4));
     const qsizetype count = qsizetype(lines.size());
     for (qsizetype i = 1; i < count; ++i) {
         const QStringView t = lines[std::size_t(i)].trimmed();
@@ -177,14 +181,17 @@ TExportOutline OutlineExport(const std::vector<QStringView>& lines) {
             continue;
         }
         if (out.Keys.empty())
-            FailAtLine(lineNo, QStringLiteral("a value before the first key"));
+            FailAtLine(lineNo, QCoreApplication::translate("tamvolo::TRegFile",
+                                                           "a value before the first key"));
         const QStringView data = t.mid(ValueDataStart(t, lineNo));
         if (!StartsWithAscii(data, "HEX") || !Continues(data))
             continue;
         do {
             // Named as the reader names it: the last line the data reached.
             if (++i >= count)
-                FailAtLine(int(i), QStringLiteral("the data continues past the end of the file"));
+                FailAtLine(int(i),
+                           QCoreApplication::translate(
+                               "tamvolo::TRegFile", "the data continues past the end of the file"));
         } while (Continues(lines[std::size_t(i)]));
     }
     return out;

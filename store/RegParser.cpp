@@ -4,6 +4,7 @@
 #include "LittleEndian.h"
 #include "StrToInt.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -46,7 +47,8 @@ QString ReadQuoted(QStringView text, qsizetype& pos, int line) {
         }
         out += c;
     }
-    FailAtLine(line, QStringLiteral("text without its closing quote"));
+    FailAtLine(line,
+               QCoreApplication::translate("tamvolo::TRegFile", "text without its closing quote"));
 }
 
 // Bytes written as two-digit hexadecimal numbers separated by commas; blanks
@@ -66,7 +68,8 @@ QByteArray ParseHexBytes(QStringView list, int line) {
             // "hex:" without bytes, or a comma at the very end
             if (last)
                 break;
-            FailAtLine(line, QStringLiteral("empty byte in hexadecimal data"));
+            FailAtLine(line, QCoreApplication::translate("tamvolo::TRegFile",
+                                                         "empty byte in hexadecimal data"));
         }
         if (t.size() > 2 || HexDigitValue(t[0]) < 0 || (t.size() == 2 && HexDigitValue(t[1]) < 0))
             FailAtLine(line, QStringLiteral("\"%1\" is not a hexadecimal byte").arg(t));
@@ -90,7 +93,8 @@ QString QuotedData(QStringView data, int line) {
     qsizetype p = 0;
     const QString text = ReadQuoted(data, p, line);
     if (!OnlyTrailer(data.mid(p)))
-        FailAtLine(line, QStringLiteral("unexpected text after the closing quote"));
+        FailAtLine(line, QCoreApplication::translate("tamvolo::TRegFile",
+                                                     "unexpected text after the closing quote"));
     return text;
 }
 
@@ -102,7 +106,9 @@ QByteArray DwordData(QStringView data, int line) {
     digits = digits.trimmed();
     if (digits.isEmpty() || digits.size() > 8 ||
         !std::all_of(digits.begin(), digits.end(), [](QChar c) { return HexDigitValue(c) >= 0; }))
-        FailAtLine(line, QStringLiteral("dword data must be one to eight hexadecimal digits"));
+        FailAtLine(line,
+                   QCoreApplication::translate(
+                       "tamvolo::TRegFile", "dword data must be one to eight hexadecimal digits"));
     const quint32 v = digits.toUInt(nullptr, 16);
     QByteArray out(4, '\0');
     PutLittleEndian(out.data(), v);
@@ -119,7 +125,9 @@ quint32 HexType(QStringView data, qsizetype& p, int line) {
     const QStringView num = close < 0 ? QStringView() : data.mid(p + 1, close - p - 1);
     const quint32 type = close < 0 || num.size() > 8 ? 0 : num.toUInt(&ok, 16);
     if (!ok)
-        FailAtLine(line, QStringLiteral("unknown value type \"%1\"").arg(data.left(p + 1)));
+        FailAtLine(line,
+                   QCoreApplication::translate("tamvolo::TRegFile", "unknown value type \"%1\"")
+                       .arg(data.left(p + 1)));
     p = close + 1;
     return type;
 }
@@ -141,9 +149,9 @@ void TRegParser::ReadHeader() {
     if (header == RegHeader4)
         Doc.Regedit4 = true;
     else if (header != RegHeader5)
-        FailAtLine(
-            1,
-            QStringLiteral("the first line is not \"%1\" or \"%2\"").arg(RegHeader5, RegHeader4));
+        FailAtLine(1, QCoreApplication::translate("tamvolo::TRegFile",
+                                                  "the first line is not \"%1\" or \"%2\"")
+                          .arg(RegHeader5, RegHeader4));
     Doc.Prologue.push_back(Lines[0].toString());
 }
 
@@ -200,7 +208,8 @@ void TRegParser::RemoveKeys(const QString& folded) {
 
 void TRegParser::ReadValue(QStringView line, QStringView t) {
     if (Current < 0 && !Skipping)
-        FailAtLine(LineNo(), QStringLiteral("a value before the first key"));
+        FailAtLine(LineNo(), QCoreApplication::translate("tamvolo::TRegFile",
+                                                         "a value before the first key"));
     qsizetype pos = 0;
     TRegValue value;
     value.Name = ReadValueName(t, pos);
@@ -234,7 +243,9 @@ bool TRegParser::ReadData(QStringView data, TRegValue& value, QString& source) {
     } else if (data.startsWith(QStringLiteral("hex"), Qt::CaseInsensitive)) {
         ReadHex(data, value, source);
     } else {
-        FailAtLine(LineNo(), QStringLiteral("unrecognised value data \"%1\"").arg(data.left(20)));
+        FailAtLine(LineNo(), QCoreApplication::translate("tamvolo::TRegFile",
+                                                         "unrecognised value data \"%1\"")
+                                 .arg(data.left(20)));
     }
     return false;
 }
@@ -274,7 +285,9 @@ QString TRegParser::JoinContinuedLines(QStringView list, QString& source) {
         }
         joined += list.chopped(1);
         if (Index + 1 >= qsizetype(Lines.size()))
-            FailAtLine(LineNo(), QStringLiteral("the data continues past the end of the file"));
+            FailAtLine(LineNo(),
+                       QCoreApplication::translate("tamvolo::TRegFile",
+                                                   "the data continues past the end of the file"));
         ++Index;
         if (KeepLines) {
             source += QStringLiteral("\r\n");

@@ -6,6 +6,7 @@
 #include "StoreFile.h"
 #include "StrToInt.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -44,16 +45,24 @@ QString TextOf(const QByteArray& data) {
 }
 
 [[noreturn]] void InvalidType(const QString& ident) {
-    throw Exception(QStringLiteral("Invalid data type for '%1'").arg(ident));
+    throw Exception(
+        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Invalid data type for '%1'")
+            .arg(ident));
 }
 [[noreturn]] void FailedGet(const QString& ident) {
-    throw Exception(QStringLiteral("Failed to get data for '%1'").arg(ident));
+    throw Exception(
+        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to get data for '%1'")
+            .arg(ident));
 }
 [[noreturn]] void FailedCreate(const QString& section) {
-    throw Exception(QStringLiteral("Failed to create key %1").arg(section));
+    throw Exception(
+        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to create key %1")
+            .arg(section));
 }
 [[noreturn]] void FailedSet(const QString& ident) {
-    throw Exception(QStringLiteral("Failed to set data for '%1'").arg(ident));
+    throw Exception(
+        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to set data for '%1'")
+            .arg(ident));
 }
 
 } // namespace
@@ -156,7 +165,9 @@ void TRegistryIniFile::TImpl::SetUsable() {
 }
 
 void TRegistryIniFile::TImpl::Unreadable(const QString& reason) {
-    Problem = QStringLiteral("The settings file %1 cannot be read: %2").arg(FilePath, reason);
+    Problem = QCoreApplication::translate("tamvolo::TRegistryIniFile",
+                                          "The settings file %1 cannot be read: %2")
+                  .arg(FilePath, reason);
     State = TFileState::Unreadable;
 }
 
@@ -166,7 +177,8 @@ void TRegistryIniFile::TImpl::LoadBytes(const QByteArray& bytes) {
         SetUsable();
     } catch (const TRegParseError& e) {
         File = TRegStoreFile();
-        Problem = QStringLiteral("The settings file %1 is damaged (line %2: %3)")
+        Problem = QCoreApplication::translate("tamvolo::TRegistryIniFile",
+                                              "The settings file %1 is damaged (line %2: %3)")
                       .arg(FilePath)
                       .arg(e.Line)
                       .arg(e.Reason);
@@ -352,21 +364,24 @@ QString TRegistryIniFile::DefaultStoreFilePath() {
 }
 
 int TRegistryIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) {
-    return Guarded(QStringLiteral("Failed to get data for '%1'").arg(ident), [&] {
-        const TRegValue* v = D->FindForRead(section, ident);
-        if (!v)
-            return defaultValue;
-        if (v->Type == REG_SZ)
-            return StrToInt(TextOf(v->Data)).value_or(defaultValue);
-        if (v->Data.size() > 4)
-            FailedGet(ident);
-        if (v->Type != REG_DWORD)
-            InvalidType(ident);
-        // Fewer than four bytes are the number's low ones.
-        const auto bits =
-            GetLittleEndian<quint32>(v->Data.constData(), std::size_t(v->Data.size()));
-        return int(qint32(bits));
-    });
+    return Guarded(
+        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to get data for '%1'")
+            .arg(ident),
+        [&] {
+            const TRegValue* v = D->FindForRead(section, ident);
+            if (!v)
+                return defaultValue;
+            if (v->Type == REG_SZ)
+                return StrToInt(TextOf(v->Data)).value_or(defaultValue);
+            if (v->Data.size() > 4)
+                FailedGet(ident);
+            if (v->Type != REG_DWORD)
+                InvalidType(ident);
+            // Fewer than four bytes are the number's low ones.
+            const auto bits =
+                GetLittleEndian<quint32>(v->Data.constData(), std::size_t(v->Data.size()));
+            return int(qint32(bits));
+        });
 }
 
 bool TRegistryIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) {
@@ -375,29 +390,35 @@ bool TRegistryIniFile::ReadBool(const QString& section, const QString& ident, bo
 
 QString TRegistryIniFile::ReadString(const QString& section, const QString& ident,
                                      const QString& defaultValue) {
-    return Guarded(QStringLiteral("Failed to get data for '%1'").arg(ident), [&] {
-        const TRegValue* v = D->FindForRead(section, ident);
-        if (!v)
-            return defaultValue;
-        if (v->Data.isEmpty())
-            return QString();
-        if (v->Type != REG_SZ && v->Type != REG_EXPAND_SZ)
-            InvalidType(ident);
-        return TextOf(v->Data);
-    });
+    return Guarded(
+        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to get data for '%1'")
+            .arg(ident),
+        [&] {
+            const TRegValue* v = D->FindForRead(section, ident);
+            if (!v)
+                return defaultValue;
+            if (v->Data.isEmpty())
+                return QString();
+            if (v->Type != REG_SZ && v->Type != REG_EXPAND_SZ)
+                InvalidType(ident);
+            return TextOf(v->Data);
+        });
 }
 
 void TRegistryIniFile::WriteInteger(const QString& section, const QString& ident, int value) {
-    Guarded(QStringLiteral("Failed to set data for '%1'").arg(ident), [&] {
-        D->Write(section, ident, [&](const TRegValue* existing) {
-            // A number the user keeps as text stays text.
-            if (existing && existing->Type == REG_SZ)
-                return std::pair(quint32(REG_SZ), TRegDocument::TextData(QString::number(value)));
-            QByteArray data(4, '\0');
-            PutLittleEndian(data.data(), quint32(value));
-            return std::pair(quint32(REG_DWORD), data);
-        });
-    });
+    Guarded(QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to set data for '%1'")
+                .arg(ident),
+            [&] {
+                D->Write(section, ident, [&](const TRegValue* existing) {
+                    // A number the user keeps as text stays text.
+                    if (existing && existing->Type == REG_SZ)
+                        return std::pair(quint32(REG_SZ),
+                                         TRegDocument::TextData(QString::number(value)));
+                    QByteArray data(4, '\0');
+                    PutLittleEndian(data.data(), quint32(value));
+                    return std::pair(quint32(REG_DWORD), data);
+                });
+            });
 }
 
 void TRegistryIniFile::WriteBool(const QString& section, const QString& ident, bool value) {
@@ -406,11 +427,13 @@ void TRegistryIniFile::WriteBool(const QString& section, const QString& ident, b
 
 void TRegistryIniFile::WriteString(const QString& section, const QString& ident,
                                    const QString& value) {
-    Guarded(QStringLiteral("Failed to set data for '%1'").arg(ident), [&] {
-        D->Write(section, ident, [&](const TRegValue*) {
-            return std::pair(quint32(REG_SZ), TRegDocument::TextData(value));
-        });
-    });
+    Guarded(QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to set data for '%1'")
+                .arg(ident),
+            [&] {
+                D->Write(section, ident, [&](const TRegValue*) {
+                    return std::pair(quint32(REG_SZ), TRegDocument::TextData(value));
+                });
+            });
 }
 
 } // namespace tamvolo

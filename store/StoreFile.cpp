@@ -4,6 +4,7 @@
 #include "OwnedFd.h"
 #include "RetryOnInterrupt.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -101,7 +102,8 @@ TStoreFileRead ReadStoreFile(const QString& path) {
     if (::fstat(fd.Get(), &st) != 0)
         out.Error = SystemError(errno);
     else if (!S_ISREG(st.st_mode))
-        out.Error = QStringLiteral("it is not a regular file");
+        out.Error =
+            QCoreApplication::translate("tamvolo::TRegistryIniFile", "it is not a regular file");
     else if (out.Bytes.reserve(qsizetype(st.st_size)), !ReadAll(fd.Get(), out.Bytes))
         out.Error = SystemError(errno);
     if (!out.Error.isEmpty()) {

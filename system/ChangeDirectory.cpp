@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <climits>
 #include <unistd.h>
@@ -18,18 +19,18 @@ QString ChangeDirectoryErrorText(int error) {
     switch (error) {
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("File not found");
+        return QCoreApplication::translate("tamvolo::ChangeDirectory", "File not found");
     case ENAMETOOLONG:
     case EINVAL:
-        return QStringLiteral("Invalid filename");
+        return QCoreApplication::translate("tamvolo::ChangeDirectory", "Invalid filename");
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("Too many open files");
+        return QCoreApplication::translate("tamvolo::ChangeDirectory", "Too many open files");
     case EACCES:
     case EPERM:
-        return QStringLiteral("File access denied");
+        return QCoreApplication::translate("tamvolo::ChangeDirectory", "File access denied");
     default:
-        return QStringLiteral("I/O error %1").arg(error);
+        return QCoreApplication::translate("tamvolo::ChangeDirectory", "I/O error %1").arg(error);
     }
 }
 

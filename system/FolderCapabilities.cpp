@@ -2,6 +2,7 @@
 
 #include "AsciiCase.h"
 
+#include <QCoreApplication>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -277,8 +278,12 @@ TRenameMethod RenameMethodFor(const TFolderCapabilities& caps) {
 }
 
 std::string NoSafeRenameReason(const TFolderCapabilities& caps) {
-    return "the file system of this folder (" + caps.FileSystem +
-           ") offers no rename that is sure not to replace a file";
+    return QCoreApplication::translate(
+               "tamvolo::FolderCapabilities",
+               "the file system of this folder (%1) offers no rename that is sure not to replace "
+               "a file")
+        .arg(QString::fromStdString(caps.FileSystem))
+        .toStdString();
 }
 
 } // namespace tamvolo

@@ -117,7 +117,17 @@ QString VolumeText(const std::string& mountPoint, const QByteArray& type, const 
     const QString where = DisplayFileName(mountPoint);
     if (IsNetworkFileSystem(type))
         return where + QLatin1Char(' ') + DisplayFileName(device.toStdString());
-    return where + QStringLiteral(" [") + label + QLatin1Char(']');
+    // Without a label, the device says which volume it is ("sda1", "overlay").
+    QString name = label;
+    if (name.isEmpty()) {
+        std::string dev = device.toStdString();
+        if (dev.rfind("/dev/", 0) == 0)
+            dev.erase(0, 5);
+        name = DisplayFileName(dev);
+    }
+    if (name.isEmpty())
+        return where;
+    return where + QStringLiteral(" [") + name + QLatin1Char(']');
 }
 
 std::vector<TMountRow> ParseMountInfo(const QByteArray& text) {

@@ -22,7 +22,8 @@ bool IsBrowsableVolume(const QByteArray& fileSystemType, const std::string& moun
 bool IsNetworkFileSystem(const QByteArray& fileSystemType);
 
 // The mount point, a space, then the remote source for a network mount,
-// else the label in square brackets (empty brackets when there is none).
+// else in square brackets the label, or without one the device (less its
+// "/dev/"); the mount point alone when neither is known.
 QString VolumeText(const std::string& mountPoint, const QByteArray& fileSystemType,
                    const QByteArray& device, const QString& label);
 

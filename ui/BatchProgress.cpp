@@ -3,7 +3,7 @@
 #include "FileRoutines.h"
 
 #include <QApplication>
-#include <QLocale>
+#include <QCoreApplication>
 #include <QProgressDialog>
 
 namespace tamvolo {
@@ -27,7 +27,7 @@ bool TBatchProgress::ShowAfterDelay() {
         return false;
     Dialog = std::make_unique<QProgressDialog>(Owner);
     Dialog->setWindowTitle(Caption);
-    Dialog->setCancelButtonText(QStringLiteral("Cancel"));
+    Dialog->setCancelButtonText(QCoreApplication::translate("tamvolo::TBatchProgress", "Cancel"));
     Dialog->setWindowModality(Qt::ApplicationModal);
     Dialog->setAutoClose(false);
     Dialog->setAutoReset(false);
@@ -45,7 +45,8 @@ void TBatchProgress::Preparing() {
     // No maximum: the bar moves without telling how far.
     Dialog->setMaximum(0);
     Dialog->setValue(0);
-    Dialog->setLabelText(QStringLiteral("Preparing the batch"));
+    Dialog->setLabelText(
+        QCoreApplication::translate("tamvolo::TBatchProgress", "Preparing the batch"));
     LastPaint.restart();
 }
 
@@ -55,12 +56,14 @@ bool TBatchProgress::Update(std::size_t done, std::size_t total, const std::stri
         return true;
     if (wasShown && LastPaint.isValid() && LastPaint.elapsed() < PaintEveryMs)
         return !Dialog->wasCanceled();
-    const QLocale locale;
     Dialog->setMaximum(int(std::min<std::size_t>(total, INT_MAX)));
     Dialog->setValue(int(std::min<std::size_t>(done, INT_MAX)));
-    Dialog->setLabelText(QStringLiteral("%1 of %2 files done\n%3")
-                             .arg(locale.toString(qulonglong(done)),
-                                  locale.toString(qulonglong(total)), DisplayFileName(name)));
+    // %L: the counts in the locale's digit grouping.
+    Dialog->setLabelText(
+        QCoreApplication::translate("tamvolo::TBatchProgress", "%L1 of %L2 files done\n%3")
+            .arg(qulonglong(done))
+            .arg(qulonglong(total))
+            .arg(DisplayFileName(name)));
     QApplication::processEvents();
     LastPaint.restart();
     return !Dialog->wasCanceled();

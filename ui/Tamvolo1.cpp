@@ -45,10 +45,15 @@ TMainWindow* MainWindow = nullptr;
 
 namespace {
 
-const QString FilterText = QStringLiteral(
-    "All files (*.*)|*.*|Text files(*.txt)|*.txt|Documents (*.doc)|*.doc|Program files "
-    "(*.exe;*.com;*.bat)|*.exe;*.com;*.bat|Images (*.bmp;*.ico;*.gif,*.jpg)|*.bmp;*.ico;*.gif,"
-    "*.jpg");
+// Captions and masks in pairs, "caption|mask|caption|mask...". The Images
+// caption keeps its historical comma; its mask separates every pattern with
+// ';', the only separator masks know, so JPEG files are listed.
+QString FilterText() {
+    return TMainWindow::tr(
+        "All files (*.*)|*.*|Text files(*.txt)|*.txt|Documents (*.doc)|*.doc|Program files "
+        "(*.exe;*.com;*.bat)|*.exe;*.com;*.bat|Images (*.bmp;*.ico;*.gif,*.jpg)|*.bmp;*.ico;*.gif;"
+        "*.jpg");
+}
 
 QFont DesignFont(int pixelSize) {
     QFont f(QStringLiteral("MS Sans Serif"));
@@ -157,27 +162,27 @@ void TMainWindow::CreateFontDialog() {
 
 void TMainWindow::CreateMenus() {
     MainMenu = menuBar();
-    MnuFile = MainMenu->addMenu(QStringLiteral("&File"));
-    MnuFileUndo = MnuFile->addAction(QStringLiteral("&Undo Last Rename"));
+    MnuFile = MainMenu->addMenu(tr("&File"));
+    MnuFileUndo = MnuFile->addAction(tr("&Undo Last Rename"));
     // Not Ctrl+Z: the prefix fields keep their own undo.
     MnuFileUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
     MnuFileUndo->setEnabled(false);
     MnuFile->addSeparator();
-    MnuFileExit = MnuFile->addAction(QStringLiteral("E&xit"));
+    MnuFileExit = MnuFile->addAction(tr("E&xit"));
     MnuFileExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
-    MnuOptions = MainMenu->addMenu(QStringLiteral("&Options"));
-    MnuOptToolBar = MnuOptions->addAction(QStringLiteral("&ToolBar"));
-    MnuOptHints = MnuOptions->addAction(QStringLiteral("&Hints"));
-    MnuOptFont = MnuOptions->addAction(QStringLiteral("&Font..."));
-    MnuOptIgnoreCase = MnuOptions->addAction(QStringLiteral("&Ignore Case"));
+    MnuOptions = MainMenu->addMenu(tr("&Options"));
+    MnuOptToolBar = MnuOptions->addAction(tr("&ToolBar"));
+    MnuOptHints = MnuOptions->addAction(tr("&Hints"));
+    MnuOptFont = MnuOptions->addAction(tr("&Font..."));
+    MnuOptIgnoreCase = MnuOptions->addAction(tr("&Ignore Case"));
     MnuOptToolBar->setCheckable(true);
     MnuOptHints->setCheckable(true);
     MnuOptIgnoreCase->setCheckable(true);
-    MnuOptPreview = MnuOptions->addAction(QStringLiteral("&Preview New Names"));
+    MnuOptPreview = MnuOptions->addAction(tr("&Preview New Names"));
     MnuOptPreview->setCheckable(true);
     MnuOptPreview->setChecked(true);
-    MnuHelp = MainMenu->addMenu(QStringLiteral("&Help"));
-    MnuHelpAbout = MnuHelp->addAction(QStringLiteral("&About"));
+    MnuHelp = MainMenu->addMenu(tr("&Help"));
+    MnuHelpAbout = MnuHelp->addAction(tr("&About"));
     MnuHelpAbout->setShortcut(QKeySequence(Qt::Key_F1));
     connect(MnuFileUndo, &QAction::triggered, this, &TMainWindow::MnuFileUndoClick);
     connect(MnuFile, &QMenu::aboutToShow, this, &TMainWindow::RefreshUndoCommand);
@@ -193,12 +198,12 @@ void TMainWindow::CreateMenus() {
 
 void TMainWindow::CreateFileListMenu() {
     PopFileList = new QMenu(this);
-    PopFileListCopy = PopFileList->addAction(QStringLiteral("&Copy"));
+    PopFileListCopy = PopFileList->addAction(tr("&Copy"));
     PopFileListCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     N1 = PopFileList->addSeparator();
-    PopFileListSelectAll = PopFileList->addAction(QStringLiteral("Select &All"));
+    PopFileListSelectAll = PopFileList->addAction(tr("Select &All"));
     PopFileListSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    PopFileListUnselectAll = PopFileList->addAction(QStringLiteral("&Unselect All"));
+    PopFileListUnselectAll = PopFileList->addAction(tr("&Unselect All"));
     PopFileListUnselectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     // The shortcuts are served by the key routing, only while the file list has the focus.
     for (QAction* a : PopFileList->actions())
@@ -214,14 +219,11 @@ void TMainWindow::CreateFileListMenu() {
 void TMainWindow::CreateToolBar(QWidget* client) {
     ToolBar = Panel(client, QFrame::Panel);
     ToolBar->resize(557, 23);
-    BtnExit = SpeedButton(ToolBar, 2, "application-exit", QStringLiteral("exit.svg"),
-                          QStringLiteral("Exit"));
+    BtnExit = SpeedButton(ToolBar, 2, "application-exit", QStringLiteral("exit.svg"), tr("Exit"));
     BtnFont = SpeedButton(ToolBar, 52, "preferences-desktop-font", QStringLiteral("font.svg"),
-                          QStringLiteral("Font"));
-    BtnHelp = SpeedButton(ToolBar, 80, "help-about", QStringLiteral("about.svg"),
-                          QStringLiteral("About"));
-    BtnHints =
-        SpeedButton(ToolBar, 30, "help-hint", QStringLiteral("hints.svg"), QStringLiteral("Hints"));
+                          tr("Font"));
+    BtnHelp = SpeedButton(ToolBar, 80, "help-about", QStringLiteral("about.svg"), tr("About"));
+    BtnHints = SpeedButton(ToolBar, 30, "help-hint", QStringLiteral("hints.svg"), tr("Hints"));
     BtnHints->setCheckable(true);
     BtnHints->setChecked(true);
     connect(BtnExit, &QToolButton::clicked, this, &TMainWindow::MnuFileExitClick);
@@ -239,10 +241,8 @@ void TMainWindow::CreateLowerPanel(QWidget* client) {
     TxtReplaceMask->setGeometry(8, 91, 220, 24);
     for (QLineEdit* prefix : {TxtFindMask, TxtReplaceMask})
         prefix->setValidator(new TNulFreeValidator(prefix));
-    LblFindMask =
-        Label(PnlDialog, QRect(8, 30, 220, 18), QStringLiteral("&Find Prefix"), TxtFindMask);
-    LblReplaceMask =
-        Label(PnlDialog, QRect(8, 74, 220, 18), QStringLiteral("&Replace Prefix"), TxtReplaceMask);
+    LblFindMask = Label(PnlDialog, QRect(8, 30, 220, 18), tr("&Find Prefix"), TxtFindMask);
+    LblReplaceMask = Label(PnlDialog, QRect(8, 74, 220, 18), tr("&Replace Prefix"), TxtReplaceMask);
     LblDirPath = new QLabel(PnlDialog);
     LblDirPath->setGeometry(8, 6, 541, 20);
     LblDirPath->setTextFormat(Qt::PlainText);
@@ -253,7 +253,7 @@ void TMainWindow::CreateLowerPanel(QWidget* client) {
     LblPreview->setTextFormat(Qt::PlainText);
     LblPreview->hide();
     CreateCaseChoice();
-    ChkIgnoreCase = new QCheckBox(QStringLiteral("&Ignore Case"), PnlDialog);
+    ChkIgnoreCase = new QCheckBox(tr("&Ignore Case"), PnlDialog);
     ChkIgnoreCase->setGeometry(245, 48, 137, 24);
     CreateDialogButtons();
     // The clipboard is written through an edit field's copy; this one is never seen.
@@ -269,9 +269,9 @@ void TMainWindow::CreateCaseChoice() {
     auto* grid = new QGridLayout(GrpToCase);
     grid->setContentsMargins(8, 4, 4, 4);
     grid->setSpacing(0);
-    const char* captions[] = {"To &Lower", "To &Upper", "&As is"};
+    const QString captions[] = {tr("To &Lower"), tr("To &Upper"), tr("&As is")};
     for (int i = 0; i < 3; ++i) {
-        GrpToCaseItems[i] = new QRadioButton(QString::fromLatin1(captions[i]), GrpToCase);
+        GrpToCaseItems[i] = new QRadioButton(captions[i], GrpToCase);
         // Two columns filled top to bottom.
         grid->addWidget(GrpToCaseItems[i], i % 2, i / 2);
     }
@@ -279,12 +279,12 @@ void TMainWindow::CreateCaseChoice() {
 }
 
 void TMainWindow::CreateDialogButtons() {
-    BtnRename = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                                QStringLiteral("&Rename"), PnlDialog);
+    BtnRename =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("&Rename"), PnlDialog);
     BtnRename->setGeometry(453, 48, 95, 30);
     BtnRename->setDefault(true);
-    BtnClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                               QStringLiteral("Close"), PnlDialog);
+    BtnClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("Close"),
+                               PnlDialog);
     BtnClose->setGeometry(453, 98, 95, 30);
     for (QPushButton* b : {BtnRename, BtnClose}) {
         b->setFont(DesignFont(10));
@@ -295,7 +295,7 @@ void TMainWindow::CreateDialogButtons() {
 }
 
 void TMainWindow::CreateDirectoryPane(QWidget* client) {
-    GrpDir = new QGroupBox(QStringLiteral("File &Path"), client);
+    GrpDir = new QGroupBox(tr("File &Path"), client);
     GrpDir->resize(275, 210);
     auto* dirDock = new TDockLayout(GrpDir, QMargins(2, 18, 2, 2));
     DirectoryListBox = new TDirectoryListBox(GrpDir);
@@ -303,7 +303,7 @@ void TMainWindow::CreateDirectoryPane(QWidget* client) {
     PnlDrive->resize(271, 55);
     DriveComboBox = new TDriveComboBox(PnlDrive);
     DriveComboBox->setGeometry(6, 23, 260, 22);
-    LblDrive = Label(PnlDrive, QRect(6, 5, 260, 18), QStringLiteral("&Drive"), DriveComboBox);
+    LblDrive = Label(PnlDrive, QRect(6, 5, 260, 18), tr("&Drive"), DriveComboBox);
     dirDock->Add(PnlDrive, TAlign::Bottom);
     dirDock->Add(DirectoryListBox, TAlign::Client);
 }
@@ -316,7 +316,7 @@ void TMainWindow::CreateSplitter(QWidget* client) {
 }
 
 void TMainWindow::CreateFilePane(QWidget* client) {
-    GrpFile = new QGroupBox(QStringLiteral("F&iles"), client);
+    GrpFile = new QGroupBox(tr("F&iles"), client);
     GrpFile->resize(279, 210);
     auto* fileDock = new TDockLayout(GrpFile, GrpFileInset);
     PnlFileMask = Panel(GrpFile);
@@ -328,7 +328,7 @@ void TMainWindow::CreateFilePane(QWidget* client) {
     TxtFileMask->setReadOnly(true);
     FilterComboBox = new TFilterComboBox(PnlFileFilter);
     FilterComboBox->setGeometry(6, 9, 252, 24);
-    FilterComboBox->SetFilter(FilterText);
+    FilterComboBox->SetFilter(FilterText());
     FileListBox = new TFileListBox(GrpFile);
     FileListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FileListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {

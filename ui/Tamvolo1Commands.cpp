@@ -168,7 +168,7 @@ void TMainWindow::RenameFiles() {
     inputs.ReplacePrefix = PrefixBytes(TxtReplaceMask, DroppedReplace);
     inputs.CaseChoice = CaseChoiceFromIndex(CaseIndex());
     inputs.IgnoreCase = ChkIgnoreCase->isChecked();
-    TBatchProgress progress(this, QStringLiteral("Renaming"));
+    TBatchProgress progress(this, tr("Renaming"));
     Running = true;
     ActiveProgress = &progress;
     // The batch's own renames are not followed one by one: the list is read

@@ -13,12 +13,11 @@
 namespace tamvolo {
 
 QString PreviewSummaryText(const TPreviewMarks& preview, int listed) {
-    QString text = QStringLiteral("%1 of %2 %3 will be renamed")
-                       .arg(preview.WillRename)
-                       .arg(listed)
-                       .arg(listed == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+    // The plural follows the number of listed files, %n.
+    QString text =
+        TMainWindow::tr("%1 of %n files will be renamed", nullptr, listed).arg(preview.WillRename);
     if (preview.WillFail > 0)
-        text += QStringLiteral(", %1 will fail").arg(preview.WillFail);
+        text += TMainWindow::tr(", %n will fail", nullptr, preview.WillFail);
     return text;
 }
 

@@ -79,7 +79,7 @@ void TMainWindow::UndoBatch(TJournalBatch& batch, int dirFd, const std::string& 
         Journal.MarkUndone(batch);
         if (undo.Missing().empty())
             tamvolo::ShowMessage(
-                QStringLiteral("There is nothing left to undo in %1").arg(DisplayFileName(shown)) +
+                tr("There is nothing left to undo in %1").arg(DisplayFileName(shown)) +
                 (unread.isEmpty() ? QString() : QLatin1Char('\r') + unread));
         ReportUndoSkips(undo.Missing());
         return;
@@ -89,7 +89,7 @@ void TMainWindow::UndoBatch(TJournalBatch& batch, int dirFd, const std::string& 
         question += QLatin1Char('\r') + unread;
     if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) != mrYes)
         return;
-    TBatchProgress progress(this, QStringLiteral("Undoing"));
+    TBatchProgress progress(this, tr("Undoing"));
     Running = true;
     const TUndoResult result =
         undo.Run([&](std::size_t done, std::size_t total, const std::string& name) {
@@ -106,17 +106,15 @@ void TMainWindow::UndoBatch(TJournalBatch& batch, int dirFd, const std::string& 
 void TMainWindow::ReportUndoSkips(const std::vector<TUndoSkip>& skipped) {
     if (skipped.empty())
         return;
-    QString text =
-        skipped.size() == 1
-            ? QStringLiteral("This file was left as it is:")
-            : QStringLiteral("These %1 files were left as they are:").arg(skipped.size());
+    QString text = tr("These %n files were left as they are:", nullptr, int(skipped.size()));
     for (std::size_t i = 0; i < skipped.size() && i < ListedSkips; ++i) {
-        text += QLatin1Char('\r') + DisplayFileName(skipped[i].NewName) +
-                QStringLiteral(" (to be ") + DisplayFileName(skipped[i].OldName) +
-                QStringLiteral("): ") + QString::fromStdString(skipped[i].Reason);
+        text += QLatin1Char('\r') + tr("%1 (to be %2): %3")
+                                        .arg(DisplayFileName(skipped[i].NewName),
+                                             DisplayFileName(skipped[i].OldName),
+                                             QString::fromStdString(skipped[i].Reason));
     }
     if (skipped.size() > ListedSkips)
-        text += QStringLiteral("\rand %1 more").arg(skipped.size() - ListedSkips);
+        text += QLatin1Char('\r') + tr("and %n more", nullptr, int(skipped.size() - ListedSkips));
     tamvolo::ShowMessage(text);
 }
 

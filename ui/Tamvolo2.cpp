@@ -81,6 +81,9 @@ void MakeLinkLook(QLabel* label) {
 
 } // namespace
 
+QString ContactEmail = QStringLiteral(TAMVOLO_CONTACT);
+QString HomePage = QStringLiteral(TAMVOLO_HOMEPAGE);
+
 QString EmailLink() {
     return QStringLiteral("mailto:") + ContactEmail + QStringLiteral("?subject=Tamvolo v1.5");
 }
@@ -88,7 +91,7 @@ QString EmailLink() {
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setModal(true);
     setFixedSize(298, 272);
     QPalette formPalette = palette();
@@ -116,7 +119,7 @@ TAboutBox::TAboutBox(QWidget* parent)
                      Arial(13));
     MakeLinkLook(URL);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setGeometry(111, 230, 75, 25);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -130,19 +133,19 @@ void TAboutBox::FormCreate(QObject*) {
     ProgIdn->setText(QStringLiteral("Tamvolo v1.5 - Oct 01, 2003"));
     ProgTitle->setText(QStringLiteral("Tamvolo"));
     ProgTarget->setText(QStringLiteral("Windows 95/../XP"));
-    Copyright->setText(QStringLiteral("\u00a9 2003-2026 the Tamvolo authors"));
+    Copyright->setText(tr("© 2003-2026 the Tamvolo authors"));
     Email->setText(ContactEmail);
+    Email->setVisible(!ContactEmail.isEmpty());
     URL->setText(HomePage);
+    URL->setVisible(!HomePage.isEmpty());
 }
 
 void TAboutBox::EmailClick(QObject*) {
-    OpenLink(EmailLink(), this,
-             [this] { ReportLinkFailure(QStringLiteral("failed to create e-mail")); });
+    OpenLink(EmailLink(), this, [this] { ReportLinkFailure(tr("failed to create e-mail")); });
 }
 
 void TAboutBox::URLClick(QObject*) {
-    OpenLink(HomePage, this,
-             [this] { ReportLinkFailure(QStringLiteral("failed to launch web browser")); });
+    OpenLink(HomePage, this, [this] { ReportLinkFailure(tr("failed to launch web browser")); });
 }
 
 // An opener can end long after its click; once the box is closed its

@@ -12,9 +12,12 @@ class QPushButton;
 namespace tamvolo {
 
 // The program's contact address and home page, each shown in the About box
-// and used in the link its label opens.
-inline const QString ContactEmail = QStringLiteral("tamvolo@example.org");
-inline const QString HomePage = QStringLiteral("https://tamvolo.example.org/");
+// and used in the link its label opens. They are given when the program is
+// built (cmake -DTAMVOLO_CONTACT=... -DTAMVOLO_HOMEPAGE=...); the project has
+// no public home yet, and an address that leads nowhere helps no one, so an
+// empty one leaves its label out of the box. Tests put in their own.
+extern QString ContactEmail;
+extern QString HomePage;
 
 // The link a click on the e-mail address opens. The subject goes in as
 // written, its space not encoded.

@@ -12,6 +12,13 @@
 namespace tamvolo {
 namespace {
 
+// The translation context of the message boxes' own texts.
+constexpr const char* Context = "tamvolo::TDialogs";
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate(Context, text);
+}
+
 QString ShownText(const QString& msg) {
     // Messages separate their lines with a lone CR; Qt breaks lines on LF only.
     QString text = msg;
@@ -44,13 +51,13 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
 QString CaptionOf(TMsgDlgType type) {
     switch (type) {
     case TMsgDlgType::mtWarning:
-        return QStringLiteral("Warning");
+        return QCoreApplication::translate("tamvolo::TDialogs", "Warning");
     case TMsgDlgType::mtError:
-        return QStringLiteral("Error");
+        return QCoreApplication::translate("tamvolo::TDialogs", "Error");
     case TMsgDlgType::mtInformation:
-        return QStringLiteral("Information");
+        return QCoreApplication::translate("tamvolo::TDialogs", "Information");
     case TMsgDlgType::mtConfirmation:
-        return QStringLiteral("Confirm");
+        return QCoreApplication::translate("tamvolo::TDialogs", "Confirm");
     case TMsgDlgType::mtCustom:
         break;
     }
@@ -111,11 +118,12 @@ struct TChoice {
 
 // Custom roles keep Qt from reordering the buttons: they stand left to right
 // in this order, as the messages' users expect.
-constexpr TChoice Choices[] = {{mbYes, "&Yes", mrYes},
-                               {mbNo, "&No", mrNo},
-                               {mbOK, "OK", mrOk},
-                               {mbCancel, "Cancel", mrCancel},
-                               {mbAll, "&All", mrAll}};
+constexpr TChoice Choices[] = {
+    {mbYes, QT_TRANSLATE_NOOP("tamvolo::TDialogs", "&Yes"), mrYes},
+    {mbNo, QT_TRANSLATE_NOOP("tamvolo::TDialogs", "&No"), mrNo},
+    {mbOK, QT_TRANSLATE_NOOP("tamvolo::TDialogs", "OK"), mrOk},
+    {mbCancel, QT_TRANSLATE_NOOP("tamvolo::TDialogs", "Cancel"), mrCancel},
+    {mbAll, QT_TRANSLATE_NOOP("tamvolo::TDialogs", "&All"), mrAll}};
 
 // The buttons put on one message box and the answer each one gives.
 struct TButtonSet {
@@ -129,7 +137,7 @@ TButtonSet AddButtons(QMessageBox& box, TMsgDlgButtons buttons) {
     for (const TChoice& c : Choices) {
         if (!(buttons & c.flag))
             continue;
-        auto* b = box.addButton(QString::fromLatin1(c.caption), QMessageBox::ActionRole);
+        auto* b = box.addButton(Tr(c.caption), QMessageBox::ActionRole);
         set.results.emplace_back(b, c.result);
         if (!first)
             first = b;

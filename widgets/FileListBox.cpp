@@ -983,7 +983,9 @@ void TFileListBox::NavigateToName(const QString& text, const QString& filePart, 
             MoveToDirectory(name);
             return;
         }
-        throw Exception(QStringLiteral("Invalid file name - %1").arg(text));
+        throw Exception(
+            QCoreApplication::translate("tamvolo::TFileListBox", "Invalid file name - %1")
+                .arg(text));
     }
     if (bare)
         MoveToDirectory(".");

@@ -4,11 +4,13 @@
 #include "Exception.h"
 #include "FileListBox.h"
 
+#include <QCoreApplication>
+
 namespace tamvolo {
 
 TFilterComboBox::TFilterComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
-    SetFilter(QStringLiteral("All files (*.*)|*.*"));
+    SetFilter(QCoreApplication::translate("tamvolo::TFilterComboBox", "All files (*.*)|*.*"));
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (!FileList || index < 0 || index >= Masks.size())
             return;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -29,20 +30,35 @@ struct NamedColor {
 
 // The sixteen colours a font colour is classically picked from.
 constexpr NamedColor ClassicColors[] = {
-    {"Black", 0, 0, 0},       {"Maroon", 128, 0, 0},    {"Green", 0, 128, 0},
-    {"Olive", 128, 128, 0},   {"Navy", 0, 0, 128},      {"Purple", 128, 0, 128},
-    {"Teal", 0, 128, 128},    {"Gray", 128, 128, 128},  {"Silver", 192, 192, 192},
-    {"Red", 255, 0, 0},       {"Lime", 0, 255, 0},      {"Yellow", 255, 255, 0},
-    {"Blue", 0, 0, 255},      {"Fuchsia", 255, 0, 255}, {"Aqua", 0, 255, 255},
-    {"White", 255, 255, 255},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Black"), 0, 0, 0},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Maroon"), 128, 0, 0},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Green"), 0, 128, 0},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Olive"), 128, 128, 0},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Navy"), 0, 0, 128},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Purple"), 128, 0, 128},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Teal"), 0, 128, 128},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Gray"), 128, 128, 128},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Silver"), 192, 192, 192},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Red"), 255, 0, 0},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Lime"), 0, 255, 0},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Yellow"), 255, 255, 0},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Blue"), 0, 0, 255},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Fuchsia"), 255, 0, 255},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Aqua"), 0, 255, 255},
+    {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "White"), 255, 255, 255},
 };
 
 constexpr int StandardSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
-const QString Regular = QStringLiteral("Regular");
-const QString Italic = QStringLiteral("Italic");
-const QString Bold = QStringLiteral("Bold");
-const QString BoldItalic = QStringLiteral("Bold Italic");
+QString Tr(const char* text) {
+    return QCoreApplication::translate("tamvolo::TFontDialog", text);
+}
+
+// The style box's rows, by index: bit 1 bold, bit 0 italic.
+constexpr const char* StyleNames[] = {QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Regular"),
+                                      QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Italic"),
+                                      QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Bold"),
+                                      QT_TRANSLATE_NOOP("tamvolo::TFontDialog", "Bold Italic")};
 
 QIcon Swatch(TColor color) {
     QPixmap pixmap(16, 12);
@@ -52,8 +68,9 @@ QIcon Swatch(TColor color) {
 
 QString NameOfOtherColor(TColor color) {
     if (color == clWindowText)
-        return QStringLiteral("Window Text");
-    return IsSystemColor(color) ? QStringLiteral("System") : QStringLiteral("Custom");
+        return QCoreApplication::translate("tamvolo::TFontDialog", "Window Text");
+    return IsSystemColor(color) ? QCoreApplication::translate("tamvolo::TFontDialog", "System")
+                                : QCoreApplication::translate("tamvolo::TFontDialog", "Custom");
 }
 
 // A face the system lacks (fontconfig substitutes another) keeps its name in
@@ -144,7 +161,7 @@ private:
 
 TFontChooser::TFontChooser(const QFont& font, TColor color, QWidget* parent)
     : QDialog(parent), StartFont(font), StartPoints(FontPoints(font)) {
-    setWindowTitle(QStringLiteral("Font"));
+    setWindowTitle(QCoreApplication::translate("tamvolo::TFontDialog", "Font"));
     BuildFaceStyleSize(font);
     BuildEffects(font, color);
     BuildSampleAndButtons();
@@ -159,7 +176,8 @@ void TFontChooser::BuildFaceStyleSize(const QFont& font) {
     FamilyBox->setCurrentText(font.family());
 
     StyleBox = NewComboBox(QStringLiteral("StyleBox"));
-    StyleBox->addItems({Regular, Italic, Bold, BoldItalic});
+    for (const char* style : StyleNames)
+        StyleBox->addItem(Tr(style));
     StyleBox->setCurrentIndex((font.bold() ? 2 : 0) + (font.italic() ? 1 : 0));
 
     SizeBox = NewComboBox(QStringLiteral("SizeBox"));
@@ -173,18 +191,18 @@ void TFontChooser::BuildFaceStyleSize(const QFont& font) {
 }
 
 void TFontChooser::BuildEffects(const QFont& font, TColor color) {
-    UnderlineBox = NewEffectBox(QStringLiteral("&Underline"), QStringLiteral("UnderlineBox"),
-                                font.underline());
-    StrikeOutBox = NewEffectBox(QStringLiteral("Stri&keout"), QStringLiteral("StrikeOutBox"),
-                                font.strikeOut());
+    UnderlineBox = NewEffectBox(QCoreApplication::translate("tamvolo::TFontDialog", "&Underline"),
+                                QStringLiteral("UnderlineBox"), font.underline());
+    StrikeOutBox = NewEffectBox(QCoreApplication::translate("tamvolo::TFontDialog", "Stri&keout"),
+                                QStringLiteral("StrikeOutBox"), font.strikeOut());
     ColorBox = new TColorBox(this);
     ColorBox->setObjectName(QStringLiteral("ColorBox"));
     ColorBox->OnCustomRequested = [this] { PickCustomColor(); };
     for (const NamedColor& c : ClassicColors) {
         const TColor value = QColorToColor(QColor(c.red, c.green, c.blue));
-        ColorBox->addItem(Swatch(value), QString::fromLatin1(c.name), value);
+        ColorBox->addItem(Swatch(value), Tr(c.name), value);
     }
-    ColorBox->addItem(QStringLiteral("Custom..."));
+    ColorBox->addItem(QCoreApplication::translate("tamvolo::TFontDialog", "Custom..."));
     SelectColor(color);
 }
 
@@ -197,14 +215,18 @@ void TFontChooser::BuildSampleAndButtons() {
     Buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
     // A letter no other caption of the dialog claims.
-    ApplyButton()->setText(QStringLiteral("&Apply"));
+    ApplyButton()->setText(QCoreApplication::translate("tamvolo::TFontDialog", "&Apply"));
 }
 
 void TFontChooser::LayOut() {
-    QLabel* fontLabel = NewLabel(QStringLiteral("&Font:"), FamilyBox);
-    QLabel* styleLabel = NewLabel(QStringLiteral("Font st&yle:"), StyleBox);
-    QLabel* sizeLabel = NewLabel(QStringLiteral("&Size:"), SizeBox);
-    QLabel* colorLabel = NewLabel(QStringLiteral("&Color:"), ColorBox);
+    QLabel* fontLabel =
+        NewLabel(QCoreApplication::translate("tamvolo::TFontDialog", "&Font:"), FamilyBox);
+    QLabel* styleLabel =
+        NewLabel(QCoreApplication::translate("tamvolo::TFontDialog", "Font st&yle:"), StyleBox);
+    QLabel* sizeLabel =
+        NewLabel(QCoreApplication::translate("tamvolo::TFontDialog", "&Size:"), SizeBox);
+    QLabel* colorLabel =
+        NewLabel(QCoreApplication::translate("tamvolo::TFontDialog", "&Color:"), ColorBox);
     QGroupBox* effects = NewEffectsGroup(colorLabel);
     QGroupBox* sampleGroup = NewSampleGroup();
 
@@ -252,7 +274,8 @@ QLabel* TFontChooser::NewLabel(const QString& text, QWidget* buddy) {
 }
 
 QGroupBox* TFontChooser::NewEffectsGroup(QLabel* colorLabel) {
-    auto* effects = new QGroupBox(QStringLiteral("Effects"), this);
+    auto* effects =
+        new QGroupBox(QCoreApplication::translate("tamvolo::TFontDialog", "Effects"), this);
     auto* layout = new QVBoxLayout(effects);
     layout->addWidget(StrikeOutBox);
     layout->addWidget(UnderlineBox);
@@ -262,7 +285,8 @@ QGroupBox* TFontChooser::NewEffectsGroup(QLabel* colorLabel) {
 }
 
 QGroupBox* TFontChooser::NewSampleGroup() {
-    auto* sampleGroup = new QGroupBox(QStringLiteral("Sample"), this);
+    auto* sampleGroup =
+        new QGroupBox(QCoreApplication::translate("tamvolo::TFontDialog", "Sample"), this);
     auto* layout = new QVBoxLayout(sampleGroup);
     layout->addWidget(Sample);
     return sampleGroup;
@@ -271,9 +295,9 @@ QGroupBox* TFontChooser::NewSampleGroup() {
 QFont TFontChooser::ChosenFont() const {
     QFont font = StartFont;
     font.setFamily(FamilyBox->currentText());
-    const QString style = StyleBox->currentText();
-    font.setBold(style == Bold || style == BoldItalic);
-    font.setItalic(style == Italic || style == BoldItalic);
+    const int style = StyleBox->currentIndex();
+    font.setBold(style & 2);
+    font.setItalic(style & 1);
     // An untouched size keeps the font's own measure, which may be in pixels.
     const int points = SizeBox->currentText().toInt();
     if (points > 0 && points != StartPoints)
@@ -314,7 +338,8 @@ void TFontChooser::ColorActivated(int index) {
 
 void TFontChooser::PickCustomColor() {
     const QColor picked =
-        QColorDialog::getColor(ColorToQColor(ChosenColor()), this, QStringLiteral("Color"));
+        QColorDialog::getColor(ColorToQColor(ChosenColor()), this,
+                               QCoreApplication::translate("tamvolo::TFontDialog", "Color"));
     if (picked.isValid())
         SelectColor(QColorToColor(picked));
     else

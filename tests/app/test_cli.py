@@ -977,6 +977,56 @@ class UndoTakesBackTheRightBatch(CliTestCase):
                       b"the same file", r.stderr)
 
 
+class Languages(CliTestCase):
+    """The help, Qt's own words in it, messages and their plurals follow the
+    locale of the environment; names stay their exact bytes."""
+    CASES = [
+        # LANG, own synopsis and help line, Qt's own heading, one file, two
+        # files, a usage error, the window without a display
+        ("C.UTF-8", "Usage: tamvolo", "Show this help and exit.", "Options:", "1 file renamed",
+         "2 files renamed", "the mask is empty", "no display found"),
+        ("de_DE.UTF-8", "Aufruf: tamvolo", "Diese Hilfe zeigen und beenden.", "Optionen:",
+         "1 Datei umbenannt", "2 Dateien umbenannt", "die Maske ist leer",
+         "keine Anzeige gefunden"),
+        ("fr_FR.UTF-8", "Utilisation : tamvolo", "Afficher cette aide et quitter.", "Options :",
+         "1 fichier renommé", "2 fichiers renommés", "le masque est vide",
+         "aucun affichage trouvé"),
+    ]
+
+    def test_texts_follow_the_locale(self):
+        for lang, synopsis, help_line, heading, one, two, error, no_display in self.CASES:
+            with self.subTest(lang=lang):
+                env = dict(NO_DISPLAY, LANG=lang, LANGUAGE="", LC_ALL="", LC_MESSAGES="")
+                r = run(["--help"], env=env)
+                self.assertExit(r, 0)
+                self.assertTrue(r.stdout.startswith(synopsis.encode()), r.stdout[:40])
+                self.assertIn(help_line.encode(), r.stdout)
+                self.assertIn(b"\n" + heading.encode() + b"\n", r.stdout)
+                r = run(["--find", "x", "--mask", "", "."], env=env)
+                self.assertExit(r, 2)
+                self.assertIn(b"tamvolo: " + error.encode() + b"\n", r.stderr)
+                for files, summary in (([b"IMG_1"], one), ([b"IMG_1", b"IMG_2"], two)):
+                    f = self.folder(*files)
+                    r = run(["-v", "--find", "IMG_", "--replace", "R_",
+                             f.path.decode("latin-1")], env=env)
+                    self.assertExit(r, 0)
+                    self.assertEqual(r.stderr, b"tamvolo: " + summary.encode() + b"\n")
+                r = run([], env=env)
+                self.assertExit(r, 2)
+                self.assertTrue(r.stderr.startswith(b"tamvolo: " + no_display.encode()),
+                                r.stderr)
+
+    def test_a_translated_message_keeps_a_name_byte_for_byte(self):
+        f = self.folder()
+        gone = os.path.join(f.path, b"Fotos\xff")
+        env = dict(NO_DISPLAY, LANG="de_DE.UTF-8", LANGUAGE="", LC_ALL="", LC_MESSAGES="")
+        r = subprocess.run([TAMVOLO, "--undo", "--yes", gone], env=env, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=60)
+        self.assertExit(r, 2)
+        self.assertTrue(r.stderr.startswith(
+            b"tamvolo: Ordner '" + gone + b"' kann nicht gelesen werden: "), r.stderr)
+
+
 class NoDisplay(CliTestCase):
     def test_runs_with_no_display_variables(self):
         for var in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):

@@ -4,8 +4,11 @@
 #include "RenameBatch.h"
 #include "ScriptedBatchUi.h"
 #include "TempDir.h"
+#include "Translations.h"
 #include "Undo.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <csignal>
 #include <ctime>
 #include <dirent.h>
@@ -600,6 +603,12 @@ TEST_F(UndoTest, FilesTheBatchTriedButDidNotRenameStayWhereTheyAre) {
 }
 
 TEST(UndoQuestion, CountsTheFilesAndNamesTheFolder) {
+    // As the program starts: English plural forms come from a catalogue too.
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    InstallTranslations(QLocale::c());
     EXPECT_EQ(UndoQuestion(240, "/home/ann/photos"),
               "Undo the renaming of 240 files in /home/ann/photos?");
     EXPECT_EQ(UndoQuestion(1, "/tmp"), "Undo the renaming of 1 file in /tmp?");

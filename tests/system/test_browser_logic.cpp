@@ -4,11 +4,13 @@
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileMask.h"
+#include "NameCollation.h"
 #include "PathLabel.h"
 #include "TempDir.h"
 #include "ThrownMessage.h"
 #include "Volumes.h"
 
+#include <QLocale>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -132,6 +134,45 @@ TEST(DirectoryReader, SortsIgnoringCaseNumbersAsNumbersWithStableTies) {
         dir.write(n);
     EXPECT_EQ(Names(ReadFileEntries(dir.path(), "*")),
               (std::vector<std::string>{"A", "a", "b", "B9", "B010", "B10", "c"}));
+}
+
+// The order of the C locale, which has no collation of its own: the program's
+// own keys, case folded, runs of digits compared as numbers.
+TEST(NaturalOrder, ComparesDigitRunsAsNumbers) {
+    struct TCase {
+        const char* A;
+        const char* B;
+        int Sign;
+    };
+    const TCase cases[] = {
+        {"file9", "file10", -1},
+        {"file10", "file9", 1},
+        {"a02", "a2", 0},        // leading zeros do not count
+        {"a0", "a00", 0},        // nor does a zero of its own
+        {"a", "a1", -1},         // a prefix comes first
+        {"a.txt", "a1.txt", -1}, // characters other than digits keep their order
+        {"x1y2", "x1y10", -1},   // every run on its own
+        {"10", "9a", 1},
+        {"", "a", -1},
+        {"", "", 0},
+        {"IMG_0001", "img_0002", -1}, // letter case ignored
+        // A digit against another character orders as the character '0' would.
+        {"a1", "a/", 1},
+        {"a1", "a:", -1},
+        {"a9", "a\xc3\xa9", -1}, // before a letter beyond ASCII
+        {"a01c", "a1b", 1},      // equal numbers: what follows decides
+        {"caf\xc3\xa9 2", "caf\xc3\xa9 10", -1},
+        // Longer than any integer type: compared digit by digit.
+        {"n99999999999999999999999", "n100000000000000000000000", -1},
+        {"n100000000000000000000001", "n100000000000000000000000", 1},
+    };
+    QLocale::setDefault(QLocale::c());
+    const TDisplayOrder order;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.A) + " vs " + c.B);
+        const int r = order.Key(c.A).compare(order.Key(c.B));
+        EXPECT_EQ((r > 0) - (r < 0), c.Sign);
+    }
 }
 
 TEST(DirectoryReader, NameMatchingSeveralPatternsIsListedOnce) {
@@ -315,7 +356,11 @@ TEST(Volumes, MountInfoFieldsAndEscapes) {
 TEST(Volumes, TextShowsLabelOrRemoteSource) {
     EXPECT_EQ(VolumeText("/media/USB", "vfat", "/dev/sdb1", QStringLiteral("STICK")),
               QStringLiteral("/media/USB [STICK]"));
-    EXPECT_EQ(VolumeText("/", "ext4", "/dev/sda1", QString()), QStringLiteral("/ []"));
+    EXPECT_EQ(VolumeText("/", "ext4", "/dev/sda1", QString()), QStringLiteral("/ [sda1]"));
+    EXPECT_EQ(VolumeText("/", "ext4", "/dev/mapper/vg-root", QString()),
+              QStringLiteral("/ [mapper/vg-root]"));
+    EXPECT_EQ(VolumeText("/", "overlay", "overlay", QString()), QStringLiteral("/ [overlay]"));
+    EXPECT_EQ(VolumeText("/", "ext4", "", QString()), QStringLiteral("/"));
     EXPECT_EQ(VolumeText("/mnt/share", "cifs", "//server/share", QString()),
               QStringLiteral("/mnt/share //server/share"));
     EXPECT_EQ(VolumeText("/mnt/ssh", "fuse.sshfs", "ann@host:/data", QStringLiteral("x")),

@@ -11,7 +11,9 @@
 #include "Tamvolo1.h"
 #include "Tamvolo2.h"
 #include "TempDir.h"
+#include "Translations.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,7 +88,10 @@ protected:
         StartDir = buf;
         return true;
     }
-    void OpenTestWindow() {
+    // As the program starts, by default in the C locale: English, its
+    // plurals from their catalogue.
+    void OpenTestWindow(const QLocale& locale = QLocale::c()) {
+        InstallTranslations(locale);
         Config = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", Config->path().toLocal8Bit());
         Dlg = ScriptedDialogs();

@@ -32,6 +32,9 @@ private slots:
         QPixmap icon(48, 48);
         icon.fill(Qt::red);
         QApplication::setWindowIcon(QIcon(icon));
+        // Addresses of the test's own, as a build that has them would show.
+        ContactEmail = QStringLiteral("tamvolo@example.org");
+        HomePage = QStringLiteral("https://tamvolo.example.org/");
     }
 
     void FormHasItsSizeCaptionAndPanel() {
@@ -119,6 +122,36 @@ private slots:
         QCOMPARE(box.URL->text(), HomePage);
         QVERIFY(QUrl(HomePage, QUrl::StrictMode).isValid());
         QCOMPARE(QUrl(HomePage).scheme(), QStringLiteral("https"));
+    }
+
+    // A build without a home page or contact address shows neither label,
+    // instead of a link that leads nowhere; the other one stays.
+    void AnAddressTheProgramLacksIsLeftOut_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("neither") << QString() << QString();
+        QTest::newRow("home page only") << QString() << QStringLiteral("https://example.net/");
+        QTest::newRow("e-mail only") << QStringLiteral("a@example.net") << QString();
+    }
+    void AnAddressTheProgramLacksIsLeftOut() {
+        QFETCH(QString, email);
+        QFETCH(QString, home);
+        // Put back however the test ends.
+        struct TRestore {
+            QString Email = ContactEmail, Home = HomePage;
+            ~TRestore() {
+                ContactEmail = Email;
+                HomePage = Home;
+            }
+        } restore;
+        ContactEmail = email;
+        HomePage = home;
+        TAboutBox box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.Email->isVisible(), !email.isEmpty());
+        QCOMPARE(box.URL->isVisible(), !home.isEmpty());
+        QVERIFY(box.Copyright->isVisible());
     }
 
     void OnlyTheOkButtonTakesTheFocus() {
