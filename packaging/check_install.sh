@@ -75,7 +75,14 @@ bash -c 'source "$0" && complete -p tamvolo' \
 (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/deb" >/dev/null)
 deb=$(ls "$scratch"/deb/tamvolo_*.deb)
 # What a distribution's archive would refuse: any lintian error or warning.
-lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$scratch/lintian.log" 2>&1 ||
+# The metainfo is validated by its own test, which allows the one warning of
+# newer appstream that this project cannot answer (no homepage); lintian would
+# repeat that warning under its own tag, which older lintian does not have.
+suppress=()
+lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1 &&
+    suppress=(--suppress-tags appstream-metadata-validation-failed)
+lintian --fail-on error,warning --no-tag-display-limit "${suppress[@]}" "$deb" \
+    >"$scratch/lintian.log" 2>&1 ||
     { cat "$scratch/lintian.log" >&2; fail "lintian finds errors or warnings in the package"; }
 cat "$scratch/lintian.log"
 depends=$(dpkg-deb -f "$deb" Depends)

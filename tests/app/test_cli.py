@@ -977,6 +977,16 @@ class UndoTakesBackTheRightBatch(CliTestCase):
                       b"the same file", r.stderr)
 
 
+# Qt 6.8 warns on stderr when the environment's locale is not installed (a
+# bare root has no de_DE or fr_FR); the language still comes from LANG.
+QT_LOCALE_WARNING = re.compile(rb'Detected locale "[^"]*" with character encoding .*?'
+                               rb'for more information\.\n', re.S)
+
+
+def without_qt_locale_warning(stderr):
+    return QT_LOCALE_WARNING.sub(b"", stderr)
+
+
 class Languages(CliTestCase):
     """The help, Qt's own words in it, messages and their plurals follow the
     locale of the environment; names stay their exact bytes."""
@@ -1001,20 +1011,25 @@ class Languages(CliTestCase):
                 self.assertExit(r, 0)
                 self.assertTrue(r.stdout.startswith(synopsis.encode()), r.stdout[:40])
                 self.assertIn(help_line.encode(), r.stdout)
-                self.assertIn(b"\n" + heading.encode() + b"\n", r.stdout)
+                # Newer catalogues of Qt put a no-break space before the colon.
+                self.assertTrue(any(b"\n" + h.encode() + b"\n" in r.stdout
+                                    for h in (heading, heading.replace(" :", "\u00a0:"))),
+                                r.stdout)
                 r = run(["--find", "x", "--mask", "", "."], env=env)
                 self.assertExit(r, 2)
-                self.assertIn(b"tamvolo: " + error.encode() + b"\n", r.stderr)
+                self.assertIn(b"tamvolo: " + error.encode() + b"\n",
+                              without_qt_locale_warning(r.stderr))
                 for files, summary in (([b"IMG_1"], one), ([b"IMG_1", b"IMG_2"], two)):
                     f = self.folder(*files)
                     r = run(["-v", "--find", "IMG_", "--replace", "R_",
                              f.path.decode("latin-1")], env=env)
                     self.assertExit(r, 0)
-                    self.assertEqual(r.stderr, b"tamvolo: " + summary.encode() + b"\n")
+                    self.assertEqual(without_qt_locale_warning(r.stderr),
+                                     b"tamvolo: " + summary.encode() + b"\n")
                 r = run([], env=env)
                 self.assertExit(r, 2)
-                self.assertTrue(r.stderr.startswith(b"tamvolo: " + no_display.encode()),
-                                r.stderr)
+                self.assertTrue(without_qt_locale_warning(r.stderr).startswith(
+                    b"tamvolo: " + no_display.encode()), r.stderr)
 
     def test_a_translated_message_keeps_a_name_byte_for_byte(self):
         f = self.folder()
@@ -1023,7 +1038,7 @@ class Languages(CliTestCase):
         r = subprocess.run([TAMVOLO, "--undo", "--yes", gone], env=env, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=60)
         self.assertExit(r, 2)
-        self.assertTrue(r.stderr.startswith(
+        self.assertTrue(without_qt_locale_warning(r.stderr).startswith(
             b"tamvolo: Ordner '" + gone + b"' kann nicht gelesen werden: "), r.stderr)
 
 

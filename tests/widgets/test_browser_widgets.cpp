@@ -509,8 +509,9 @@ private slots:
         TPanes p(dir / "deep");
         const int volume = p.drives->currentIndex();
         QVERIFY(volume >= 0);
-        QVERIFY(p.drives->itemText(volume).contains('['));
         const std::string mount = p.drives->MountPoint(volume);
+        // The label or device in brackets follows where the system has one.
+        QVERIFY(p.drives->itemText(volume).startsWith(QString::fromStdString(mount)));
         QCOMPARE((dir / "deep").rfind(mount == "/" ? "/" : mount + "/", 0), std::size_t(0));
 
         // Moving elsewhere on the volume, then choosing it again, returns there.
