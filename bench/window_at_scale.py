@@ -35,6 +35,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
@@ -220,13 +221,27 @@ def measure(app, n, root, batch=True):
             if batch:
                 sent = time.time()
                 stage("the batch")
+                samples, sampling = [], threading.Event()
+
+                def sample_rss():
+                    while not sampling.wait(0.2):
+                        samples.append((time.time() - sent, rss_mib(pid)))
+                sampler = threading.Thread(target=sample_rss, daemon=True)
+                sampler.start()
                 s.key("Return")
                 # The batch ends when every file has its new name and the re-read
                 # list has settled (the main thread polling again for 2 s).
                 wait_until(lambda: not any(name.startswith("IMG_") for name in os.listdir(folder)),
                            3600, "the batch", interval=2.0)
+                renamed_at = time.time() - sent
                 wait_until(lambda: main_thread_quiet(trace, pid, sent, 2.0), 900, "the re-read",
                            interval=1.0)
+                sampling.set()
+                sampler.join()
+                top_rss = max(samples, key=lambda x: x[1], default=(0.0, 0.0))
+                stage(f"every file renamed by +{renamed_at:.1f} s; resident memory highest "
+                      f"{top_rss[1]:.0f} MiB at +{top_rss[0]:.1f} s; "
+                      + ", ".join(f"+{t:.0f} s {r:.0f}" for t, r in samples[::10]))
                 time.sleep(2.0)
                 stall_batch = longest_gap(trace, sent)
                 top = sorted(poll_gaps(trace, sent), key=lambda g: -g[1])[:3]
