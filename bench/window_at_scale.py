@@ -10,13 +10,17 @@ file. Prints, side by side from one run:
             with CLOCK_MONOTONIC, to the file named by TAMVOLO_PAINT_TRACE;
             the window's pixels never settle while a field's cursor blinks)
   ls -1     `ls -1` of the same folder (median of three), and start / ls
-  key       each key, sent through XTEST, to the list's first paint after it
-            (ms; the largest of five keys), and the main thread's longest
-            busy stretch in the second after the key
+  keys      each of five keys, sent through XTEST, to the list's first paint
+            after it (ms); busy: the main thread's longest busy stretch in
+            the second after any of them
+  pre       the main thread's longest gap before the window's first paint
+            (no window on the screen yet)
   stall     the main thread's longest gap between two polls of its event
-            loop, from its first poll to the end of the batch (strace of the
-            main thread only, filtered by seccomp so the reads run at full
-            speed); and the same from Return to the re-read list
+            loop, from the window's first paint to the end of the batch
+            (strace of the main thread only, filtered by seccomp so that the
+            reads run at full speed); batch: the same from Return until the
+            process is idle again
+            (the re-read list and the undo command's look at the journal done)
   rss       resident memory: open, after typing, peak (VmHWM) after the batch
   load      the 1-minute load average before and after the size (the machine
             may be shared: compare ratios, not times)
@@ -149,12 +153,26 @@ def in_poll(pid):
         return False
 
 
-def main_thread_quiet(trace_file, pid, since, seconds):
-    """No busy stretch over 0.2 s in the last `seconds`, and the main thread
-    waiting in poll now."""
-    now = time.time()
-    recent = [g for s, g in poll_gaps(trace_file, max(since, now - seconds))]
-    return now - since > seconds and max(recent, default=0.0) < 0.2 and in_poll(pid)
+def cpu_seconds(pid):
+    """CPU time of the whole process, all its threads."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wait_idle(pid, seconds, timeout):
+    """Until the process (every thread: the re-read, the undo journal's check)
+    has used almost no CPU for `seconds`; the main thread's polls alone can
+    look quiet while a worker still reads."""
+    deadline = time.monotonic() + timeout
+    last = cpu_seconds(pid)
+    while time.monotonic() < deadline:
+        time.sleep(seconds)
+        now = cpu_seconds(pid)
+        if now - last < 0.05 * seconds and in_poll(pid):
+            return
+        last = now
+    raise RuntimeError("the program did not go idle")
 
 
 def child_pid(pid):
@@ -234,8 +252,7 @@ def measure(app, n, root, batch=True):
                 wait_until(lambda: not any(name.startswith("IMG_") for name in os.listdir(folder)),
                            3600, "the batch", interval=2.0)
                 renamed_at = time.time() - sent
-                wait_until(lambda: main_thread_quiet(trace, pid, sent, 2.0), 900, "the re-read",
-                           interval=1.0)
+                wait_idle(pid, 3.0, 900)
                 sampling.set()
                 sampler.join()
                 top_rss = max(samples, key=lambda x: x[1], default=(0.0, 0.0))
@@ -247,7 +264,12 @@ def measure(app, n, root, batch=True):
                 top = sorted(poll_gaps(trace, sent), key=lambda g: -g[1])[:3]
                 stage("longest gaps after Return: " +
                       ", ".join(f"{g:.2f} s at +{s_ - sent:.2f} s" for s_, g in top))
-            stall_all = longest_gap(trace)
+            # Before the window's first paint the user sees no window at all;
+            # from it on a gap is a window that does not answer.
+            shown = min(t for t, what, _ in paints(paint_file) if what == "painted")
+            shown_wall = shown + (time.time() - time.monotonic())
+            stall_before = longest_gap(trace, 0.0, shown_wall)
+            stall_all = longest_gap(trace, shown_wall)
             peak = rss_mib(pid, "VmHWM")
             # strace keeps fatal signals blocked while it runs a program (-I3):
             # the program is ended, and strace ends with it.
@@ -261,6 +283,7 @@ def measure(app, n, root, batch=True):
     for leftover in glob.glob(trace_base + "*"):
         os.remove(leftover)
     return {"n": n, "start": start, "ls": ls, "keys": keys, "busy": busy, "stall_all": stall_all,
+            "stall_before": stall_before,
             "stall_batch": stall_batch, "rss": (rss_open, rss_typed, peak),
             "load": (load_before, load())}
 
@@ -280,7 +303,7 @@ def main():
     print(f"LC_ALL={os.environ.get('LC_ALL', '')} LANG={os.environ.get('LANG', '')} "
           f"(ls -1 sorts in this locale)")
     print(f"{'files':>9} {'start s':>8} {'ls -1 s':>8} {'start/ls':>8} {'keys ms':>24} "
-          f"{'busy ms':>8} {'stall s':>8} {'batch s':>8} {'rss open/typed/peak':>20} {'load':>10}")
+          f"{'busy ms':>8} {'pre s':>6} {'stall s':>8} {'batch s':>8} {'rss open/typed/peak':>20} {'load':>10}")
     root = tempfile.mkdtemp(prefix="tamvolo-scale-", dir=root_base)
     try:
         for n in sizes:
@@ -288,7 +311,7 @@ def main():
             open_, typed, peak = r["rss"]
             keys = "/".join(f"{k * 1000:.0f}" for k in r["keys"])
             print(f"{r['n']:>9} {r['start']:>8.2f} {r['ls']:>8.3f} {r['start'] / r['ls']:>8.2f} "
-                  f"{keys:>24} {max(r['busy']) * 1000:>8.0f} {r['stall_all']:>8.2f} "
+                  f"{keys:>24} {max(r['busy']) * 1000:>8.0f} {r['stall_before']:>6.2f} {r['stall_all']:>8.2f} "
                   f"{r['stall_batch']:>8.2f} {open_:>8.0f}/{typed:.0f}/{peak:.0f} "
                   f"{r['load'][0]:>4.1f}-{r['load'][1]:.1f}", flush=True)
     finally:
