@@ -45,7 +45,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from xsession import XSession, wait_until  # noqa: E402
 
-POLL = re.compile(r"^(\d+\.\d+) (?:poll|ppoll)\(.*<(\d+\.\d+)>$")
+POLL = re.compile(r"^(\d+\.\d+) (?:poll|ppoll|restart_syscall)\(.*<(\d+\.\d+)>$")
 KEYS = ["r", "o", "m", "e", "minus"]
 
 
@@ -182,7 +182,7 @@ def child_pid(pid):
 
 
 def stage(what):
-    print(f"  [{time.strftime('%H:%M:%S')}] {what}", file=sys.stderr, flush=True)
+    print(f"  [{time.strftime('%H:%M:%S')}] {what}", flush=True)
 
 
 def measure(app, n, root, batch=True):
@@ -191,13 +191,15 @@ def measure(app, n, root, batch=True):
     ls = ls_seconds(folder)
     load_before = load()
     with XSession(app) as s:
-        paint_file = os.path.join(s.root, "paints.txt")
-        trace_base = os.path.join(s.root, "polls")
+        # Beside the folder, not in the X session's folder, which tests of
+        # other checkouts may clean away meanwhile.
+        paint_file = os.path.join(root, f"paints-{n}.txt")
+        trace_base = os.path.join(root, f"polls-{n}")
         env = dict(s.env, TAMVOLO_PAINT_TRACE=paint_file)
         log = open(s.app_log, "ab")
         t0 = time.monotonic()
         tracer = subprocess.Popen(
-            ["strace", "-ff", "--seccomp-bpf", "-e", "trace=poll,ppoll", "-ttt", "-T",
+            ["strace", "-ff", "--seccomp-bpf", "-e", "trace=poll,ppoll,restart_syscall", "-ttt", "-T",
              "-o", trace_base, s.app, folder],
             cwd=s.workdir, env=env, stdout=log, stderr=subprocess.STDOUT)
         s.proc = tracer
@@ -280,7 +282,7 @@ def measure(app, n, root, batch=True):
             if os.path.exists(f"/proc/{pid}"):
                 os.kill(pid, signal.SIGKILL)
     shutil.rmtree(folder)
-    for leftover in glob.glob(trace_base + "*"):
+    for leftover in glob.glob(trace_base + "*") + [paint_file]:
         os.remove(leftover)
     return {"n": n, "start": start, "ls": ls, "keys": keys, "busy": busy, "stall_all": stall_all,
             "stall_before": stall_before,
