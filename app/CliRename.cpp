@@ -40,7 +40,6 @@ struct TCounts {
     int NotTried = 0;  // matching files after a stop
     int LeftAside = 0; // files left under a temporary name of ours
     TStop Stop = TStop::None;
-    std::vector<std::uint64_t> NotRenamed; // the plan's files tried but not renamed
 };
 
 std::string StopText(const TCounts& c, bool dryRun) {
@@ -148,123 +147,135 @@ bool ListFolder(const TCliRequest& request, const TFolder& folder, TCliOutput& o
     return true;
 }
 
-// Every matching file in list order, with its new name and the inode the
-// read gave it (looked up when the read did not say), as the journal keeps it.
-std::vector<TPlannedRename> MakePlan(const TRenameInputs& inputs, int fd) {
-    const bool listingInodes = FolderCapabilitiesAt(fd).DirReadInodes;
-    std::vector<TPlannedRename> plan;
-    for (std::size_t i = 0; i < inputs.Items.size(); ++i) {
-        if (!TakesPart(inputs, i, true))
-            continue;
-        const TPlannedIdentity id = PlannedIdentity(inputs, i, fd, listingInodes);
-        plan.push_back({i, NewNameFor(inputs, inputs.Items[i]), id.Inode, id.Look});
-    }
-    return plan;
-}
-
 // Why a rename failed, named by its true cause where the system's answer
 // does not tell it.
-std::string RenameFailure(int error, const std::string& name, const TDiskPathLookup& lookup) {
-    if (error == EPERM || error == EACCES) {
-        switch (lookup.FileProtection(name)) {
-        case TPathLookup::TProtection::Immutable:
-            return Text(
-                QT_TRANSLATE_NOOP("tamvolo::cli", "the file is marked immutable or append-only"));
-        case TPathLookup::TProtection::Sticky:
-            return Text(QT_TRANSLATE_NOOP(
-                "tamvolo::cli", "the folder is sticky and the file belongs to another user"));
-        default:
-            break;
+std::string RenameFailure(const TFileOutcome& outcome) {
+    switch (outcome.Cause) {
+    case TFailureCause::FileImmutable:
+        return Text(
+            QT_TRANSLATE_NOOP("tamvolo::cli", "the file is marked immutable or append-only"));
+    case TFailureCause::StickyFolder:
+        return Text(QT_TRANSLATE_NOOP("tamvolo::cli",
+                                      "the folder is sticky and the file belongs to another user"));
+    case TFailureCause::NoSafeRename:
+        return outcome.Reason;
+    case TFailureCause::System:
+        break;
+    }
+    return std::strerror(outcome.Error);
+}
+
+// The command line's side of the rename batch: each file's outcome becomes
+// a record, a failure on standard error and a count, and the batch stops
+// where the options and signals say. The journal is kept as in the window.
+class TCliBatch final : public TRenameBatchUi, public TRenameObserver {
+public:
+    TCliBatch(bool keepGoing, const TStopSignals& stopSignals, TCliOutput& output, TCounts& counts)
+        : KeepGoing(keepGoing), StopSignals(stopSignals), Output(output), Counts(counts) {}
+
+    bool JournalFailed = false;
+
+    // Never asked: FileDone answers for the batch.
+    TModalResult AskProceed(const QString& /*message*/) override { return mrNo; }
+    // No files or none matching: the summary says so.
+    void ShowMessage(const QString& /*message*/) override {}
+    void RereadFileList() override {}
+    bool ProceedWithoutJournal(const QString& /*message*/) override { return false; }
+
+    bool Progress(std::size_t done, std::size_t total, const std::string& /*name*/) override {
+        if (!ProgressStarted)
+            Output.StartProgress(QT_TRANSLATE_NOOP("tamvolo::cli", "renamed %1 of %2"), total);
+        ProgressStarted = true;
+        Output.Progress(done);
+        return true;
+    }
+
+    // The plan is on disk before the first rename, so the batch can be taken
+    // back with --undo, even after a crash halfway through. A signal before
+    // the plan stops the batch before its journal.
+    bool Planned(const TRenameInputs& inputs, int dirFd, const std::vector<TPlannedRename>& plan,
+                 std::string& reason) override {
+        Counts.Matched = int(plan.size());
+        Counts.Stop = StopAfterFile(false, KeepGoing, StopSignals, Output);
+        if (Counts.Stop != TStop::None) {
+            Counts.NotTried = Counts.Matched;
+            return false;
         }
+        if (BatchJournal.Planned(inputs, dirFd, plan, reason))
+            return true;
+        JournalFailed = true;
+        Output.Error(
+            Text(QT_TRANSLATE_NOOP("tamvolo::cli",
+                                   "cannot write the undo journal in %1 (%2); nothing renamed"),
+                 {Output.Quoted(Journal.Directory()), reason}));
+        return false;
     }
-    if (error == EOPNOTSUPP) {
-        const std::string reason = lookup.RenameImpossibleReason();
-        if (!reason.empty())
-            return reason;
+
+    void Ended(std::size_t tried, std::size_t renamed,
+               const std::vector<std::uint64_t>& notRenamed) override {
+        if (ProgressStarted)
+            Output.EndProgress();
+        BatchJournal.Ended(tried, renamed, notRenamed);
     }
-    return std::strerror(error);
-}
 
-// A file of ours or another program's that a rename could not put back.
-void TellLeftAside(const std::string& name, const std::string& leftAs, TCliOutput& output,
-                   TCounts& counts) {
-    ++counts.LeftAside;
-    output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "while renaming %1, a file was left as %2: "
-                                                        "it could not be put back under its name"),
-                      {output.Quoted(name), output.Quoted(leftAs)}));
-}
-
-// The files of the plan gone through, the one that stopped it included.
-std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan,
-                    bool keepGoing, int fd, const TStopSignals& stopSignals, TCliOutput& output,
-                    TCounts& counts) {
-    const TDiskPathLookup lookup(inputs.Directory);
-    const TFolderCapabilities caps = FolderCapabilitiesAt(fd);
-    const bool lookFirst = LookBeforeRename(caps);
-    std::string leftAs;
-    output.StartProgress(QT_TRANSLATE_NOOP("tamvolo::cli", "renamed %1 of %2"), plan.size());
-    std::size_t tried = 0;
-    while (tried < plan.size() && counts.Stop == TStop::None) {
-        output.Progress(tried);
-        const std::string name(inputs.Items[plan[tried].Item]);
-        const std::string& newName = plan[tried].NewName;
-        ++tried;
-        const int renamedBefore = counts.Renamed;
+    TAfterFile FileDone(const TFileOutcome& outcome) override {
+        const std::string name(outcome.Name);
         bool failed = false;
-        // Gone since the listing: passed over, as in the window. Where the
-        // rename itself tells it, the look is spared (a round trip on FUSE).
-        if ((lookFirst || newName == name) && !FileExistsAt(fd, name)) {
-            ++counts.Gone;
-        } else if (newName == name) {
-            ++counts.Unchanged;
-        } else if (RenameFileAt(fd, name, fd, newName, caps, &leftAs)) {
-            ++counts.Renamed;
-            output.Renamed(name, newName);
-            if (!leftAs.empty())
-                TellLeftAside(name, leftAs, output, counts);
-        } else if (!lookFirst && leftAs.empty() && !FileExistsAt(fd, name)) {
-            ++counts.Gone; // found gone by the failed rename itself
-        } else {
-            const int error = errno;
-            ++counts.Failed;
+        switch (outcome.Result) {
+        case TFileResult::Renamed:
+            ++Counts.Renamed;
+            Output.Renamed(name, std::string(outcome.NewName));
+            break;
+        case TFileResult::Unchanged:
+            ++Counts.Unchanged;
+            break;
+        case TFileResult::Gone:
+            ++Counts.Gone;
+            break;
+        case TFileResult::Failed:
+            ++Counts.Failed;
             failed = true;
-            output.Error(Text(
-                QT_TRANSLATE_NOOP("tamvolo::cli", "cannot rename %1 to %2: %3"),
-                {output.Quoted(name), output.Quoted(newName), RenameFailure(error, name, lookup)}));
-            if (!leftAs.empty())
-                TellLeftAside(name, leftAs, output, counts);
+            Output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "cannot rename %1 to %2: %3"),
+                              {Output.Quoted(name), Output.Quoted(std::string(outcome.NewName)),
+                               RenameFailure(outcome)}));
+            break;
+        case TFileResult::NotTried:
+            ++Counts.NotTried;
+            return TAfterFile::Stop;
         }
-        if (counts.Renamed == renamedBefore)
-            counts.NotRenamed.push_back(tried - 1);
-        counts.Stop = StopAfterFile(failed, keepGoing, stopSignals, output);
+        if (!outcome.LeftAs.empty())
+            TellLeftAside(name, outcome.LeftAs);
+        Counts.Stop = StopAfterFile(failed, KeepGoing, StopSignals, Output);
+        return Counts.Stop == TStop::None ? TAfterFile::GoOn : TAfterFile::Stop;
     }
-    output.EndProgress();
-    return tried;
-}
+
+private:
+    // A file of ours or another program's that a rename could not put back.
+    void TellLeftAside(const std::string& name, const std::string& leftAs) {
+        ++Counts.LeftAside;
+        Output.Error(
+            Text(QT_TRANSLATE_NOOP("tamvolo::cli", "while renaming %1, a file was left as %2: "
+                                                   "it could not be put back under its name"),
+                 {Output.Quoted(name), Output.Quoted(leftAs)}));
+    }
+
+    bool KeepGoing;
+    const TStopSignals& StopSignals;
+    TCliOutput& Output;
+    TCounts& Counts;
+    bool ProgressStarted = false;
+    TJournal Journal;
+    TBatchJournal BatchJournal{Journal};
+};
 
 int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, const TStopSignals& stopSignals,
            TCliOutput& output, TCounts& counts) {
-    const std::vector<TPlannedRename> plan = MakePlan(inputs, fd);
-    counts.Matched = int(plan.size());
-    if (counts.Stop != TStop::None)
-        counts.NotTried = counts.Matched;
-    if (plan.empty() || counts.Stop != TStop::None)
-        return ExitOk;
-    // The plan is on disk before the first rename, so the batch can be taken
-    // back with --undo, even after a crash halfway through.
-    TJournal journal;
-    TBatchJournal batchJournal(journal);
-    std::string reason;
-    if (!batchJournal.Planned(inputs, fd, plan, reason)) {
-        output.Error(
-            Text(QT_TRANSLATE_NOOP("tamvolo::cli",
-                                   "cannot write the undo journal in %1 (%2); nothing renamed"),
-                 {output.Quoted(journal.Directory()), reason}));
+    TCliBatch cli(keepGoing, stopSignals, output, counts);
+    TRenameBatch batch(cli);
+    batch.Observer = &cli;
+    batch.RenameFilesAt(inputs, fd);
+    if (cli.JournalFailed)
         return ExitFailed;
-    }
-    const std::size_t tried = RunPlan(inputs, plan, keepGoing, fd, stopSignals, output, counts);
-    batchJournal.Ended(tried, std::size_t(counts.Renamed), counts.NotRenamed);
-    counts.NotTried = int(plan.size() - tried);
     return counts.Failed || counts.LeftAside ? ExitFailed : ExitOk;
 }
 
