@@ -33,8 +33,7 @@ struct TFileOutcome {
     std::string_view NewName;
     TFileResult Result = TFileResult::NotTried;
     // A failed rename's errno (or, renamed, why LeftAs could not be put
-    // back); 0 when the name was refused before any system call (a NUL byte
-    // in the new name).
+    // back); 0 when no call gave a reason.
     int Error = 0;
     TFailureCause Cause = TFailureCause::System;
     std::string Reason; // NoSafeRename: the folder's own reason
