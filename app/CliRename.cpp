@@ -1,22 +1,18 @@
 #include "CliRename.h"
 
-#include "BatchJournal.h"
+#include "CliBatch.h"
 #include "CliSignals.h"
 #include "CliText.h"
 #include "DirectoryReader.h"
 #include "Exception.h"
-#include "FileRoutines.h"
-#include "FolderCapabilities.h"
 #include "FolderSnapshot.h"
 #include "OwnedFd.h"
-#include "RenameBatch.h"
 #include "RenamePreview.h"
 #include "RenameRule.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tamvolo::cli {
@@ -26,20 +22,6 @@ class TFolder : public TOwnedFd {
 public:
     explicit TFolder(const std::string& path)
         : TOwnedFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-};
-
-// Why a batch ended before its last file.
-enum class TStop { None, Failure, Interrupted, OutputFailed };
-
-struct TCounts {
-    int Matched = 0;
-    int Renamed = 0;
-    int Unchanged = 0;
-    int Gone = 0;
-    int Failed = 0;
-    int NotTried = 0;  // matching files after a stop
-    int LeftAside = 0; // files left under a temporary name of ours
-    TStop Stop = TStop::None;
 };
 
 std::string StopText(const TCounts& c, bool dryRun) {
@@ -98,17 +80,6 @@ std::string Summary(const TCounts& c, bool dryRun) {
     return text + StopText(c, dryRun);
 }
 
-// The batch ends early for a failed rename (unless KeepGoing), a signal, or
-// records that cannot be written; in that order of blame.
-TStop StopAfterFile(bool failed, bool keepGoing, const TStopSignals& stopSignals,
-                    const TCliOutput& output) {
-    if (output.OutputError())
-        return TStop::OutputFailed;
-    if (stopSignals.Caught())
-        return TStop::Interrupted;
-    return failed && !keepGoing ? TStop::Failure : TStop::None;
-}
-
 // The window's batch over the file list's names, in its order, nothing selected.
 TRenameInputs InputsFor(const TCliRequest& request, const std::vector<TDirEntry>& entries) {
     TRenameInputs inputs;
@@ -145,138 +116,6 @@ bool ListFolder(const TCliRequest& request, const TFolder& folder, TCliOutput& o
         return false;
     }
     return true;
-}
-
-// Why a rename failed, named by its true cause where the system's answer
-// does not tell it.
-std::string RenameFailure(const TFileOutcome& outcome) {
-    switch (outcome.Cause) {
-    case TFailureCause::FileImmutable:
-        return Text(
-            QT_TRANSLATE_NOOP("tamvolo::cli", "the file is marked immutable or append-only"));
-    case TFailureCause::StickyFolder:
-        return Text(QT_TRANSLATE_NOOP("tamvolo::cli",
-                                      "the folder is sticky and the file belongs to another user"));
-    case TFailureCause::NoSafeRename:
-        return outcome.Reason;
-    case TFailureCause::System:
-        break;
-    }
-    return std::strerror(outcome.Error);
-}
-
-// The command line's side of the rename batch: each file's outcome becomes
-// a record, a failure on standard error and a count, and the batch stops
-// where the options and signals say. The journal is kept as in the window.
-class TCliBatch final : public TRenameBatchUi, public TRenameObserver {
-public:
-    TCliBatch(bool keepGoing, const TStopSignals& stopSignals, TCliOutput& output, TCounts& counts)
-        : KeepGoing(keepGoing), StopSignals(stopSignals), Output(output), Counts(counts) {}
-
-    bool JournalFailed = false;
-
-    // Never asked: FileDone answers for the batch.
-    TModalResult AskProceed(const QString& /*message*/) override { return mrNo; }
-    // No files or none matching: the summary says so.
-    void ShowMessage(const QString& /*message*/) override {}
-    void RereadFileList() override {}
-    bool ProceedWithoutJournal(const QString& /*message*/) override { return false; }
-
-    bool Progress(std::size_t done, std::size_t total, const std::string& /*name*/) override {
-        if (!ProgressStarted)
-            Output.StartProgress(QT_TRANSLATE_NOOP("tamvolo::cli", "renamed %1 of %2"), total);
-        ProgressStarted = true;
-        Output.Progress(done);
-        return true;
-    }
-
-    // The plan is on disk before the first rename, so the batch can be taken
-    // back with --undo, even after a crash halfway through. A signal before
-    // the plan stops the batch before its journal.
-    bool Planned(const TRenameInputs& inputs, int dirFd, const std::vector<TPlannedRename>& plan,
-                 std::string& reason) override {
-        Counts.Matched = int(plan.size());
-        Counts.Stop = StopAfterFile(false, KeepGoing, StopSignals, Output);
-        if (Counts.Stop != TStop::None) {
-            Counts.NotTried = Counts.Matched;
-            return false;
-        }
-        if (BatchJournal.Planned(inputs, dirFd, plan, reason))
-            return true;
-        JournalFailed = true;
-        Output.Error(
-            Text(QT_TRANSLATE_NOOP("tamvolo::cli",
-                                   "cannot write the undo journal in %1 (%2); nothing renamed"),
-                 {Output.Quoted(Journal.Directory()), reason}));
-        return false;
-    }
-
-    void Ended(std::size_t tried, std::size_t renamed,
-               const std::vector<std::uint64_t>& notRenamed) override {
-        if (ProgressStarted)
-            Output.EndProgress();
-        BatchJournal.Ended(tried, renamed, notRenamed);
-    }
-
-    TAfterFile FileDone(const TFileOutcome& outcome) override {
-        const std::string name(outcome.Name);
-        bool failed = false;
-        switch (outcome.Result) {
-        case TFileResult::Renamed:
-            ++Counts.Renamed;
-            Output.Renamed(name, std::string(outcome.NewName));
-            break;
-        case TFileResult::Unchanged:
-            ++Counts.Unchanged;
-            break;
-        case TFileResult::Gone:
-            ++Counts.Gone;
-            break;
-        case TFileResult::Failed:
-            ++Counts.Failed;
-            failed = true;
-            Output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "cannot rename %1 to %2: %3"),
-                              {Output.Quoted(name), Output.Quoted(std::string(outcome.NewName)),
-                               RenameFailure(outcome)}));
-            break;
-        case TFileResult::NotTried:
-            ++Counts.NotTried;
-            return TAfterFile::Stop;
-        }
-        if (!outcome.LeftAs.empty())
-            TellLeftAside(name, outcome.LeftAs);
-        Counts.Stop = StopAfterFile(failed, KeepGoing, StopSignals, Output);
-        return Counts.Stop == TStop::None ? TAfterFile::GoOn : TAfterFile::Stop;
-    }
-
-private:
-    // A file of ours or another program's that a rename could not put back.
-    void TellLeftAside(const std::string& name, const std::string& leftAs) {
-        ++Counts.LeftAside;
-        Output.Error(
-            Text(QT_TRANSLATE_NOOP("tamvolo::cli", "while renaming %1, a file was left as %2: "
-                                                   "it could not be put back under its name"),
-                 {Output.Quoted(name), Output.Quoted(leftAs)}));
-    }
-
-    bool KeepGoing;
-    const TStopSignals& StopSignals;
-    TCliOutput& Output;
-    TCounts& Counts;
-    bool ProgressStarted = false;
-    TJournal Journal;
-    TBatchJournal BatchJournal{Journal};
-};
-
-int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, const TStopSignals& stopSignals,
-           TCliOutput& output, TCounts& counts) {
-    TCliBatch cli(keepGoing, stopSignals, output, counts);
-    TRenameBatch batch(cli);
-    batch.Observer = &cli;
-    batch.RenameFilesAt(inputs, fd);
-    if (cli.JournalFailed)
-        return ExitFailed;
-    return counts.Failed || counts.LeftAside ? ExitFailed : ExitOk;
 }
 
 // Why a rename would fail, worded as the system would answer where it can.
@@ -399,9 +238,10 @@ int RunRename(const TCliRequest& request, TCliOutput& output) {
     TCounts counts;
     // A signal while the folder was read: nothing is renamed.
     counts.Stop = StopAfterFile(false, request.KeepGoing, stopSignals, output);
-    int status = request.DryRun
-                     ? DryRun(inputs, snapshot, request.KeepGoing, stopSignals, output, counts)
-                     : Rename(inputs, request.KeepGoing, folder.Get(), stopSignals, output, counts);
+    int status =
+        request.DryRun
+            ? DryRun(inputs, snapshot, request.KeepGoing, stopSignals, output, counts)
+            : RunBatch(inputs, request.KeepGoing, folder.Get(), stopSignals, output, counts);
     status = Finish(request, counts, status, output);
     if (counts.Stop == TStop::OutputFailed)
         return ExitFailed;
