@@ -13,15 +13,26 @@
 namespace tamvolo {
 namespace {
 
-// What the batch's new names that hold a '/' begin with: made by its
+// The plan's names in bytes, old and new, to size the journal once; and
+// what the batch's new names that hold a '/' begin with: made by its
 // replace prefix, the same in every new name.
-std::string NewNameFolder(const std::vector<TPlannedRename>& plan) {
+struct TPlanNames {
+    std::size_t Bytes = 0;
+    std::string NewNameFolder;
+};
+
+TPlanNames MeasurePlanNames(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan) {
+    TPlanNames names;
+    std::string newName;
     for (const TPlannedRename& p : plan) {
-        const std::size_t slash = p.NewName.rfind('/');
-        if (slash != std::string::npos)
-            return p.NewName.substr(0, slash + 1);
+        const std::string_view name = inputs.Items[p.Item];
+        NewNameInto(inputs, name, newName);
+        names.Bytes += name.size() + newName.size();
+        const std::size_t slash = newName.rfind('/');
+        if (names.NewNameFolder.empty() && slash != std::string::npos)
+            names.NewNameFolder = newName.substr(0, slash + 1);
     }
-    return {};
+    return names;
 }
 
 // File times come from the kernel's coarse clock, which lags the precise one
@@ -83,14 +94,17 @@ bool TBatchJournal::Planned(const TRenameInputs& inputs, int dirFd,
     head.FolderInode = st.st_ino;
     head.Time = now.tv_sec;
     head.TimeNanoseconds = std::uint32_t(now.tv_nsec);
-    head.NewNameFolder = NewNameFolder(plan);
-    // Encoded straight from the plan, without a copy of every name.
-    std::size_t nameBytes = 0;
-    for (const TPlannedRename& p : plan)
-        nameBytes += inputs.Items[p.Item].size() + p.NewName.size();
-    TJournalEncoder encoder(head, plan.size(), nameBytes);
-    for (const TPlannedRename& p : plan)
-        encoder.AddFile(p.Inode, inputs.Items[p.Item], p.NewName, p.Look);
+    TPlanNames names = MeasurePlanNames(inputs, plan);
+    head.NewNameFolder = std::move(names.NewNameFolder);
+    // Encoded straight from the plan, each new name made again into one
+    // buffer, without a copy of every name.
+    TJournalEncoder encoder(head, plan.size(), names.Bytes);
+    std::string newName;
+    for (const TPlannedRename& p : plan) {
+        const std::string_view name = inputs.Items[p.Item];
+        NewNameInto(inputs, name, newName);
+        encoder.AddFile(p.Inode, name, newName, p.Look);
+    }
     if (!Journal.Begin(encoder.Take(), head.Device, head.FolderInode)) {
         reason = std::strerror(errno);
         Hold.reset();

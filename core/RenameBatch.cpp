@@ -84,7 +84,7 @@ std::vector<TPlannedRename> TRenameBatch::MakePlan() const {
             continue;
         const TPlannedIdentity id = Observer ? PlannedIdentity(in, i, DirFd, Caps.DirReadInodes)
                                              : TPlannedIdentity{KnownInode(in, i), std::nullopt};
-        plan.push_back({i, NewNameFor(in, in.Items[i]), id.Inode, id.Look});
+        plan.push_back({i, id.Inode, id.Look});
     }
     return plan;
 }
@@ -119,11 +119,13 @@ bool TRenameBatch::ProceedWithoutJournal(const std::string& reason) {
 std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
     std::size_t done = 0;
     bool goOn = true;
+    std::string newName; // its buffer reused from file to file
     while (goOn && done < plan.size()) {
         const std::string name(Inputs->Items[plan[done].Item]);
         if (!Ui.Progress(done, plan.size(), name))
             break;
-        const TFileOutcome outcome = RenameOneFile(done, name, plan[done].NewName);
+        NewNameInto(*Inputs, name, newName);
+        const TFileOutcome outcome = RenameOneFile(done, name, newName);
         if (outcome.Result == TFileResult::Renamed)
             ++RenamedCount;
         else
@@ -218,10 +220,12 @@ bool TRenameBatch::AskProceed(const TFileOutcome& outcome) {
 // The files after a stop, told as not tried.
 void TRenameBatch::TellNotTried(const std::vector<TPlannedRename>& plan, std::size_t from) {
     TFileOutcome outcome;
+    std::string newName;
     for (std::size_t i = from; i < plan.size(); ++i) {
         outcome.Position = i;
         outcome.Name = Inputs->Items[plan[i].Item];
-        outcome.NewName = plan[i].NewName;
+        NewNameInto(*Inputs, outcome.Name, newName);
+        outcome.NewName = newName;
         Ui.FileDone(outcome);
     }
 }

@@ -22,10 +22,11 @@ struct TPlannedIdentity {
     std::optional<TFileLook> Look;
 };
 
-// One file the batch will try: its item, its new name and its identity.
+// One file the batch will try: its item and its identity. Its new name is
+// made from the rule again where it is needed (NewNameInto), so that a plan
+// of a million files holds no names of its own.
 struct TPlannedRename {
     std::size_t Item;
-    std::string NewName;
     std::uint64_t Inode;
     std::optional<TFileLook> Look = std::nullopt;
 };
