@@ -13,26 +13,25 @@
 namespace tamvolo {
 namespace {
 
-// The plan's names in bytes, old and new, to size the journal once; and
-// what the batch's new names that hold a '/' begin with: made by its
-// replace prefix, the same in every new name.
-struct TPlanNames {
-    std::size_t Bytes = 0;
-    std::string NewNameFolder;
-};
+// What the batch's new names that hold a '/' begin with: made by its
+// replace prefix, the same in every new name (the rest of a name is a name
+// of the folder, which holds no '/'), so the first file's tells it.
+std::string NewNameFolder(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan) {
+    if (plan.empty())
+        return {};
+    const std::string newName = NewNameFor(inputs, inputs.Items[plan.front().Item]);
+    const std::size_t slash = newName.rfind('/');
+    return slash == std::string::npos ? std::string() : newName.substr(0, slash + 1);
+}
 
-TPlanNames MeasurePlanNames(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan) {
-    TPlanNames names;
-    std::string newName;
-    for (const TPlannedRename& p : plan) {
-        const std::string_view name = inputs.Items[p.Item];
-        NewNameInto(inputs, name, newName);
-        names.Bytes += name.size() + newName.size();
-        const std::size_t slash = newName.rfind('/');
-        if (names.NewNameFolder.empty() && slash != std::string::npos)
-            names.NewNameFolder = newName.substr(0, slash + 1);
-    }
-    return names;
+// The plan's names in bytes, old and new, to size the journal once: a new
+// name is its old name with the replace prefix for the find prefix, which
+// letter case changes only rarely.
+std::size_t PlanNameBytes(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan) {
+    std::size_t bytes = 0;
+    for (const TPlannedRename& p : plan)
+        bytes += 2 * inputs.Items[p.Item].size();
+    return bytes + plan.size() * inputs.ReplacePrefix.size();
 }
 
 // File times come from the kernel's coarse clock, which lags the precise one
@@ -94,11 +93,10 @@ bool TBatchJournal::Planned(const TRenameInputs& inputs, int dirFd,
     head.FolderInode = st.st_ino;
     head.Time = now.tv_sec;
     head.TimeNanoseconds = std::uint32_t(now.tv_nsec);
-    TPlanNames names = MeasurePlanNames(inputs, plan);
-    head.NewNameFolder = std::move(names.NewNameFolder);
+    head.NewNameFolder = NewNameFolder(inputs, plan);
     // Encoded straight from the plan, each new name made again into one
     // buffer, without a copy of every name.
-    TJournalEncoder encoder(head, plan.size(), names.Bytes);
+    TJournalEncoder encoder(head, plan.size(), PlanNameBytes(inputs, plan));
     std::string newName;
     for (const TPlannedRename& p : plan) {
         const std::string_view name = inputs.Items[p.Item];
