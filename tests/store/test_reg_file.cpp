@@ -118,39 +118,76 @@ TEST(RegFile, OldExportsBecomeVersionFiveWithWideExpandableText) {
 
 TEST(RegFile, MalformedLinesAreReportedWithTheirNumber) {
     struct TCase {
+        const char* Name;
         const char* Text;
-        int Line;
+        int Line; // 0: no error
     };
     const TCase cases[] = {
-        {"", 0},
-        {"\r\n\r\n", 0},
-        {"Hello\r\n", 1},
-        {"Windows Registry Editor Version 5.00\r\n\"A\"=\"1\"\r\n", 2},
-        {"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A\r\n", 3},
-        {"Windows Registry Editor Version 5.00\r\n[Software\\A]\r\n", 2},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\\\A]\r\n", 2},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=\"open\r\n", 3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=\"x\" y\r\n", 3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"dword:1\r\n", 3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\nB=dword:1\r\n", 3},
-        {"Windows Registry Editor Version "
-         "5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=dword:123456789\r\n",
-         3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=dword:zz\r\n", 3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,xy\r\n",
-         3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,,02\r\n",
-         3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex(zz):01\r\n",
-         3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,\\\r\n",
-         3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=str:x\r\n", 3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n"
-         "\"B\"=hex:01,\\\r\n  02,\\\r\n  0g\r\n",
-         3},
+        {.Name = "empty: no error", .Text = "", .Line = 0},
+        {.Name = "blank lines only: no error", .Text = "\r\n\r\n", .Line = 0},
+        {.Name = "no header line", .Text = "Hello\r\n", .Line = 1},
+        {.Name = "a value before any key",
+         .Text = "Windows Registry Editor Version 5.00\r\n\"A\"=\"1\"\r\n",
+         .Line = 2},
+        {.Name = "a key without its closing bracket",
+         .Text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A\r\n",
+         .Line = 3},
+        {.Name = "a key outside the roots",
+         .Text = "Windows Registry Editor Version 5.00\r\n[Software\\A]\r\n",
+         .Line = 2},
+        {.Name = "an empty level in a key",
+         .Text = "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\\\A]\r\n",
+         .Line = 2},
+        {.Name = "a string left open",
+         .Text =
+             "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=\"open\r\n",
+         .Line = 3},
+        {.Name = "text after a string",
+         .Text =
+             "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=\"x\" y\r\n",
+         .Line = 3},
+        {.Name = "no equals sign",
+         .Text =
+             "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"dword:1\r\n",
+         .Line = 3},
+        {.Name = "a name without quotes",
+         .Text = "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\nB=dword:1\r\n",
+         .Line = 3},
+        {.Name = "a dword of nine digits",
+         .Text = "Windows Registry Editor Version "
+                 "5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=dword:123456789\r\n",
+         .Line = 3},
+        {.Name = "a dword that is not hex",
+         .Text =
+             "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=dword:zz\r\n",
+         .Line = 3},
+        {.Name = "a byte that is not hex",
+         .Text = "Windows Registry Editor Version "
+                 "5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,xy\r\n",
+         .Line = 3},
+        {.Name = "an empty byte",
+         .Text = "Windows Registry Editor Version "
+                 "5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,,02\r\n",
+         .Line = 3},
+        {.Name = "a type that is not hex",
+         .Text = "Windows Registry Editor Version "
+                 "5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex(zz):01\r\n",
+         .Line = 3},
+        {.Name = "a continuation at the end of the file",
+         .Text = "Windows Registry Editor Version "
+                 "5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,\\\r\n",
+         .Line = 3},
+        {.Name = "an unknown type",
+         .Text =
+             "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=str:x\r\n",
+         .Line = 3},
+        {.Name = "a bad byte on a continued line",
+         .Text = "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n"
+                 "\"B\"=hex:01,\\\r\n  02,\\\r\n  0g\r\n",
+         .Line = 3},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         const QByteArray bytes = test::Utf16Reg(QString::fromUtf8(c.Text));
         try {
             TRegDocument::Parse(bytes);
@@ -166,15 +203,19 @@ TEST(RegFile, AcceptsEncodingsAndLineEndsOtherToolsWrite) {
                                            "[HKEY_CURRENT_USER\\A]\n\"N\"=\"é ✓\"\n");
     QStringEncoder be(QStringEncoder::Utf16BE);
     QStringEncoder le(QStringEncoder::Utf16LE);
-    const QByteArray inputs[] = {
-        text.toUtf8(),
-        "\xEF\xBB\xBF" + text.toUtf8(),
-        QByteArray(le(text)),
-        "\xFE\xFF" + QByteArray(be(text)),
-        test::Utf16Reg(QString(text).replace("\n", "\r\n")),
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } inputs[] = {
+        {.Name = "UTF-8", .Bytes = text.toUtf8()},
+        {.Name = "UTF-8 with a byte order mark", .Bytes = "\xEF\xBB\xBF" + text.toUtf8()},
+        {.Name = "UTF-16LE without a byte order mark", .Bytes = QByteArray(le(text))},
+        {.Name = "UTF-16BE with a byte order mark", .Bytes = "\xFE\xFF" + QByteArray(be(text))},
+        {.Name = "UTF-16LE, CR LF", .Bytes = test::Utf16Reg(QString(text).replace("\n", "\r\n"))},
     };
-    for (const QByteArray& in : inputs) {
-        const TRegDocument doc = TRegDocument::Parse(in);
+    for (const auto& in : inputs) {
+        SCOPED_TRACE(in.Name);
+        const TRegDocument doc = TRegDocument::Parse(in.Bytes);
         const int key = doc.FindKey({"HKEY_CURRENT_USER", "A"});
         ASSERT_GE(key, 0);
         EXPECT_EQ(doc.FindValue(key, "N")->Data, TRegDocument::TextData(QString::fromUtf8("é ✓")));
