@@ -8,6 +8,7 @@
 #include "FilterComboBox.h"
 #include "FontDialog.h"
 #include "PaneSplitter.h"
+#include "QtRowTrace.h"
 #include "Tamvolo0.h"
 #include "Tamvolo1.h"
 #include "Tamvolo2.h"
@@ -247,10 +248,18 @@ private slots:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         struct Case {
+            const char* name;
             int dx;
             int width;
-        } cases[] = {{-169, 31}, {-170, 0}, {-190, 0}, {+267, 467}, {+280, 467}};
+        } cases[] = {
+            {.name = "one pixel above the least width", .dx = -169, .width = 31},
+            {.name = "at the least width: collapsed", .dx = -170, .width = 0},
+            {.name = "below the least width: collapsed", .dx = -190, .width = 0},
+            {.name = "the other side down to its least", .dx = +267, .width = 467},
+            {.name = "past the other side's least: held", .dx = +280, .width = 467},
+        };
         for (const Case& c : cases) {
+            const tamvolo::test::TRowTrace row(QString::fromLatin1(c.name));
             left.resize(200, 100);
             QTest::mousePress(&splitter, Qt::LeftButton, {}, QPoint(1, 10));
             QTest::mouseMove(&splitter, QPoint(1 + c.dx, 10));

@@ -7,6 +7,7 @@
 #include "FilterComboBox.h"
 #include "FolderWatch.h"
 #include "FontDialog.h"
+#include "QtRowTrace.h"
 #include "RenamePreview.h"
 #include "Tamvolo0.h"
 #include "Tamvolo1.h"
@@ -267,6 +268,7 @@ private slots:
              QStringLiteral("notes.txt: keeps its name")},
         };
         for (const Case& c : cases) {
+            const tamvolo::test::TRowTrace row(QString::fromLatin1(c.name));
             QCOMPARE(Data(c.name, TFileListBox::FailureWordRole).toString(), c.word);
             QCOMPARE(SpokenRow(c.name), c.spoken);
             Focus(c.name);
@@ -339,20 +341,43 @@ private slots:
         QCOMPARE(Shot(), plain);
         // The old name gives way first; the new one is cut only when even a
         // few letters of the old would not leave it room.
+        // Every row: 20 pixels for the arrow and the word, 30 the old name's least.
+        const int fixed = 20, least = 30;
         struct Case {
-            int oldWidth, newWidth, fixed, least, room;
+            const char* name;
+            int oldWidth, newWidth, room;
             TPreviewRowFit want;
         };
         const Case cases[] = {
-            {100, 80, 20, 30, 300, {100, 80}},  // room for all
-            {400, 80, 20, 30, 250, {150, 80}},  // the old name cut, the new one whole
-            {400, 200, 20, 30, 220, {30, 170}}, // the old name at its least, the new one cut
-            {20, 80, 20, 30, 110, {20, 70}},    // a short old name is not widened
-            {400, 80, 20, 30, 40, {30, 0}},     // nothing left for the new name
+            {.name = "room for all",
+             .oldWidth = 100,
+             .newWidth = 80,
+             .room = 300,
+             .want = {.OldWidth = 100, .NewWidth = 80}},
+            {.name = "the old name cut, the new one whole",
+             .oldWidth = 400,
+             .newWidth = 80,
+             .room = 250,
+             .want = {.OldWidth = 150, .NewWidth = 80}},
+            {.name = "the old name at its least, the new one cut",
+             .oldWidth = 400,
+             .newWidth = 200,
+             .room = 220,
+             .want = {.OldWidth = 30, .NewWidth = 170}},
+            {.name = "a short old name is not widened",
+             .oldWidth = 20,
+             .newWidth = 80,
+             .room = 110,
+             .want = {.OldWidth = 20, .NewWidth = 70}},
+            {.name = "nothing left for the new name",
+             .oldWidth = 400,
+             .newWidth = 80,
+             .room = 40,
+             .want = {.OldWidth = 30, .NewWidth = 0}},
         };
         for (const Case& c : cases) {
-            const TPreviewRowFit got =
-                FitPreviewRow(c.oldWidth, c.newWidth, c.fixed, c.least, c.room);
+            const tamvolo::test::TRowTrace row(QString::fromLatin1(c.name));
+            const TPreviewRowFit got = FitPreviewRow(c.oldWidth, c.newWidth, fixed, least, c.room);
             QCOMPARE(got.OldWidth, c.want.OldWidth);
             QCOMPARE(got.NewWidth, c.want.NewWidth);
         }

@@ -11,6 +11,7 @@
 #include "FilterComboBox.h"
 #include "NameList.h"
 #include "NulFreeValidator.h"
+#include "QtRowTrace.h"
 #include "RenameBatch.h"
 #include "RenamePreview.h"
 #include "TempDir.h"
@@ -663,6 +664,8 @@ private slots:
         };
         for (const Case& c : cases) {
             const QByteArray what = QTest::toString(QKeySequence(c.key | c.mods));
+            const tamvolo::test::TRowTrace row(QString::fromLatin1(what) + " from row " +
+                                               QString::number(c.from));
             p.files->UnselectAll();
             // As after Shift+Tab into the list: the mark, no selection.
             p.files->selectionModel()->setCurrentIndex(p.files->model()->index(c.from, 0),
