@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AsciiCase.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -13,8 +15,7 @@ inline std::string RowName(std::string_view words) {
     std::string out;
     bool gap = false;
     for (const char c : words) {
-        const bool kept =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        const bool kept = IsAsciiLetter(c) || (c >= '0' && c <= '9');
         if (!kept) {
             gap = !out.empty();
             continue;

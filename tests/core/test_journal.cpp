@@ -394,25 +394,23 @@ TEST_F(JournalFilesTest, StateFolderThatCannotBeMadeGivesTheRealCause) {
 
 TEST(JournalFormat, BatchRecordWithoutNanosecondsIsReadAsAWholeSecond) {
     // The batch record as written before it held nanoseconds and the new
-    // names' folder: built by hand, byte for byte.
-    std::string payload;
-    const auto u64 = [&](std::uint64_t v) {
-        for (int i = 0; i < 8; ++i)
-            payload.push_back(char((v >> (8 * i)) & 0xFF));
+    // names' folder: built by hand, byte for byte, not with the program's
+    // own helpers, so that a change to those cannot change what old files
+    // are taken to hold.
+    const auto appendBytes = [](std::string& out, std::uint64_t v, int count) {
+        for (int i = 0; i < count; ++i)
+            out.push_back(char((v >> (8 * i)) & 0xFF)); // least significant first
     };
-    u64(1);
-    u64(2);
-    u64(1700000000);
-    u64(0);
+    std::string payload;
+    for (const std::uint64_t field : {1ull, 2ull, 1700000000ull, 0ull})
+        appendBytes(payload, field, 8);
     payload += std::string("\x04\0\0\0/tmp", 8);
     std::string record = "B";
-    for (int i = 0; i < 4; ++i)
-        record.push_back(char((payload.size() >> (8 * i)) & 0xFF));
+    appendBytes(record, payload.size(), 4);
     record += payload;
     const std::uint32_t crc = std::uint32_t(
         ::crc32(0L, reinterpret_cast<const Bytef*>(record.data()), uInt(record.size())));
-    for (int i = 0; i < 4; ++i)
-        record.push_back(char((crc >> (8 * i)) & 0xFF));
+    appendBytes(record, crc, 4);
     const TDecodedJournal d = DecodeJournal("TAMVOLO-JOURNAL1" + record);
     ASSERT_TRUE(d.Batch);
     EXPECT_EQ(d.Batch->Folder, "/tmp");
