@@ -104,7 +104,7 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsTest, FirstRunLoadsNothingThenSavesAllThirteenValues) {
+TEST_F(SettingsTest, FirstRunLoadsNothingThenSavesEveryValue) {
     const QFont designFont = window.dialog.Font();
     EXPECT_EQ(Load(), QString());
     EXPECT_EQ(window.left, 248);
@@ -130,8 +130,11 @@ TEST_F(SettingsTest, FirstRunLoadsNothingThenSavesAllThirteenValues) {
         EXPECT_EQ(store.ReadInteger(c.section, c.ident, -1), c.value) << c.ident;
     EXPECT_EQ(store.ReadString("Font", "Name", ""), QStringLiteral("Arial"));
     EXPECT_FALSE(store.ReadBool("Font", "Bold", true));
+    EXPECT_FALSE(store.ReadBool("Font", "Italic", true));
     EXPECT_TRUE(store.ReadBool("Options", "IgnoreCase", false));
     EXPECT_TRUE(store.ReadBool("Options", "Toolbar", false));
+    EXPECT_TRUE(store.ReadBool("Options", "Hints", false));
+    EXPECT_TRUE(store.ReadBool("Options", "Preview", false));
 
     // The types as the registry would hold them: numbers as dwords, switches as text.
     QFile f(StorePath());
