@@ -1,3 +1,4 @@
+#include "CaseBlindRename.h"
 #include "FileRoutines.h"
 #include "RenameBatch.h"
 #include "RowName.h"
@@ -379,11 +380,7 @@ int CaseBlindWithIntruder(int ofd, const char* op, int nfd, const char* np, unsi
         errno = EEXIST;
         return -1;
     }
-    if (::strcasecmp(op, np) == 0 && std::strcmp(op, np) != 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::renameat2(ofd, op, nfd, np, flags);
+    return test::CaseBlindRename(ofd, op, nfd, np, flags);
 }
 
 } // namespace

@@ -252,16 +252,10 @@ TEST_F(SettingsTest, NothingIsWrittenBeforeTheFirstShow) {
     EXPECT_FALSE(QFile::exists(StorePath()));
 }
 
-namespace {
-bool RefuseToOpen(QSaveFile&) {
-    return false;
-}
-} // namespace
-
 TEST_F(SettingsTest, AFailedSaveAsksOkOrCancelAndWritesAgainFromTheStart) {
     ASSERT_TRUE(SaveSettings(window));
     const TStoreIo saved = StoreIo();
-    StoreIo().Open = RefuseToOpen;
+    StoreIo().Open = [](QSaveFile&) { return false; }; // refused
     window.left = 77;
     dialogs.answer = mrCancel;
     EXPECT_FALSE(SaveSettings(window)) << "Cancel keeps the window open";

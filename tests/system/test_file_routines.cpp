@@ -1,3 +1,4 @@
+#include "CaseBlindRename.h"
 #include "FileRoutines.h"
 #include "TempDir.h"
 
@@ -8,6 +9,7 @@
 #include <strings.h>
 
 using namespace tamvolo;
+using tamvolo::test::CaseBlindRename;
 using tamvolo::test::TempDir;
 
 namespace {
@@ -50,16 +52,6 @@ int OldNameStuck(int ofd, const char* op, int nfd, const char* np, unsigned flag
 }
 int UnlinkOnly(int fd, const char* p, int flags) {
     return ::unlinkat(fd, p, flags);
-}
-
-// A file system that ignores letter case, as vfat does: a target that spells
-// an existing name in other case counts as taken.
-int CaseBlindRename(int ofd, const char* op, int nfd, const char* np, unsigned flags) {
-    if (::strcasecmp(op, np) == 0 && std::strcmp(op, np) != 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::renameat2(ofd, op, nfd, np, flags);
 }
 
 } // namespace

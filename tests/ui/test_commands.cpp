@@ -56,10 +56,6 @@ using tamvolo::test::TempDir;
 
 namespace {
 
-bool RefuseToOpen(QSaveFile&) {
-    return false;
-}
-
 // What the seven browsing and prefix controls show of a font.
 struct Look {
     QString Family;
@@ -241,7 +237,7 @@ private slots:
         const auto exit = routes.at(route);
 
         // Saving fails and the user cancels: the window stays and stays usable.
-        StoreIo().Open = RefuseToOpen;
+        StoreIo().Open = [](QSaveFile&) { return false; }; // refused
         Dlg.Answers = {mrCancel};
         exit();
         QTRY_COMPARE(Dlg.Questions.size(), size_t(1));
