@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -80,6 +81,16 @@ protected:
     void Create(const Names& names) {
         for (const auto& n : names)
             dir.write(n, "content of " + n);
+    }
+    // Makes the file and gives its inode and birth; none where the file
+    // system keeps no birth times.
+    std::optional<struct statx> CreateWithBirth(const std::string& name) {
+        Create({name});
+        struct statx stx {};
+        EXPECT_EQ(::statx(AT_FDCWD, (dir / name).c_str(), 0, STATX_INO | STATX_BTIME, &stx), 0);
+        if (!(stx.stx_mask & STATX_BTIME))
+            return std::nullopt;
+        return stx;
     }
     // A batch of the test's folder, begun now.
     TJournalBatch FolderBatch() const { return BatchOf(dir.path(), folderFd); }
@@ -219,11 +230,10 @@ TEST_F(UndoTest, AFileMadeAfterTheBatchIsNotTakenForOneItRenamed) {
     // Deleted and made again, a file may get the inode number of the one the
     // batch renamed; its birth tells the two apart where the file system
     // keeps it. The batch here began an hour before b1 was made.
-    Create({"b1"});
-    struct statx stx {};
-    ASSERT_EQ(::statx(AT_FDCWD, (dir / "b1").c_str(), 0, STATX_INO | STATX_BTIME, &stx), 0);
-    if (!(stx.stx_mask & STATX_BTIME))
+    const std::optional<struct statx> born = CreateWithBirth("b1");
+    if (!born)
         GTEST_SKIP() << "this file system keeps no birth times";
+    const struct statx& stx = *born;
     TJournalBatch b = FolderBatch();
     b.Time = std::time(nullptr) - 3600;
     b.TimeNanoseconds = 0;
@@ -440,11 +450,10 @@ TEST_F(UndoTest, AUsersOwnHardLinkIsLeftAlone) {
 }
 
 TEST_F(UndoTest, BirthIsComparedWithTheBatchTimeToTheNanosecond) {
-    Create({"b1"});
-    struct statx stx {};
-    ASSERT_EQ(::statx(AT_FDCWD, (dir / "b1").c_str(), 0, STATX_INO | STATX_BTIME, &stx), 0);
-    if (!(stx.stx_mask & STATX_BTIME))
+    const std::optional<struct statx> born = CreateWithBirth("b1");
+    if (!born)
         GTEST_SKIP() << "this file system keeps no birth times";
+    const struct statx& stx = *born;
     TJournalBatch b = FolderBatch();
     b.Files = {{stx.stx_ino, "a1", "b1"}};
     // One nanosecond before the file's birth, then the very moment.

@@ -117,78 +117,45 @@ TEST(RegFile, OldExportsBecomeVersionFiveWithWideExpandableText) {
 }
 
 TEST(RegFile, MalformedLinesAreReportedWithTheirNumber) {
+    const std::string header = "Windows Registry Editor Version 5.00\r\n";
+    const std::string keyA = header + "[HKEY_CURRENT_USER\\A]\r\n";
     struct TCase {
         const char* Name;
-        const char* Text;
+        std::string Text;
         int Line; // 0: no error
     };
     const TCase cases[] = {
         {.Name = "empty: no error", .Text = "", .Line = 0},
         {.Name = "blank lines only: no error", .Text = "\r\n\r\n", .Line = 0},
         {.Name = "no header line", .Text = "Hello\r\n", .Line = 1},
-        {.Name = "a value before any key",
-         .Text = "Windows Registry Editor Version 5.00\r\n\"A\"=\"1\"\r\n",
-         .Line = 2},
+        {.Name = "a value before any key", .Text = header + "\"A\"=\"1\"\r\n", .Line = 2},
         {.Name = "a key without its closing bracket",
-         .Text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A\r\n",
+         .Text = header + "\r\n[HKEY_CURRENT_USER\\A\r\n",
          .Line = 3},
-        {.Name = "a key outside the roots",
-         .Text = "Windows Registry Editor Version 5.00\r\n[Software\\A]\r\n",
-         .Line = 2},
+        {.Name = "a key outside the roots", .Text = header + "[Software\\A]\r\n", .Line = 2},
         {.Name = "an empty level in a key",
-         .Text = "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\\\A]\r\n",
+         .Text = header + "[HKEY_CURRENT_USER\\\\A]\r\n",
          .Line = 2},
-        {.Name = "a string left open",
-         .Text =
-             "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=\"open\r\n",
-         .Line = 3},
-        {.Name = "text after a string",
-         .Text =
-             "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=\"x\" y\r\n",
-         .Line = 3},
-        {.Name = "no equals sign",
-         .Text =
-             "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"dword:1\r\n",
-         .Line = 3},
-        {.Name = "a name without quotes",
-         .Text = "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\nB=dword:1\r\n",
-         .Line = 3},
-        {.Name = "a dword of nine digits",
-         .Text = "Windows Registry Editor Version "
-                 "5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=dword:123456789\r\n",
-         .Line = 3},
-        {.Name = "a dword that is not hex",
-         .Text =
-             "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=dword:zz\r\n",
-         .Line = 3},
-        {.Name = "a byte that is not hex",
-         .Text = "Windows Registry Editor Version "
-                 "5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,xy\r\n",
-         .Line = 3},
-        {.Name = "an empty byte",
-         .Text = "Windows Registry Editor Version "
-                 "5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,,02\r\n",
-         .Line = 3},
-        {.Name = "a type that is not hex",
-         .Text = "Windows Registry Editor Version "
-                 "5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex(zz):01\r\n",
-         .Line = 3},
+        {.Name = "a string left open", .Text = keyA + "\"B\"=\"open\r\n", .Line = 3},
+        {.Name = "text after a string", .Text = keyA + "\"B\"=\"x\" y\r\n", .Line = 3},
+        {.Name = "no equals sign", .Text = keyA + "\"B\"dword:1\r\n", .Line = 3},
+        {.Name = "a name without quotes", .Text = keyA + "B=dword:1\r\n", .Line = 3},
+        {.Name = "a dword of nine digits", .Text = keyA + "\"B\"=dword:123456789\r\n", .Line = 3},
+        {.Name = "a dword that is not hex", .Text = keyA + "\"B\"=dword:zz\r\n", .Line = 3},
+        {.Name = "a byte that is not hex", .Text = keyA + "\"B\"=hex:01,xy\r\n", .Line = 3},
+        {.Name = "an empty byte", .Text = keyA + "\"B\"=hex:01,,02\r\n", .Line = 3},
+        {.Name = "a type that is not hex", .Text = keyA + "\"B\"=hex(zz):01\r\n", .Line = 3},
         {.Name = "a continuation at the end of the file",
-         .Text = "Windows Registry Editor Version "
-                 "5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,\\\r\n",
+         .Text = keyA + "\"B\"=hex:01,\\\r\n",
          .Line = 3},
-        {.Name = "an unknown type",
-         .Text =
-             "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=str:x\r\n",
-         .Line = 3},
+        {.Name = "an unknown type", .Text = keyA + "\"B\"=str:x\r\n", .Line = 3},
         {.Name = "a bad byte on a continued line",
-         .Text = "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n"
-                 "\"B\"=hex:01,\\\r\n  02,\\\r\n  0g\r\n",
+         .Text = keyA + "\"B\"=hex:01,\\\r\n  02,\\\r\n  0g\r\n",
          .Line = 3},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const QByteArray bytes = test::Utf16Reg(QString::fromUtf8(c.Text));
+        const QByteArray bytes = test::Utf16Reg(QString::fromStdString(c.Text));
         try {
             TRegDocument::Parse(bytes);
             EXPECT_EQ(c.Line, 0) << c.Text;
