@@ -7,6 +7,7 @@
 #include "FilterComboBox.h"
 #include "FolderWatch.h"
 #include "FontDialog.h"
+#include "RenameController.h"
 #include "RenamePreview.h"
 #include "Tamvolo0.h"
 #include "Tamvolo1.h"
@@ -120,7 +121,7 @@ private slots:
         for (const char* n :
              {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "Rome_0002.JPG", "notes.txt"})
             dir.write(n);
-        W->PreviewInBackgroundFrom = 0;
+        W->Renaming->PreviewInBackgroundFrom = 0;
         ShowAndList(dir);
         Type(W->TxtFindMask, QStringLiteral("IMG_"));
         Type(W->TxtReplaceMask, QStringLiteral("Rome_"));
