@@ -248,6 +248,7 @@ private:
     // Routes a key of the window's own table; false when it is not one.
     bool RouteKey(const QKeyEvent& key, bool perform);
     bool RouteCaseChoiceTab(const QKeyEvent& key, bool perform);
+    bool IsDisabledCommandKey(const QKeyEvent& key) const;
     // True when the event is used up here.
     bool FilterKey(QObject* watched, QKeyEvent& key);
     bool FileMaskCarriageReturn(const QKeyEvent& key);

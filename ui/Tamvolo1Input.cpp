@@ -7,6 +7,7 @@
 #include "FileListBox.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,6 +82,23 @@ void TMainWindow::BindKeys() {
     Keys.Add(Qt::ALT | Qt::Key_D, [this] { FocusByAccelerator(DriveComboBox); });
     Keys.Add(Qt::ALT | Qt::Key_O, [this] { MainMenu->setActiveAction(MnuOptions->menuAction()); });
     Keys.Add(Qt::ALT | Qt::Key_H, [this] { MainMenu->setActiveAction(MnuHelp->menuAction()); });
+}
+
+// A command's key while the command is disabled: it does nothing, rather
+// than reach the focused control (a field would type its letter, the file
+// list copy the focused row's text).
+bool TMainWindow::IsDisabledCommandKey(const QKeyEvent& key) const {
+    const QKeySequence typed(QKeyCombination(Modifiers(key), Qt::Key(key.key())));
+    QWidget* focus = QApplication::focusWidget();
+    for (const QAction* action : findChildren<QAction*>()) {
+        if (action->isEnabled() || !action->shortcuts().contains(typed))
+            continue;
+        // A command of one control only (the file list's) is not disabled elsewhere.
+        if (action->shortcutContext() != Qt::WidgetShortcut ||
+            action->associatedObjects().contains(focus))
+            return true;
+    }
+    return false;
 }
 
 void TMainWindow::PressDefaultButton() {
@@ -160,7 +178,7 @@ bool TMainWindow::FilterKey(QObject* watched, QKeyEvent& key) {
     if (!InThisWindow(watched) || qobject_cast<QMenuBar*>(watched))
         return false;
     const bool press = key.type() == QEvent::KeyPress;
-    if (RouteKey(key, press)) {
+    if (RouteKey(key, press) || IsDisabledCommandKey(key)) {
         // Claiming the override keeps Qt's own shortcuts and mnemonics
         // from acting on a key this window routes itself.
         key.accept();

@@ -13,7 +13,6 @@
 #include "FolderWatch.h"
 #include "PreviewDelegate.h"
 
-#include <QAction>
 #include <QDrag>
 #include <QEvent>
 #include <QHelpEvent>
@@ -204,27 +203,11 @@ void TFileListBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TFileListBox::keyPressEvent(QKeyEvent* event) {
-    // An action's key reaches the list only while the action is disabled:
-    // the command does nothing then, rather than the view's own use of the
-    // key (Ctrl+Insert would copy the focused row's text).
-    if (IsActionKey(*event)) {
-        event->accept();
-        return;
-    }
     const QModelIndex before = currentIndex();
     QListView::keyPressEvent(event);
     if (currentIndex() == before)
         SelectLandingEntry(*event);
     FollowUserSelection();
-}
-
-bool TFileListBox::IsActionKey(const QKeyEvent& event) const {
-    const QKeySequence typed(event.keyCombination());
-    for (const QAction* action : actions()) {
-        if (action->shortcuts().contains(typed))
-            return true;
-    }
-    return false;
 }
 
 // A moving key that finds the focus already on the entry it leads to (Home on

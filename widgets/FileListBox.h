@@ -165,7 +165,6 @@ private:
     void RememberFollowedState();
     void FollowUserSelection();
     void SelectLandingEntry(const QKeyEvent& event);
-    bool IsActionKey(const QKeyEvent& event) const;
     bool ShowWholeName(const QHelpEvent& event);
     void MoveToDirectory(const std::string& dir);
     int FindShown(const QString& shown) const;
