@@ -2,6 +2,7 @@
 // choice, Ignore Case, the selection and the switch, read through the list's
 // model and the summary line.
 #include "Colors.h"
+#include "DirectoryListBox.h"
 #include "DirectoryReader.h"
 #include "FileListBox.h"
 #include "FilterComboBox.h"
@@ -113,6 +114,58 @@ private slots:
     void initTestCase() { QVERIFY(RememberWorkingFolder()); }
     void init() { OpenTestWindow(); }
     void cleanup() { QVERIFY(CloseTestWindow()); }
+
+    // Preview and Rename take one set of inputs: the list's rows, their
+    // selected flags and their folder as they are now, taken again after
+    // each change of the list, its selection or the folder on the disk.
+    void batchInputsAreTheListAsItIsNow() {
+        TempDir dir;
+        TempDir other;
+        for (const char* n : {"a1", "a2", "a3"})
+            dir.write(n);
+        other.write("b1");
+        ShowAndList(dir);
+        // With a rule the preview walks at every change, mid-change too.
+        Type(W->TxtFindMask, QStringLiteral("a"));
+        Type(W->TxtReplaceMask, QStringLiteral("c"));
+        TRenameController& renaming = *W->Renaming;
+        const auto names = [&] {
+            const TNameList& items = renaming.BatchInputs().Items;
+            QStringList shown;
+            for (std::size_t i = 0; i < items.size(); ++i)
+                shown << QString::fromUtf8(items[i].data(), qsizetype(items[i].size()));
+            return shown;
+        };
+        using TFlags = std::vector<bool>;
+        QCOMPARE(names(), (QStringList{"a1", "a2", "a3"}));
+        QCOMPARE(renaming.BatchInputs().Directory, W->FileListBox->Directory());
+        QVERIFY(renaming.BatchInputs().Selected.empty());
+        W->FileListBox->SetSelected(Row("a2"), true);
+        QCOMPARE(renaming.BatchInputs().Selected, (TFlags{false, true, false}));
+        W->FileListBox->UnselectAll();
+        QVERIFY(renaming.BatchInputs().Selected.empty());
+
+        // A file another program makes joins in its place; the flags follow the rows.
+        W->FileListBox->SetSelected(Row("a3"), true);
+        dir.write("a0");
+        QTRY_COMPARE(names(), (QStringList{"a0", "a1", "a2", "a3"}));
+        QCOMPARE(renaming.BatchInputs().Selected, (TFlags{false, false, false, true}));
+
+        // Another folder: its rows, and the folder they were read from.
+        W->DirectoryListBox->SetDirectory(other.path());
+        QCOMPARE(names(), QStringList{"b1"});
+        QVERIFY(renaming.BatchInputs().Selected.empty());
+        QCOMPARE(renaming.BatchInputs().Directory, W->FileListBox->Directory());
+        QCOMPARE(renaming.BatchInputs().Directory, W->DirectoryListBox->Directory());
+
+        // The rule as the fields say it.
+        Type(W->TxtFindMask, QStringLiteral("b"));
+        Type(W->TxtReplaceMask, QStringLiteral("c"));
+        W->GrpToCaseItems[1]->click();
+        QCOMPARE(renaming.BatchInputs().FindPrefix, std::string("b"));
+        QCOMPARE(renaming.BatchInputs().ReplacePrefix, std::string("c"));
+        QCOMPARE(renaming.BatchInputs().CaseChoice, TCaseChoice::Upper);
+    }
 
     // A long list walks the dry run in the background: the typing is never
     // held up, and what shows in the end is the walk of the last keystroke.
