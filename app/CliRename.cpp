@@ -1,22 +1,18 @@
 #include "CliRename.h"
 
-#include "BatchJournal.h"
+#include "CliBatch.h"
 #include "CliSignals.h"
 #include "CliText.h"
 #include "DirectoryReader.h"
 #include "Exception.h"
-#include "FileRoutines.h"
-#include "FolderCapabilities.h"
 #include "FolderSnapshot.h"
 #include "OwnedFd.h"
-#include "RenameBatch.h"
 #include "RenamePreview.h"
 #include "RenameRule.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tamvolo::cli {
@@ -26,21 +22,6 @@ class TFolder : public TOwnedFd {
 public:
     explicit TFolder(const std::string& path)
         : TOwnedFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-};
-
-// Why a batch ended before its last file.
-enum class TStop { None, Failure, Interrupted, OutputFailed };
-
-struct TCounts {
-    int Matched = 0;
-    int Renamed = 0;
-    int Unchanged = 0;
-    int Gone = 0;
-    int Failed = 0;
-    int NotTried = 0;  // matching files after a stop
-    int LeftAside = 0; // files left under a temporary name of ours
-    TStop Stop = TStop::None;
-    std::vector<std::uint64_t> NotRenamed; // the plan's files tried but not renamed
 };
 
 std::string StopText(const TCounts& c, bool dryRun) {
@@ -99,17 +80,6 @@ std::string Summary(const TCounts& c, bool dryRun) {
     return text + StopText(c, dryRun);
 }
 
-// The batch ends early for a failed rename (unless KeepGoing), a signal, or
-// records that cannot be written; in that order of blame.
-TStop StopAfterFile(bool failed, bool keepGoing, const TStopSignals& stopSignals,
-                    const TCliOutput& output) {
-    if (output.OutputError())
-        return TStop::OutputFailed;
-    if (stopSignals.Caught())
-        return TStop::Interrupted;
-    return failed && !keepGoing ? TStop::Failure : TStop::None;
-}
-
 // The window's batch over the file list's names, in its order, nothing selected.
 TRenameInputs InputsFor(const TCliRequest& request, const std::vector<TDirEntry>& entries) {
     TRenameInputs inputs;
@@ -146,126 +116,6 @@ bool ListFolder(const TCliRequest& request, const TFolder& folder, TCliOutput& o
         return false;
     }
     return true;
-}
-
-// Every matching file in list order, with its new name and the inode the
-// read gave it (looked up when the read did not say), as the journal keeps it.
-std::vector<TPlannedRename> MakePlan(const TRenameInputs& inputs, int fd) {
-    const bool listingInodes = FolderCapabilitiesAt(fd).DirReadInodes;
-    std::vector<TPlannedRename> plan;
-    for (std::size_t i = 0; i < inputs.Items.size(); ++i) {
-        if (!TakesPart(inputs, i, true))
-            continue;
-        const TPlannedIdentity id = PlannedIdentity(inputs, i, fd, listingInodes);
-        plan.push_back({i, NewNameFor(inputs, inputs.Items[i]), id.Inode, id.Look});
-    }
-    return plan;
-}
-
-// Why a rename failed, named by its true cause where the system's answer
-// does not tell it.
-std::string RenameFailure(int error, const std::string& name, const TDiskPathLookup& lookup) {
-    if (error == EPERM || error == EACCES) {
-        switch (lookup.FileProtection(name)) {
-        case TPathLookup::TProtection::Immutable:
-            return Text(
-                QT_TRANSLATE_NOOP("tamvolo::cli", "the file is marked immutable or append-only"));
-        case TPathLookup::TProtection::Sticky:
-            return Text(QT_TRANSLATE_NOOP(
-                "tamvolo::cli", "the folder is sticky and the file belongs to another user"));
-        default:
-            break;
-        }
-    }
-    if (error == EOPNOTSUPP) {
-        const std::string reason = lookup.RenameImpossibleReason();
-        if (!reason.empty())
-            return reason;
-    }
-    return std::strerror(error);
-}
-
-// A file of ours or another program's that a rename could not put back.
-void TellLeftAside(const std::string& name, const std::string& leftAs, TCliOutput& output,
-                   TCounts& counts) {
-    ++counts.LeftAside;
-    output.Error(Text(QT_TRANSLATE_NOOP("tamvolo::cli", "while renaming %1, a file was left as %2: "
-                                                        "it could not be put back under its name"),
-                      {output.Quoted(name), output.Quoted(leftAs)}));
-}
-
-// The files of the plan gone through, the one that stopped it included.
-std::size_t RunPlan(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan,
-                    bool keepGoing, int fd, const TStopSignals& stopSignals, TCliOutput& output,
-                    TCounts& counts) {
-    const TDiskPathLookup lookup(inputs.Directory);
-    const TFolderCapabilities caps = FolderCapabilitiesAt(fd);
-    const bool lookFirst = LookBeforeRename(caps);
-    std::string leftAs;
-    output.StartProgress(QT_TRANSLATE_NOOP("tamvolo::cli", "renamed %1 of %2"), plan.size());
-    std::size_t tried = 0;
-    while (tried < plan.size() && counts.Stop == TStop::None) {
-        output.Progress(tried);
-        const std::string name(inputs.Items[plan[tried].Item]);
-        const std::string& newName = plan[tried].NewName;
-        ++tried;
-        const int renamedBefore = counts.Renamed;
-        bool failed = false;
-        // Gone since the listing: passed over, as in the window. Where the
-        // rename itself tells it, the look is spared (a round trip on FUSE).
-        if ((lookFirst || newName == name) && !FileExistsAt(fd, name)) {
-            ++counts.Gone;
-        } else if (newName == name) {
-            ++counts.Unchanged;
-        } else if (RenameFileAt(fd, name, fd, newName, caps, &leftAs)) {
-            ++counts.Renamed;
-            output.Renamed(name, newName);
-            if (!leftAs.empty())
-                TellLeftAside(name, leftAs, output, counts);
-        } else if (!lookFirst && leftAs.empty() && !FileExistsAt(fd, name)) {
-            ++counts.Gone; // found gone by the failed rename itself
-        } else {
-            const int error = errno;
-            ++counts.Failed;
-            failed = true;
-            output.Error(Text(
-                QT_TRANSLATE_NOOP("tamvolo::cli", "cannot rename %1 to %2: %3"),
-                {output.Quoted(name), output.Quoted(newName), RenameFailure(error, name, lookup)}));
-            if (!leftAs.empty())
-                TellLeftAside(name, leftAs, output, counts);
-        }
-        if (counts.Renamed == renamedBefore)
-            counts.NotRenamed.push_back(tried - 1);
-        counts.Stop = StopAfterFile(failed, keepGoing, stopSignals, output);
-    }
-    output.EndProgress();
-    return tried;
-}
-
-int Rename(const TRenameInputs& inputs, bool keepGoing, int fd, const TStopSignals& stopSignals,
-           TCliOutput& output, TCounts& counts) {
-    const std::vector<TPlannedRename> plan = MakePlan(inputs, fd);
-    counts.Matched = int(plan.size());
-    if (counts.Stop != TStop::None)
-        counts.NotTried = counts.Matched;
-    if (plan.empty() || counts.Stop != TStop::None)
-        return ExitOk;
-    // The plan is on disk before the first rename, so the batch can be taken
-    // back with --undo, even after a crash halfway through.
-    TJournal journal;
-    TBatchJournal batchJournal(journal);
-    std::string reason;
-    if (!batchJournal.Planned(inputs, fd, plan, reason)) {
-        output.Error(
-            Text(QT_TRANSLATE_NOOP("tamvolo::cli",
-                                   "cannot write the undo journal in %1 (%2); nothing renamed"),
-                 {output.Quoted(journal.Directory()), reason}));
-        return ExitFailed;
-    }
-    const std::size_t tried = RunPlan(inputs, plan, keepGoing, fd, stopSignals, output, counts);
-    batchJournal.Ended(tried, std::size_t(counts.Renamed), counts.NotRenamed);
-    counts.NotTried = int(plan.size() - tried);
-    return counts.Failed || counts.LeftAside ? ExitFailed : ExitOk;
 }
 
 // Why a rename would fail, worded as the system would answer where it can.
@@ -388,9 +238,10 @@ int RunRename(const TCliRequest& request, TCliOutput& output) {
     TCounts counts;
     // A signal while the folder was read: nothing is renamed.
     counts.Stop = StopAfterFile(false, request.KeepGoing, stopSignals, output);
-    int status = request.DryRun
-                     ? DryRun(inputs, snapshot, request.KeepGoing, stopSignals, output, counts)
-                     : Rename(inputs, request.KeepGoing, folder.Get(), stopSignals, output, counts);
+    int status =
+        request.DryRun
+            ? DryRun(inputs, snapshot, request.KeepGoing, stopSignals, output, counts)
+            : RunBatch(inputs, request.KeepGoing, folder.Get(), stopSignals, output, counts);
     status = Finish(request, counts, status, output);
     if (counts.Stop == TStop::OutputFailed)
         return ExitFailed;

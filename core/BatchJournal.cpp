@@ -14,14 +14,24 @@ namespace tamvolo {
 namespace {
 
 // What the batch's new names that hold a '/' begin with: made by its
-// replace prefix, the same in every new name.
-std::string NewNameFolder(const std::vector<TPlannedRename>& plan) {
-    for (const TPlannedRename& p : plan) {
-        const std::size_t slash = p.NewName.rfind('/');
-        if (slash != std::string::npos)
-            return p.NewName.substr(0, slash + 1);
-    }
-    return {};
+// replace prefix, the same in every new name (the rest of a name is a name
+// of the folder, which holds no '/'), so the first file's tells it.
+std::string NewNameFolder(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan) {
+    if (plan.empty())
+        return {};
+    const std::string newName = NewNameFor(inputs, inputs.Items[plan.front().Item]);
+    const std::size_t slash = newName.rfind('/');
+    return slash == std::string::npos ? std::string() : newName.substr(0, slash + 1);
+}
+
+// The plan's names in bytes, old and new, to size the journal once: a new
+// name is its old name with the replace prefix for the find prefix, which
+// letter case changes only rarely.
+std::size_t PlanNameBytes(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan) {
+    std::size_t bytes = 0;
+    for (const TPlannedRename& p : plan)
+        bytes += 2 * inputs.Items[p.Item].size();
+    return bytes + plan.size() * inputs.ReplacePrefix.size();
 }
 
 // File times come from the kernel's coarse clock, which lags the precise one
@@ -83,14 +93,16 @@ bool TBatchJournal::Planned(const TRenameInputs& inputs, int dirFd,
     head.FolderInode = st.st_ino;
     head.Time = now.tv_sec;
     head.TimeNanoseconds = std::uint32_t(now.tv_nsec);
-    head.NewNameFolder = NewNameFolder(plan);
-    // Encoded straight from the plan, without a copy of every name.
-    std::size_t nameBytes = 0;
-    for (const TPlannedRename& p : plan)
-        nameBytes += inputs.Items[p.Item].size() + p.NewName.size();
-    TJournalEncoder encoder(head, plan.size(), nameBytes);
-    for (const TPlannedRename& p : plan)
-        encoder.AddFile(p.Inode, inputs.Items[p.Item], p.NewName, p.Look);
+    head.NewNameFolder = NewNameFolder(inputs, plan);
+    // Encoded straight from the plan, each new name made again into one
+    // buffer, without a copy of every name.
+    TJournalEncoder encoder(head, plan.size(), PlanNameBytes(inputs, plan));
+    std::string newName;
+    for (const TPlannedRename& p : plan) {
+        const std::string_view name = inputs.Items[p.Item];
+        NewNameInto(inputs, name, newName);
+        encoder.AddFile(p.Inode, name, newName, p.Look);
+    }
     if (!Journal.Begin(encoder.Take(), head.Device, head.FolderInode)) {
         reason = std::strerror(errno);
         Hold.reset();

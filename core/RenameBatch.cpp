@@ -21,6 +21,17 @@ int DirFdOrCwd(const TOwnedFd& dir) {
 } // namespace
 
 void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
+    // The directory both names of every rename are taken against, held for
+    // the whole batch: the process's current directory, which the file
+    // browser keeps on the folder the list was read from. Holding it means
+    // that the folder being moved or replaced by another program meanwhile
+    // cannot send one name of a rename into one folder and the other into
+    // another.
+    const TOwnedFd dir(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    RenameFilesAt(inputs, DirFdOrCwd(dir));
+}
+
+void TRenameBatch::RenameFilesAt(const TRenameInputs& inputs, int dirFd) {
     IgnoreRenameErrors = false;
     if (inputs.Items.empty()) {
         Ui.ShowMessage(
@@ -29,15 +40,8 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
     }
     bool planned = false;
     {
-        // The directory both names of every rename are taken against, held for
-        // the whole batch: the process's current directory, which the file
-        // browser keeps on the folder the list was read from. Holding it means
-        // that the folder being moved or replaced by another program meanwhile
-        // cannot send one name of a rename into one folder and the other into
-        // another.
-        const TOwnedFd dir(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
         Inputs = &inputs;
-        DirFd = DirFdOrCwd(dir);
+        DirFd = dirFd;
         std::vector<TPlannedRename> plan;
         bool kept = true;
         std::string reason;
@@ -45,6 +49,7 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
         // nothing of the user, and at a million files they take seconds.
         Ui.RunAside([&] {
             Caps = FolderCapabilitiesAt(DirFd);
+            LookFirst = LookBeforeRename(Caps);
             plan = MakePlan();
             if (!plan.empty() && Observer)
                 kept = Observer->Planned(inputs, DirFd, plan, reason);
@@ -61,6 +66,7 @@ void TRenameBatch::RenameFiles(const TRenameInputs& inputs) {
         // is as large as the list's own read.
         Inputs = nullptr;
         DirFd = -1;
+        Lookup.reset();
     }
     if (!planned)
         Ui.ShowMessage(
@@ -76,10 +82,9 @@ std::vector<TPlannedRename> TRenameBatch::MakePlan() const {
     for (std::size_t i = 0; i < in.Items.size(); ++i) {
         if (!TakesPart(in, i, noneSelected))
             continue;
-        const TPlannedIdentity id =
-            Observer ? PlannedIdentity(in, i, DirFd, Caps.DirReadInodes)
-                     : TPlannedIdentity{KnownInode(in, i), std::nullopt};
-        plan.push_back({i, NewNameFor(in, in.Items[i]), id.Inode, id.Look});
+        const TPlannedIdentity id = Observer ? PlannedIdentity(in, i, DirFd, Caps.DirReadInodes)
+                                             : TPlannedIdentity{KnownInode(in, i), std::nullopt};
+        plan.push_back({i, id.Inode, id.Look});
     }
     return plan;
 }
@@ -113,54 +118,93 @@ bool TRenameBatch::ProceedWithoutJournal(const std::string& reason) {
 
 std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
     std::size_t done = 0;
-    for (; done < plan.size(); ++done) {
+    bool goOn = true;
+    std::string newName; // its buffer reused from file to file
+    while (goOn && done < plan.size()) {
         const std::string name(Inputs->Items[plan[done].Item]);
         if (!Ui.Progress(done, plan.size(), name))
             break;
-        const std::size_t renamedBefore = RenamedCount;
-        const bool goOn = RenameOneFile(name, plan[done].NewName);
-        if (RenamedCount == renamedBefore)
+        NewNameInto(*Inputs, name, newName);
+        const TFileOutcome outcome = RenameOneFile(done, name, newName);
+        if (outcome.Result == TFileResult::Renamed)
+            ++RenamedCount;
+        else
             NotRenamed.push_back(done);
-        if (!goOn)
-            return done + 1;
+        ++done;
+        goOn = GoOnAfter(outcome);
     }
+    TellNotTried(plan, done);
     return done;
 }
 
-bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& newName) {
-    // The directory is shown as it stands: at the root "/" this gives "//name".
-    const std::string fullName = Inputs->Directory + "/" + name;
-    const bool lookFirst = LookBeforeRename(Caps);
-    if (lookFirst && !FileExistsAt(DirFd, name))
-        return true;
-    std::string leftAs;
+TFileOutcome TRenameBatch::RenameOneFile(std::size_t position, const std::string& name,
+                                         const std::string& newName) {
+    TFileOutcome outcome;
+    outcome.Position = position;
+    outcome.Name = name;
+    outcome.NewName = newName;
+    // Gone since the listing: passed over. Where the rename itself tells it,
+    // the look is spared (a round trip on FUSE); a name kept needs no rename.
+    if ((LookFirst || newName == name) && !FileExistsAt(DirFd, name)) {
+        outcome.Result = TFileResult::Gone;
+        return outcome;
+    }
+    if (newName == name) {
+        outcome.Result = TFileResult::Unchanged;
+        return outcome;
+    }
     // A name refused before any system call leaves errno alone: no stale reason.
     errno = 0;
-    const bool renamed = RenameFileAt(DirFd, name, DirFd, newName, Caps, &leftAs);
-    const int error = errno;
-    if (renamed && newName != name)
-        ++RenamedCount;
-    if (renamed && leftAs.empty())
+    const bool renamed = RenameFileAt(DirFd, name, DirFd, newName, Caps, &outcome.LeftAs);
+    // The reason of a failure, or of a file that could not be put back.
+    outcome.Error = renamed && outcome.LeftAs.empty() ? 0 : errno;
+    if (renamed) {
+        outcome.Result = TFileResult::Renamed;
+    } else if (!LookFirst && outcome.LeftAs.empty() && !FileExistsAt(DirFd, name)) {
+        outcome.Result = TFileResult::Gone; // found gone by the failed rename itself
+        outcome.Error = 0;
+    } else {
+        outcome.Result = TFileResult::Failed;
+        if (!Lookup)
+            Lookup.emplace(Inputs->Directory);
+        ExplainFailure(outcome, name, *Lookup);
+    }
+    return outcome;
+}
+
+bool TRenameBatch::GoOnAfter(const TFileOutcome& outcome) {
+    switch (Ui.FileDone(outcome)) {
+    case TAfterFile::GoOn:
         return true;
-    if (!renamed && !lookFirst && leftAs.empty() && !FileExistsAt(DirFd, name))
-        return true; // found gone by the failed rename itself
+    case TAfterFile::Stop:
+        return false;
+    case TAfterFile::Ask:
+        break;
+    }
     // A file left under a temporary name is not where the list shows it, so
     // the user hears of it even after All, and after a rename that happened.
-    if (IgnoreRenameErrors && leftAs.empty())
+    if (IgnoreRenameErrors && outcome.LeftAs.empty())
         return true;
+    return AskProceed(outcome);
+}
+
+bool TRenameBatch::AskProceed(const TFileOutcome& outcome) {
+    const std::string newName(outcome.NewName);
+    // The directory is shown as it stands: at the root "/" this gives "//name".
+    const std::string fullName = Inputs->Directory + "/" + std::string(outcome.Name);
     // Names are shown escaped one by one: a line break inside a name must not
     // add a line to the question.
     QString message =
-        (renamed
+        (outcome.Result == TFileResult::Renamed
              ? QCoreApplication::translate("tamvolo::TRenameBatch", "Renamed \r%1\rto %2\r")
              : QCoreApplication::translate("tamvolo::TRenameBatch", "Cannot rename \r%1\rto %2\r"))
             .arg(DisplayFileName(fullName), DisplayFileName(newName));
-    if (!leftAs.empty())
+    if (!outcome.LeftAs.empty())
         message += QCoreApplication::translate("tamvolo::TRenameBatch", "A file is left as %1\r")
-                       .arg(DisplayFileName(Inputs->Directory + "/" + leftAs));
+                       .arg(DisplayFileName(Inputs->Directory + "/" + outcome.LeftAs));
     // The system's reason, on a line of its own: "File exists", "Permission denied".
-    if (error != 0)
-        message += QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("\r");
+    if (outcome.Error != 0)
+        message += QString::fromLocal8Bit(std::strerror(outcome.Error)) + QStringLiteral("\r");
     message += QCoreApplication::translate("tamvolo::TRenameBatch", "Proceed?");
     switch (Ui.AskProceed(message)) {
     case mrYes:
@@ -170,6 +214,19 @@ bool TRenameBatch::RenameOneFile(const std::string& name, const std::string& new
         return true;
     default:
         return false;
+    }
+}
+
+// The files after a stop, told as not tried.
+void TRenameBatch::TellNotTried(const std::vector<TPlannedRename>& plan, std::size_t from) {
+    TFileOutcome outcome;
+    std::string newName;
+    for (std::size_t i = from; i < plan.size(); ++i) {
+        outcome.Position = i;
+        outcome.Name = Inputs->Items[plan[i].Item];
+        NewNameInto(*Inputs, outcome.Name, newName);
+        outcome.NewName = newName;
+        Ui.FileDone(outcome);
     }
 }
 

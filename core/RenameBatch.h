@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatchOutcome.h"
 #include "FolderCapabilities.h"
 #include "Journal.h"
 #include "MessageDialogs.h"
@@ -21,10 +22,11 @@ struct TPlannedIdentity {
     std::optional<TFileLook> Look;
 };
 
-// One file the batch will try: its item, its new name and its identity.
+// One file the batch will try: its item and its identity. Its new name is
+// made from the rule again where it is needed (NewNameInto), so that a plan
+// of a million files holds no names of its own.
 struct TPlannedRename {
     std::size_t Item;
-    std::string NewName;
     std::uint64_t Inode;
     std::optional<TFileLook> Look = std::nullopt;
 };
@@ -42,7 +44,15 @@ TPlannedIdentity PlannedIdentity(const TRenameInputs& inputs, std::size_t i, int
 // only after a failure.
 bool LookBeforeRename(const TFolderCapabilities& caps);
 
-// The batch's two dialogs and its closing re-read of the file list.
+// What the batch does after a file.
+enum class TAfterFile : unsigned char {
+    GoOn,
+    Stop,
+    Ask, // the error dialog decides (skipped after All unless a file is left aside)
+};
+
+// The batch's two dialogs, its closing re-read of the file list, and each
+// file's outcome.
 class TRenameBatchUi {
 public:
     virtual ~TRenameBatchUi() = default;
@@ -65,6 +75,14 @@ public:
     // the batch's plan and its journal, which take long at a million files.
     // A window runs it where it keeps the window answering; here at once.
     virtual void RunAside(const std::function<void()>& work) { work(); }
+    // Each file's outcome as the batch meets it, and what to do next. After
+    // a stop, the files not tried are told too (their answer is not asked).
+    // By default the error dialog follows a failure or a file left under a
+    // temporary name, and everything else goes on.
+    virtual TAfterFile FileDone(const TFileOutcome& outcome) {
+        const bool troubled = outcome.Result == TFileResult::Failed || !outcome.LeftAs.empty();
+        return troubled ? TAfterFile::Ask : TAfterFile::GoOn;
+    }
 };
 
 // Sees the whole plan before the first rename and the end of the batch.
@@ -87,7 +105,10 @@ class TRenameBatch {
 public:
     explicit TRenameBatch(TRenameBatchUi& ui) : Ui(ui) {}
 
+    // The names are taken against the process's current directory.
     void RenameFiles(const TRenameInputs& inputs);
+    // The same against the folder dirFd, which the caller holds open.
+    void RenameFilesAt(const TRenameInputs& inputs, int dirFd);
 
     // Told of every batch's plan and end; none when null.
     TRenameObserver* Observer = nullptr;
@@ -96,17 +117,24 @@ public:
     bool IgnoreRenameErrors = false;
 
 private:
-    // False when the batch is to stop after this file; counts a rename done.
-    bool RenameOneFile(const std::string& name, const std::string& newName);
     std::vector<TPlannedRename> MakePlan() const;
     bool ProceedWithoutJournal(const std::string& reason);
     // The number of files of the plan gone through.
     std::size_t RunPlan(const std::vector<TPlannedRename>& plan);
+    TFileOutcome RenameOneFile(std::size_t position, const std::string& name,
+                               const std::string& newName);
+    // False when the batch is to stop after this file.
+    bool GoOnAfter(const TFileOutcome& outcome);
+    bool AskProceed(const TFileOutcome& outcome);
+    void TellNotTried(const std::vector<TPlannedRename>& plan, std::size_t from);
 
     TRenameBatchUi& Ui;
     const TRenameInputs* Inputs = nullptr;
     int DirFd = -1;           // the running batch's directory
     TFolderCapabilities Caps; // what the running batch's folder offers
+    bool LookFirst = true;    // LookBeforeRename(Caps)
+    // Asks why a rename failed; opened at the batch's first failure.
+    std::optional<TDiskPathLookup> Lookup;
     std::size_t RenamedCount = 0;
     std::vector<std::uint64_t> NotRenamed; // the plan's files tried but not renamed
 };

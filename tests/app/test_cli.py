@@ -311,6 +311,32 @@ class TakenNames(CliTestCase):
         self.assertEqual(f.read(b"a1"), b"content of a1")
 
 
+class ProtectedFiles(CliTestCase):
+    @unittest.skipUnless(os.geteuid() == 0, "needs root to hand the folder to another user")
+    def test_a_sticky_folder_is_named_as_the_cause_by_the_run_and_the_dry_run(self):
+        # Run as nobody in a sticky folder: root's file is kept for root.
+        f = self.folder(b"IMG_1.jpg", b"IMG_2.jpg")
+        os.chown(os.path.join(f.path, b"IMG_2.jpg"), 65534, 65534)
+        os.chmod(f.path, 0o1777)
+        state = tempfile.mkdtemp(prefix="tamvolo-cli-state-")
+        self.addCleanup(shutil.rmtree, state)
+        os.chown(state, 65534, 65534)
+        env = dict(NO_DISPLAY, XDG_STATE_HOME=state)
+        cause = b"the folder is sticky and the file belongs to another user"
+        args = ["--find", "IMG_", "--replace", "R_", "--keep-going", f.path.decode()]
+        r = run(["--dry-run", *args], env=env, user=65534)
+        self.assertExit(r, 1)
+        self.assertIn(b"tamvolo: would fail to rename 'IMG_1.jpg' to 'R_1.jpg': " + cause + b"\n",
+                      r.stderr)
+        r = run(["-v", *args], env=env, user=65534)
+        self.assertExit(r, 1)
+        self.assertEqual(r.stdout, b"IMG_2.jpg -> R_2.jpg\n")
+        self.assertEqual(r.stderr,
+                         b"tamvolo: cannot rename 'IMG_1.jpg' to 'R_1.jpg': " + cause + b"\n"
+                         b"tamvolo: 1 file renamed, 1 failed\n")
+        self.assertEqual(f.names(), [b"IMG_1.jpg", b"R_2.jpg"])
+
+
 class ExactBytes(CliTestCase):
     NAME = b"IMG_\xff\xfe caf\xc3\xa9.bin"
 

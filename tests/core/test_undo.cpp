@@ -81,6 +81,23 @@ protected:
     }
 };
 
+// The journal keeps each file's old name and the new name the rule made of
+// it, and the folder the new names lead into, as the batch renamed them.
+TEST_F(UndoTest, TheJournalKeepsTheNewNamesTheRuleMade) {
+    dir.mkdir("sub");
+    Create({"IMG_1.jpg", "IMG_2.jpg", "notes.txt"});
+    Rename({"IMG_1.jpg", "notes.txt", "IMG_2.jpg"}, "IMG_", "sub/R_");
+    const auto last = Last();
+    ASSERT_TRUE(last);
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const TJournalFile& f : last->Files)
+        files.emplace_back(f.OldName, f.NewName);
+    EXPECT_EQ(files, (std::vector<std::pair<std::string, std::string>>{
+                         {"IMG_1.jpg", "sub/R_1.jpg"}, {"IMG_2.jpg", "sub/R_2.jpg"}}));
+    EXPECT_EQ(last->NewNameFolder, "sub/");
+    EXPECT_EQ(dir.read("sub/R_2.jpg"), "content of IMG_2.jpg");
+}
+
 TEST_F(UndoTest, UndoAfterANormalBatchRestoresEveryNameOnce) {
     const Names before = {"IMG_001.JPG", "IMG_002.JPG", "IMG_\xFF.JPG", "notes.txt"};
     Create(before);
