@@ -1,6 +1,8 @@
 #pragma once
 
+#include "FileListModel.h"
 #include "FileListing.h"
+#include "PreviewDelegate.h"
 #include "RenamePreview.h"
 
 #include <QListView>
@@ -12,6 +14,7 @@
 #include <utility>
 
 class QHelpEvent;
+class QItemSelection;
 class QKeyEvent;
 class QLineEdit;
 class QMimeData;
@@ -20,15 +23,6 @@ namespace tamvolo {
 
 class TDirectoryListBox;
 class TDisplayOrder;
-
-// How wide the old and the new name are drawn in a row of the preview with
-// room pixels, fixed of them taken by the arrow and the failure's word: the
-// old name gives way first, down to least, and only then the new name.
-struct TPreviewRowFit {
-    int OldWidth;
-    int NewWidth;
-};
-TPreviewRowFit FitPreviewRow(int oldWidth, int newWidth, int fixed, int least, int room);
 
 // The files of one directory that match a mask, sorted, with extended
 // selection. Names are kept as the exact bytes the directory read gave.
@@ -109,11 +103,11 @@ public:
     // The rows the view shows now: [first, end).
     std::pair<int, int> RowsInView() const;
 
-    enum TPreviewRole {
-        NewNameRole = Qt::UserRole + 1, // the new name as shown, for a file the batch changes
-        PreviewFailureRole,             // why the rename would fail; absent when it would not
-        FailureWordRole,                // the failure in a word or two, drawn in the row
-    };
+    // The roles of the rows' preview (see TFileListModel).
+    using TPreviewRole = TFileListModel::TPreviewRole;
+    static constexpr TPreviewRole NewNameRole = TFileListModel::NewNameRole;
+    static constexpr TPreviewRole PreviewFailureRole = TFileListModel::PreviewFailureRole;
+    static constexpr TPreviewRole FailureWordRole = TFileListModel::FailureWordRole;
     // Qt::AccessibleTextRole gives a row's name with its new name or its
     // failure and reason while a preview is shown; Qt::AccessibleDescriptionRole
     // the reason alone.
@@ -164,6 +158,7 @@ private:
     bool FollowListedRows(const std::string& name, bool wanted, long position,
                           const TDisplayOrder& order,
                           const std::shared_ptr<const TFolderSnapshot>& folder);
+    void MirrorSelection(const QItemSelection& on, const QItemSelection& off);
     void RecountSelection();
     void ClearEntries();
     void WriteFileEdit();

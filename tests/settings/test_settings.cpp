@@ -26,6 +26,7 @@ public:
     bool toolBar = true, showHint = true, ignoreCase = false, hintButtonDown = true;
     bool preview = true;
     int applyFontCalls = 0, syncCalls = 0;
+    bool busyWhileLoading = false;
     TFontDialog dialog;
 
     int Left() const override { return left; }
@@ -47,7 +48,10 @@ public:
     void SetIgnoreCase(bool v) override { ignoreCase = v; }
     bool PreviewNewNames() const override { return preview; }
     void SetPreviewNewNames(bool v) override { preview = v; }
-    void ApplyFont() override { ++applyFontCalls; }
+    void ApplyFont() override {
+        ++applyFontCalls;
+        busyWhileLoading = TBusyCursor::Shown();
+    }
     void SyncHintButton() override {
         ++syncCalls;
         hintButtonDown = showHint;
@@ -111,7 +115,8 @@ TEST_F(SettingsTest, FirstRunLoadsNothingThenSavesEveryValue) {
     EXPECT_EQ(window.width, 565);
     EXPECT_EQ(window.dialog.Font(), designFont);
     EXPECT_EQ(window.applyFontCalls, 1);
-    EXPECT_EQ(ScreenCursor(), crDefault);
+    EXPECT_TRUE(window.busyWhileLoading) << "the hourglass shows while the settings load";
+    EXPECT_FALSE(TBusyCursor::Shown());
 
     window.left = 300;
     window.dirWidth = 320;
@@ -232,7 +237,7 @@ TEST_F(SettingsTest, AWrongTypeStopsLoadingAfterTheValuesBeforeIt) {
     EXPECT_EQ(window.applyFontCalls, 0);
     EXPECT_TRUE(window.toolBar);
     EXPECT_FALSE(window.hintButtonDown) << "the clean-up still syncs the hints button";
-    EXPECT_EQ(ScreenCursor(), crDefault) << "and restores the cursor";
+    EXPECT_FALSE(TBusyCursor::Shown()) << "and restores the cursor";
 
     ASSERT_TRUE(SaveSettings(window));
     FakeWindow next;
@@ -261,7 +266,7 @@ TEST_F(SettingsTest, AFailedSaveAsksOkOrCancelAndWritesAgainFromTheStart) {
     EXPECT_FALSE(SaveSettings(window)) << "Cancel keeps the window open";
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0], QStringLiteral("Failed to set data for 'Left'"));
-    EXPECT_EQ(ScreenCursor(), crDefault);
+    EXPECT_FALSE(TBusyCursor::Shown());
     dialogs.answer = mrOk;
     EXPECT_TRUE(SaveSettings(window)) << "OK lets it close";
     StoreIo() = saved;

@@ -820,9 +820,11 @@ private slots:
         QCOMPARE(dir.read("a1"), std::string("a1"));
         QCOMPARE(test::ListedNames(W->FileListBox), (QStringList{"a1", "a2", "c3"}));
         QVERIFY(!W->MnuFileUndo->isEnabled());
-        // Undone once: the key does nothing more.
+        // Undone once: the key does nothing more, not even to the field.
+        const QString field = W->TxtFindMask->text();
         QTest::keyClick(W->TxtFindMask, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(Dlg.Questions.size(), std::size_t(2));
+        QCOMPARE(W->TxtFindMask->text(), field);
         QVERIFY(Dlg.Messages.isEmpty());
         qputenv("XDG_STATE_HOME", savedState);
     }

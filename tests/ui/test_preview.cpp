@@ -2,12 +2,14 @@
 // choice, Ignore Case, the selection and the switch, read through the list's
 // model and the summary line.
 #include "Colors.h"
+#include "DirectoryListBox.h"
 #include "DirectoryReader.h"
 #include "FileListBox.h"
 #include "FilterComboBox.h"
 #include "FolderWatch.h"
 #include "FontDialog.h"
 #include "QtRowTrace.h"
+#include "RenameController.h"
 #include "RenamePreview.h"
 #include "Tamvolo0.h"
 #include "Tamvolo1.h"
@@ -114,6 +116,58 @@ private slots:
     void init() { OpenTestWindow(); }
     void cleanup() { QVERIFY(CloseTestWindow()); }
 
+    // Preview and Rename take one set of inputs: the list's rows, their
+    // selected flags and their folder as they are now, taken again after
+    // each change of the list, its selection or the folder on the disk.
+    void batchInputsAreTheListAsItIsNow() {
+        TempDir dir;
+        TempDir other;
+        for (const char* n : {"a1", "a2", "a3"})
+            dir.write(n);
+        other.write("b1");
+        ShowAndList(dir);
+        // With a rule the preview walks at every change, mid-change too.
+        Type(W->TxtFindMask, QStringLiteral("a"));
+        Type(W->TxtReplaceMask, QStringLiteral("c"));
+        TRenameController& renaming = *W->Renaming;
+        const auto names = [&] {
+            const TNameList& items = renaming.BatchInputs().Items;
+            QStringList shown;
+            for (std::size_t i = 0; i < items.size(); ++i)
+                shown << QString::fromUtf8(items[i].data(), qsizetype(items[i].size()));
+            return shown;
+        };
+        using TFlags = std::vector<bool>;
+        QCOMPARE(names(), (QStringList{"a1", "a2", "a3"}));
+        QCOMPARE(renaming.BatchInputs().Directory, W->FileListBox->Directory());
+        QVERIFY(renaming.BatchInputs().Selected.empty());
+        W->FileListBox->SetSelected(Row("a2"), true);
+        QCOMPARE(renaming.BatchInputs().Selected, (TFlags{false, true, false}));
+        W->FileListBox->UnselectAll();
+        QVERIFY(renaming.BatchInputs().Selected.empty());
+
+        // A file another program makes joins in its place; the flags follow the rows.
+        W->FileListBox->SetSelected(Row("a3"), true);
+        dir.write("a0");
+        QTRY_COMPARE(names(), (QStringList{"a0", "a1", "a2", "a3"}));
+        QCOMPARE(renaming.BatchInputs().Selected, (TFlags{false, false, false, true}));
+
+        // Another folder: its rows, and the folder they were read from.
+        W->DirectoryListBox->SetDirectory(other.path());
+        QCOMPARE(names(), QStringList{"b1"});
+        QVERIFY(renaming.BatchInputs().Selected.empty());
+        QCOMPARE(renaming.BatchInputs().Directory, W->FileListBox->Directory());
+        QCOMPARE(renaming.BatchInputs().Directory, W->DirectoryListBox->Directory());
+
+        // The rule as the fields say it.
+        Type(W->TxtFindMask, QStringLiteral("b"));
+        Type(W->TxtReplaceMask, QStringLiteral("c"));
+        W->GrpToCaseItems[1]->click();
+        QCOMPARE(renaming.BatchInputs().FindPrefix, std::string("b"));
+        QCOMPARE(renaming.BatchInputs().ReplacePrefix, std::string("c"));
+        QCOMPARE(renaming.BatchInputs().CaseChoice, TCaseChoice::Upper);
+    }
+
     // A long list walks the dry run in the background: the typing is never
     // held up, and what shows in the end is the walk of the last keystroke.
     void longListShowsTheWalkOfTheLastKeystroke() {
@@ -121,7 +175,7 @@ private slots:
         for (const char* n :
              {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "Rome_0002.JPG", "notes.txt"})
             dir.write(n);
-        W->PreviewInBackgroundFrom = 0;
+        W->Renaming->PreviewInBackgroundFrom = 0;
         ShowAndList(dir);
         Type(W->TxtFindMask, QStringLiteral("IMG_"));
         Type(W->TxtReplaceMask, QStringLiteral("Rome_"));

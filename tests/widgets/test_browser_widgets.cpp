@@ -14,6 +14,7 @@
 #include "QtRowTrace.h"
 #include "RenameBatch.h"
 #include "RenamePreview.h"
+#include "Screen.h"
 #include "TempDir.h"
 #include "ThrownMessage.h"
 
@@ -31,6 +32,7 @@
 #include <QToolTip>
 #include <cerrno>
 #include <memory>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,6 +159,32 @@ class TestBrowser : public QObject {
     std::string startDir;
 
 private slots:
+    // One hourglass for every long scope of the program: nested scopes keep
+    // it until the outermost ends, and a scope left by an exception gives it
+    // back.
+    void busyCursorLastsItsScope() {
+        QVERIFY(!QApplication::overrideCursor());
+        {
+            const TBusyCursor outer;
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            {
+                const TBusyCursor inner;
+                QVERIFY(TBusyCursor::Shown());
+            }
+            QVERIFY(TBusyCursor::Shown());
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QVERIFY(!TBusyCursor::Shown());
+        QVERIFY(!QApplication::overrideCursor());
+        try {
+            const TBusyCursor busy;
+            throw std::runtime_error("read failed");
+        } catch (const std::runtime_error&) {
+        }
+        QVERIFY(!TBusyCursor::Shown());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void initTestCase() {
         SetDialogs(&dialogs);
         startDir = CurrentDirectory();
