@@ -20,7 +20,8 @@ using tamvolo::bench::RemoveTree;
 const QString StoreName = QStringLiteral("/opt/tamvolo/bin/tamvolo.ini");
 
 // n keys of other programs, each with a text, a number and wrapped binary
-// data as regedit writes them, and the thirteen values of this program's.
+// data as regedit writes them, and this program's key, whose values the
+// first round writes.
 QByteArray MakeStoreFile(int n) {
     QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n");
     for (int i = 0; i < n; ++i) {

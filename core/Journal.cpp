@@ -178,9 +178,10 @@ bool TJournal::Begin(std::string_view encodedPlan, std::uint64_t device, std::ui
     if (!MakeDirectory())
         return false;
     std::string tempName;
-    const int fd = CreateHidden(tempName);
-    if (fd < 0)
+    TOwnedFd file(CreateHidden(tempName));
+    if (!file.IsOpen())
         return false;
+    const int fd = file.Get();
     // One sync for the plan before it is seen, one for its directory entry
     // after; no rename may start before both are on disk.
     bool ok = WriteAll(fd, encodedPlan) && ::fdatasync(fd) == 0;
@@ -193,12 +194,11 @@ bool TJournal::Begin(std::string_view encodedPlan, std::uint64_t device, std::ui
             ::unlink((Dir + "/" + tempName).c_str());
         if (!Name.empty())
             ::unlink((Dir + "/" + Name).c_str());
-        ::close(fd);
         Name.clear();
         errno = saved;
         return false;
     }
-    Fd.Reset(fd);
+    Fd = std::move(file);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "FontDialog.h"
 #include "RegistryIniFile.h"
+#include "Screen.h"
 #include "SettingsWindow.h"
 #include "Tamvolo0.h"
 
@@ -164,14 +165,11 @@ void WriteAll(TRegistryIniFile& store, TSettingsWindow& w) {
 } // namespace
 
 void LoadSettings(TSettingsWindow& window) {
-    ShowHourglass(crHourGlass);
+    const TBusyCursor busy;
     // Runs however loading ends, after the store is released.
     struct TCleanUp {
         TSettingsWindow& w;
-        ~TCleanUp() {
-            w.SyncHintButton();
-            RestoreCursor();
-        }
+        ~TCleanUp() { w.SyncHintButton(); }
     } cleanUp{window};
     TRegistryIniFile store(IniFileName);
     LoadAll(store, window, PositionSettings);
@@ -186,11 +184,9 @@ bool SaveSettings(TSettingsWindow& window) {
     if (IniFileName.isEmpty())
         return true;
     std::optional<QString> failure;
-    ShowHourglass(crHourGlass);
     try {
-        struct TCleanUp {
-            ~TCleanUp() { RestoreCursor(); }
-        } cleanUp;
+        // Gone before a failure is told.
+        const TBusyCursor busy;
         TRegistryIniFile store(IniFileName);
         WriteAll(store, window);
         // One synced rewrite of the file for every value.

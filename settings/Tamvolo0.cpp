@@ -6,17 +6,6 @@ namespace tamvolo {
 
 QString IniFileName;
 bool FormShown = false;
-TCursor SavedCursor = crDefault;
-
-void ShowHourglass(TCursor cursor) {
-    SavedCursor = ScreenCursor();
-    SetScreenCursor(cursor);
-}
-
-void RestoreCursor() {
-    SetScreenCursor(SavedCursor);
-}
-
 void FitWidthToParent(QWidget* control) {
     QWidget* parent = control ? control->parentWidget() : nullptr;
     if (!parent)

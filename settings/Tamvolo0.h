@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Screen.h"
-
 #include <QString>
 
 class QWidget;
@@ -14,13 +12,6 @@ extern QString IniFileName;
 // False until the end of the main window's first show; the layout rules act
 // only while it is true.
 extern bool FormShown;
-// The screen cursor saved by ShowHourglass.
-extern TCursor SavedCursor;
-
-// One level only: a second call before RestoreCursor overwrites the saved cursor.
-void ShowHourglass(TCursor cursor);
-void RestoreCursor();
-
 // Parent's width less twice the control's left position; a control without
 // a parent is left alone.
 void FitWidthToParent(QWidget* control);

@@ -44,25 +44,43 @@ QString TextOf(const QByteArray& data) {
     return text;
 }
 
+// The store's messages, each with the value's or the section's name.
+const char* const InvalidTypeText =
+    QT_TRANSLATE_NOOP("tamvolo::TRegistryIniFile", "Invalid data type for '%1'");
+const char* const FailedGetText =
+    QT_TRANSLATE_NOOP("tamvolo::TRegistryIniFile", "Failed to get data for '%1'");
+const char* const FailedCreateText =
+    QT_TRANSLATE_NOOP("tamvolo::TRegistryIniFile", "Failed to create key %1");
+const char* const FailedSetText =
+    QT_TRANSLATE_NOOP("tamvolo::TRegistryIniFile", "Failed to set data for '%1'");
+
+[[noreturn]] void Fail(const char* text, const QString& name) {
+    throw Exception(QCoreApplication::translate("tamvolo::TRegistryIniFile", text).arg(name));
+}
 [[noreturn]] void InvalidType(const QString& ident) {
-    throw Exception(
-        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Invalid data type for '%1'")
-            .arg(ident));
+    Fail(InvalidTypeText, ident);
 }
 [[noreturn]] void FailedGet(const QString& ident) {
-    throw Exception(
-        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to get data for '%1'")
-            .arg(ident));
+    Fail(FailedGetText, ident);
 }
 [[noreturn]] void FailedCreate(const QString& section) {
-    throw Exception(
-        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to create key %1")
-            .arg(section));
+    Fail(FailedCreateText, section);
 }
 [[noreturn]] void FailedSet(const QString& ident) {
-    throw Exception(
-        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to set data for '%1'")
-            .arg(ident));
+    Fail(FailedSetText, ident);
+}
+
+// Any failure other than the store's own reaches the caller as the store's
+// message for the operation on that value, never as another kind of
+// exception.
+template <typename Call> auto Guarded(const char* text, const QString& ident, Call call) {
+    try {
+        return call();
+    } catch (const Exception&) {
+        throw;
+    } catch (...) {
+        Fail(text, ident);
+    }
 }
 
 } // namespace
@@ -120,7 +138,11 @@ struct TRegistryIniFile::TImpl {
     bool KeepDamagedCopy();
     QStringList SectionLevels(const QString& section) const;
     const TRegValue* FindForRead(const QString& section, const QString& ident);
+    template <typename T, typename Convert>
+    T Read(const QString& section, const QString& ident, const T& defaultValue, Convert convert);
     template <typename Make> void Write(const QString& section, const QString& ident, Make make);
+    template <typename Make>
+    void WriteValue(const QString& section, const QString& ident, Make make);
 };
 
 // Reads the file again only when it changed since it was last read, and
@@ -277,8 +299,26 @@ const TRegValue* TRegistryIniFile::TImpl::FindForRead(const QString& section,
     return key < 0 ? nullptr : doc.FindValue(key, ident);
 }
 
+// One value read: the default where the store has none, else what convert
+// makes of it.
+template <typename T, typename Convert>
+T TRegistryIniFile::TImpl::Read(const QString& section, const QString& ident, const T& defaultValue,
+                                Convert convert) {
+    return Guarded(FailedGetText, ident, [&]() -> T {
+        const TRegValue* v = FindForRead(section, ident);
+        return v ? convert(*v) : defaultValue;
+    });
+}
+
+// One value written: make gives its type and bytes from the value it
+// replaces (null where there is none).
 template <typename Make>
 void TRegistryIniFile::TImpl::Write(const QString& section, const QString& ident, Make make) {
+    Guarded(FailedSetText, ident, [&] { WriteValue(section, ident, make); });
+}
+
+template <typename Make>
+void TRegistryIniFile::TImpl::WriteValue(const QString& section, const QString& ident, Make make) {
     if (StoreLevels.isEmpty())
         FailedCreate(section);
     Load();
@@ -301,18 +341,6 @@ void TRegistryIniFile::TImpl::Write(const QString& section, const QString& ident
     const auto [type, data] = make(File.Document().FindValue(key, ident));
     File.SetValue(key, ident, type, data);
     Pending.push_back({section, ident, levels, false, createsKey, type, data});
-}
-
-// Any failure other than the store's own reaches the caller as the store's
-// message for the operation, never as another kind of exception.
-template <typename Call> auto Guarded(const QString& message, Call call) {
-    try {
-        return call();
-    } catch (const Exception&) {
-        throw;
-    } catch (...) {
-        throw Exception(message);
-    }
 }
 
 TRegistryIniFile::TRegistryIniFile(const QString& name)
@@ -364,24 +392,17 @@ QString TRegistryIniFile::DefaultStoreFilePath() {
 }
 
 int TRegistryIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) {
-    return Guarded(
-        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to get data for '%1'")
-            .arg(ident),
-        [&] {
-            const TRegValue* v = D->FindForRead(section, ident);
-            if (!v)
-                return defaultValue;
-            if (v->Type == REG_SZ)
-                return StrToInt(TextOf(v->Data)).value_or(defaultValue);
-            if (v->Data.size() > 4)
-                FailedGet(ident);
-            if (v->Type != REG_DWORD)
-                InvalidType(ident);
-            // Fewer than four bytes are the number's low ones.
-            const auto bits =
-                GetLittleEndian<quint32>(v->Data.constData(), std::size_t(v->Data.size()));
-            return int(qint32(bits));
-        });
+    return D->Read(section, ident, defaultValue, [&](const TRegValue& v) {
+        if (v.Type == REG_SZ)
+            return StrToInt(TextOf(v.Data)).value_or(defaultValue);
+        if (v.Data.size() > 4)
+            FailedGet(ident);
+        if (v.Type != REG_DWORD)
+            InvalidType(ident);
+        // Fewer than four bytes are the number's low ones.
+        const auto bits = GetLittleEndian<quint32>(v.Data.constData(), std::size_t(v.Data.size()));
+        return int(qint32(bits));
+    });
 }
 
 bool TRegistryIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) {
@@ -390,35 +411,24 @@ bool TRegistryIniFile::ReadBool(const QString& section, const QString& ident, bo
 
 QString TRegistryIniFile::ReadString(const QString& section, const QString& ident,
                                      const QString& defaultValue) {
-    return Guarded(
-        QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to get data for '%1'")
-            .arg(ident),
-        [&] {
-            const TRegValue* v = D->FindForRead(section, ident);
-            if (!v)
-                return defaultValue;
-            if (v->Data.isEmpty())
-                return QString();
-            if (v->Type != REG_SZ && v->Type != REG_EXPAND_SZ)
-                InvalidType(ident);
-            return TextOf(v->Data);
-        });
+    return D->Read(section, ident, defaultValue, [&](const TRegValue& v) {
+        if (v.Data.isEmpty())
+            return QString();
+        if (v.Type != REG_SZ && v.Type != REG_EXPAND_SZ)
+            InvalidType(ident);
+        return TextOf(v.Data);
+    });
 }
 
 void TRegistryIniFile::WriteInteger(const QString& section, const QString& ident, int value) {
-    Guarded(QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to set data for '%1'")
-                .arg(ident),
-            [&] {
-                D->Write(section, ident, [&](const TRegValue* existing) {
-                    // A number the user keeps as text stays text.
-                    if (existing && existing->Type == REG_SZ)
-                        return std::pair(quint32(REG_SZ),
-                                         TRegDocument::TextData(QString::number(value)));
-                    QByteArray data(4, '\0');
-                    PutLittleEndian(data.data(), quint32(value));
-                    return std::pair(quint32(REG_DWORD), data);
-                });
-            });
+    D->Write(section, ident, [&](const TRegValue* existing) {
+        // A number the user keeps as text stays text.
+        if (existing && existing->Type == REG_SZ)
+            return std::pair(quint32(REG_SZ), TRegDocument::TextData(QString::number(value)));
+        QByteArray data(4, '\0');
+        PutLittleEndian(data.data(), quint32(value));
+        return std::pair(quint32(REG_DWORD), data);
+    });
 }
 
 void TRegistryIniFile::WriteBool(const QString& section, const QString& ident, bool value) {
@@ -427,13 +437,9 @@ void TRegistryIniFile::WriteBool(const QString& section, const QString& ident, b
 
 void TRegistryIniFile::WriteString(const QString& section, const QString& ident,
                                    const QString& value) {
-    Guarded(QCoreApplication::translate("tamvolo::TRegistryIniFile", "Failed to set data for '%1'")
-                .arg(ident),
-            [&] {
-                D->Write(section, ident, [&](const TRegValue*) {
-                    return std::pair(quint32(REG_SZ), TRegDocument::TextData(value));
-                });
-            });
+    D->Write(section, ident, [&](const TRegValue*) {
+        return std::pair(quint32(REG_SZ), TRegDocument::TextData(value));
+    });
 }
 
 } // namespace tamvolo

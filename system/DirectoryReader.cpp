@@ -1,89 +1,13 @@
 #include "DirectoryReader.h"
 
-#include "ChangeDirectory.h"
-#include "Exception.h"
 #include "FileListing.h"
 #include "FileRoutines.h"
 #include "NameCollation.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
 #include <numeric>
 #include <sys/stat.h>
 
 namespace tamvolo {
-namespace {
-
-class TDirHandle {
-public:
-    explicit TDirHandle(const std::string& path) : Dir(::opendir(path.c_str())) {
-        if (!Dir)
-            throw Exception(ChangeDirectoryErrorText(errno));
-    }
-    ~TDirHandle() { ::closedir(Dir); }
-    TDirHandle(const TDirHandle&) = delete;
-    TDirHandle& operator=(const TDirHandle&) = delete;
-    DIR* get() const { return Dir; }
-
-private:
-    DIR* Dir;
-};
-
-enum class TKind { File, Directory, Other };
-
-// A link is listed as its target's kind; a dangling one is still a name the
-// user may rename.
-TKind KindOfLinkTarget(int dirFd, const char* name) {
-    struct stat st {};
-    if (::fstatat(dirFd, name, &st, 0) != 0)
-        return TKind::File;
-    return S_ISDIR(st.st_mode) ? TKind::Directory : TKind::File;
-}
-
-// Classifies by d_type and only asks stat for links and file systems that
-// leave the type unknown, which keeps a read of 100,000 names cheap.
-TKind KindOf(int dirFd, const dirent* e) {
-    switch (e->d_type) {
-    case DT_REG:
-        return TKind::File;
-    case DT_DIR:
-        return TKind::Directory;
-    case DT_LNK:
-        return KindOfLinkTarget(dirFd, e->d_name);
-    case DT_UNKNOWN:
-        break;
-    default:
-        return TKind::Other; // sockets, pipes, device nodes
-    }
-    struct stat st {};
-    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return TKind::Other;
-    if (S_ISREG(st.st_mode))
-        return TKind::File;
-    if (S_ISDIR(st.st_mode))
-        return TKind::Directory;
-    return S_ISLNK(st.st_mode) ? KindOfLinkTarget(dirFd, e->d_name) : TKind::Other;
-}
-
-template <typename Keep>
-std::vector<std::string> ReadNames(const std::string& directory, TKind wanted, Keep keep) {
-    TDirHandle dir(directory);
-    const int fd = ::dirfd(dir.get());
-    std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* e = ::readdir(dir.get())) {
-        if (e->d_name[0] != '.' && keep(e->d_name) && KindOf(fd, e) == wanted)
-            names.emplace_back(e->d_name);
-        errno = 0;
-    }
-    if (errno != 0)
-        throw Exception(ChangeDirectoryErrorText(errno));
-    return names;
-}
-
-} // namespace
 
 bool IsListedSubdirectory(const std::string& directory, const std::string& name) {
     if (name.empty() || name[0] == '.')
@@ -147,7 +71,7 @@ std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::
 }
 
 std::vector<std::string> ReadSubdirectoryNames(const std::string& directory) {
-    return ReadNames(directory, TKind::Directory, [](const char*) { return true; });
+    return SubfolderNames(*ReadFolder(directory));
 }
 
 } // namespace tamvolo

@@ -1,6 +1,7 @@
 #include "FileRoutines.h"
 
 #include "AsciiCase.h"
+#include "OwnedFd.h"
 
 #include <algorithm>
 #include <atomic>
@@ -128,11 +129,7 @@ bool CreatePlaceholder(int fd, const char* name) {
         return true;
     if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
         return false;
-    const int made = ::openat(fd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (made < 0)
-        return false;
-    ::close(made);
-    return true;
+    return TOwnedFd(::openat(fd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)).IsOpen();
 }
 
 // Takes the placeholder away again, only while the name still holds an empty
@@ -296,12 +293,8 @@ bool RenameFile(const std::string& oldName, const std::string& newName, std::str
 }
 
 bool SyncFolder(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    const TOwnedFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.IsOpen() && ::fsync(fd.Get()) == 0;
 }
 
 } // namespace tamvolo

@@ -1,6 +1,7 @@
 #include "FolderCapabilities.h"
 
 #include "AsciiCase.h"
+#include "OwnedFd.h"
 
 #include <QCoreApplication>
 #include <atomic>
@@ -97,13 +98,10 @@ std::string TypeName(unsigned long type, int fd) {
 
 // ext4, f2fs and tmpfs can ignore letter case in single folders.
 bool FolderFoldsCase(int fd) {
-    const int own = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (own < 0)
-        return false;
+    const TOwnedFd own(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     long flags = 0;
-    const bool folds = ::ioctl(own, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL);
-    ::close(own);
-    return folds;
+    return own.IsOpen() && ::ioctl(own.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+           (flags & FS_CASEFOLD_FL);
 }
 
 std::string ProbeName(char which) {
@@ -120,13 +118,11 @@ std::string Flipped(std::string name) {
 }
 
 ino_t DirReadInode(int fd, const std::string& name) {
-    const int own = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = own >= 0 ? ::fdopendir(own) : nullptr;
-    if (!dir) {
-        if (own >= 0)
-            ::close(own);
+    TOwnedFd own(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* dir = own.IsOpen() ? ::fdopendir(own.Get()) : nullptr;
+    if (!dir)
         return 0;
-    }
+    own.Release(); // closedir closes it
     ino_t found = 0;
     while (const dirent* e = ::readdir(dir)) {
         if (name == e->d_name) {
@@ -143,13 +139,17 @@ ino_t InodeOf(int fd, const std::string& name) {
     return ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_ino : 0;
 }
 
+// Makes an empty file of our own under a name nothing holds yet.
+bool CreateOwnFile(int fd, const std::string& name) {
+    return TOwnedFd(::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600))
+        .IsOpen();
+}
+
 // Whether renaming our file a onto our file b fails with "File exists"
 // instead of replacing b. a is gone afterwards either way.
 bool PlainRenameRefusesToReplace(int fd, const std::string& a, const std::string& b) {
-    const int made = ::openat(fd, a.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (made < 0)
+    if (!CreateOwnFile(fd, a))
         return false;
-    ::close(made);
     const bool refused = ::renameat(fd, a.c_str(), fd, b.c_str()) != 0 && errno == EEXIST;
     ::unlinkat(fd, a.c_str(), 0);
     return refused;
@@ -172,10 +172,8 @@ TFolderCapabilities Unknowable() {
 TFolderCapabilities Probe(int fd) {
     TFolderCapabilities caps;
     const std::string a = ProbeName('a'), b = ProbeName('b'), c = ProbeName('c');
-    const int made = ::openat(fd, a.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (made < 0)
+    if (!CreateOwnFile(fd, a))
         return Unknowable();
-    ::close(made);
     const ino_t before = InodeOf(fd, a);
     caps.NoReplaceRename = ::renameat2(fd, a.c_str(), fd, b.c_str(), RENAME_NOREPLACE) == 0;
     if (!caps.NoReplaceRename && ::renameat(fd, a.c_str(), fd, b.c_str()) != 0) {
@@ -226,14 +224,12 @@ TCache& Cache() {
 } // namespace
 
 TFolderCapabilities FolderCapabilitiesAt(int dirFd, const std::string& name) {
-    const int fd = ::openat(dirFd, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const TOwnedFd folder(::openat(dirFd, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const int fd = folder.Get();
     struct statfs fs {};
     struct stat st {};
-    if (fd < 0 || ::fstatfs(fd, &fs) != 0 || ::fstat(fd, &st) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!folder.IsOpen() || ::fstatfs(fd, &fs) != 0 || ::fstat(fd, &st) != 0)
         return Unknowable();
-    }
     const auto type = static_cast<unsigned long>(fs.f_type);
     const TKnownKind kind = KindOf(type);
     TFolderCapabilities caps;
@@ -255,7 +251,6 @@ TFolderCapabilities FolderCapabilitiesAt(int dirFd, const std::string& name) {
                 cache.ByMount.emplace(st.st_dev, caps);
         }
     }
-    ::close(fd);
     return caps;
 }
 

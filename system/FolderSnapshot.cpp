@@ -12,6 +12,26 @@
 namespace tamvolo {
 namespace {
 
+struct TCloseDir {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using TDirStream = std::unique_ptr<DIR, TCloseDir>;
+
+// Hands every entry of an open directory but "." and ".." to add, with the
+// directory's descriptor for a stat, and throws the reason a read broke off.
+template <typename Add> void ReadEntries(TDirStream dir, Add add) {
+    const int fd = ::dirfd(dir.get());
+    errno = 0;
+    while (const dirent* e = ::readdir(dir.get())) {
+        const char* n = e->d_name;
+        if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))))
+            add(fd, e);
+        errno = 0;
+    }
+    if (errno != 0)
+        throw Exception(ChangeDirectoryErrorText(errno));
+}
+
 bool IsDirectoryEntry(int dirFd, const dirent* e) {
     if (e->d_type != DT_UNKNOWN)
         return e->d_type == DT_DIR;
@@ -24,22 +44,14 @@ bool IsDirectoryEntry(int dirFd, const dirent* e) {
 std::vector<TFolderEntry> ReadFolderSnapshot(int dirFd) {
     // fdopendir takes the descriptor over, so it reads through a copy.
     TOwnedFd own(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* dir = own.IsOpen() ? ::fdopendir(own.Get()) : nullptr;
+    TDirStream dir(own.IsOpen() ? ::fdopendir(own.Get()) : nullptr);
     if (!dir)
         throw Exception(ChangeDirectoryErrorText(own.IsOpen() ? errno : own.OpenError()));
-    const int fd = own.Release();
+    own.Release(); // the stream closes it
     std::vector<TFolderEntry> entries;
-    errno = 0;
-    while (const dirent* e = ::readdir(dir)) {
-        const char* n = e->d_name;
-        if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))))
-            entries.push_back({n, e->d_ino, IsDirectoryEntry(fd, e)});
-        errno = 0;
-    }
-    const int err = errno;
-    ::closedir(dir);
-    if (err != 0)
-        throw Exception(ChangeDirectoryErrorText(err));
+    ReadEntries(std::move(dir), [&](int fd, const dirent* e) {
+        entries.push_back({e->d_name, e->d_ino, IsDirectoryEntry(fd, e)});
+    });
     return entries;
 }
 
@@ -87,23 +99,13 @@ TEntryKind KindOf(int dirFd, const dirent* e) {
 } // namespace
 
 std::shared_ptr<const TFolderSnapshot> ReadFolder(const std::string& directory) {
-    DIR* dir = ::opendir(directory.c_str());
+    TDirStream dir(::opendir(directory.c_str()));
     if (!dir)
         throw Exception(ChangeDirectoryErrorText(errno));
     auto snapshot = std::make_shared<TFolderSnapshot>();
-    const int fd = ::dirfd(dir);
-    errno = 0;
-    while (const dirent* e = ::readdir(dir)) {
-        const char* n = e->d_name;
-        if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))) {
-            snapshot->Add(n, e->d_ino, KindOf(fd, e));
-        }
-        errno = 0;
-    }
-    const int err = errno;
-    ::closedir(dir);
-    if (err != 0)
-        throw Exception(ChangeDirectoryErrorText(err));
+    ReadEntries(std::move(dir), [&](int fd, const dirent* e) {
+        snapshot->Add(e->d_name, e->d_ino, KindOf(fd, e));
+    });
     snapshot->Names.ShrinkToFit();
     snapshot->Inodes.shrink_to_fit();
     snapshot->Kinds.shrink_to_fit();

@@ -19,4 +19,11 @@ TKeyTable::TAction TKeyTable::Find(QKeyCombination key) const {
     return {};
 }
 
+bool TKeyTable::Binds(QKeyCombination key) const {
+    for (const TEntry& entry : Entries)
+        if (entry.Key == key)
+            return true;
+    return false;
+}
+
 } // namespace tamvolo

@@ -19,6 +19,8 @@ public:
     void Add(QKeyCombination key, TCondition applies, TAction action);
     // The action of the first entry for key that applies now; empty when none does.
     TAction Find(QKeyCombination key) const;
+    // True when any entry has key, whether it applies now or not.
+    bool Binds(QKeyCombination key) const;
 
 private:
     struct TEntry {

@@ -11,6 +11,7 @@
 #include "FontDialog.h"
 #include "NulFreeValidator.h"
 #include "PaneSplitter.h"
+#include "RenameController.h"
 #include "Settings.h"
 #include "Tamvolo0.h"
 
@@ -21,6 +22,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -94,9 +96,9 @@ QLabel* Label(QWidget* parent, const QRect& bounds, const QString& caption, QWid
 
 } // namespace
 
-TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent), Batch(*this) {
+TMainWindow::TMainWindow(QWidget* parent)
+    : QMainWindow(parent), Renaming(new TRenameController(*this)) {
     MainWindow = this;
-    Batch.Observer = &Recorder;
     InitTamvoloResources();
     setWindowTitle(QStringLiteral("Tamvolo"));
     setFont(DesignFont(13));
@@ -138,7 +140,8 @@ void TMainWindow::CreateComponents() {
     SetDesignFonts();
     LinkBrowserControls();
     NameControlsForScreenReaders();
-    ConnectPreview();
+    Renaming->Connect();
+    ConnectFileStatus();
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{BtnExit, BtnHints, BtnFont,
                                                                       BtnHelp, BtnRename, BtnClose})
         ButtonPictures.emplace_back(b, b->icon());
@@ -205,7 +208,8 @@ void TMainWindow::CreateFileListMenu() {
     PopFileListSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     PopFileListUnselectAll = PopFileList->addAction(tr("&Unselect All"));
     PopFileListUnselectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    // The shortcuts are served by the key routing, only while the file list has the focus.
+    // Their keys act only while the file list has the focus: the actions
+    // join the list once it exists (LinkBrowserControls).
     for (QAction* a : PopFileList->actions())
         a->setShortcutContext(Qt::WidgetShortcut);
     connect(PopFileList, &QMenu::aboutToShow, this, &TMainWindow::PopFileListPopup);
@@ -362,6 +366,14 @@ void TMainWindow::LinkBrowserControls() {
     // batch to undo.
     connect(FileListBox->model(), &QAbstractItemModel::modelReset, this,
             &TMainWindow::RefreshUndoCommand);
+    // Another program's batch there, or its undo, shows as changes on the disk.
+    connect(FileListBox, &TFileListBox::FolderChanged, this, &TMainWindow::RefreshUndoCommand);
+    // The context menu's keys: enabled as the menu would show them, at any time.
+    FileListBox->addActions(PopFileList->actions());
+    connect(FileListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TMainWindow::PopFileListPopup);
+    connect(FileListBox->model(), &QAbstractItemModel::modelReset, this,
+            &TMainWindow::PopFileListPopup);
 }
 
 void TMainWindow::NameControlsForScreenReaders() {
@@ -452,7 +464,7 @@ void TMainWindow::showEvent(QShowEvent* event) {
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
     // A running batch ends first: its Cancel is the way to stop it.
-    if (Running) {
+    if (Busy()) {
         event->ignore();
         return;
     }

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "BatchJournal.h"
-#include "Journal.h"
 #include "KeyTable.h"
-#include "PreviewRunner.h"
-#include "RenameBatch.h"
+#include "RenameRule.h"
 #include "SettingsWindow.h"
 
 #include <QIcon>
@@ -36,15 +33,14 @@ class QPushButton;
 
 namespace tamvolo {
 
-class TBatchProgress;
 class TDirectoryListBox;
 class TDockLayout;
 class TDriveComboBox;
 class TFileListBox;
 class TFilterComboBox;
 class TFontDialog;
+class TRenameController;
 class TSplitter;
-struct TUndoSkip;
 struct TPreviewMarks;
 
 // The preview's summary line: how many of the listed files the next Rename
@@ -54,7 +50,7 @@ QString PreviewSummaryText(const TPreviewMarks& preview, int listed);
 // The program's working window: tool bar, directory pane, splitter, file
 // pane, and the lower panel with the prefixes, the case choice and the
 // Rename and Close buttons.
-class TMainWindow : public QMainWindow, public TSettingsWindow, private TRenameBatchUi {
+class TMainWindow : public QMainWindow, public TSettingsWindow {
     Q_OBJECT
 public:
     explicit TMainWindow(QWidget* parent = nullptr);
@@ -159,7 +155,16 @@ public:
     // the folder shown.
     void RefreshUndoCommand();
     // True while a batch or an undo runs: the window takes no other command.
-    bool Busy() const { return Running; }
+    bool Busy() const;
+    // The rule the fields give: the prefixes (a dropped name's own bytes),
+    // the case choice and Ignore Case.
+    void FillRule(TRenameInputs& inputs) const;
+
+    // The batch, its journal, undo and the preview, run with what the
+    // window's controls say.
+    TRenameController* Renaming;
+    // The keys the window serves itself: only keys that no action carries.
+    const TKeyTable& WindowKeys() const { return Keys; }
     // The case choice: 0 lower, 1 upper, 2 as is.
     int CaseIndex() const;
 
@@ -206,16 +211,6 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    TModalResult AskProceed(const QString& message) override;
-    void ShowMessage(const QString& message) override;
-    void RereadFileList() override;
-    bool Progress(std::size_t done, std::size_t total, const std::string& name) override;
-    bool ProceedWithoutJournal(const QString& message) override;
-    void RunAside(const std::function<void()>& work) override;
-    void ReportUndoSkips(const std::vector<TUndoSkip>& skipped);
-    // Asks, then takes the batch back in the folder open at dirFd.
-    void UndoBatch(TJournalBatch& batch, int dirFd, const std::string& shown);
-
     // A file name dropped on a prefix field: the text shown and its bytes.
     struct TDroppedName {
         QString Text;
@@ -225,9 +220,7 @@ private:
     std::string PrefixBytes(const QLineEdit* field, const TDroppedName& dropped) const;
 
     void CreateComponents();
-    void ConnectPreview();
-    void ShowPreview(TPreviewMarks preview, const TRenameInputs& inputs);
-    void PreviewWalked(TPreviewMarks preview, const TPreviewRunner::TJob& job);
+    void ConnectFileStatus();
     void CreateFontDialog();
     void CreateMenus();
     void CreateFileListMenu();
@@ -251,12 +244,11 @@ private:
     void InkIcons();
 
     void BindKeys();
-    // Runs a context menu command as the menu would, enabled only where it applies.
-    void FileListCommand(QAction* action);
     void PressDefaultButton();
     // Routes a key of the window's own table; false when it is not one.
     bool RouteKey(const QKeyEvent& key, bool perform);
     bool RouteCaseChoiceTab(const QKeyEvent& key, bool perform);
+    bool IsDisabledCommandKey(const QKeyEvent& key) const;
     // True when the event is used up here.
     bool FilterKey(QObject* watched, QKeyEvent& key);
     bool FileMaskCarriageReturn(const QKeyEvent& key);
@@ -299,38 +291,12 @@ private:
     QMargins KnownMargins;
     // The frame of the window in its normal state, neither maximised nor full screen.
     QMargins NormalMargins;
-    TRenameBatch Batch;
-    TJournal Journal;
-    TBatchJournal Recorder{Journal};
-    TBatchProgress* ActiveProgress = nullptr;
-    bool Running = false;
     TKeyTable Keys;
     TDroppedName DroppedFind;
     TDroppedName DroppedReplace;
     // Each button with a picture and the picture as made, before its ink
     // takes the palette's colour.
     std::vector<std::pair<QAbstractButton*, QIcon>> ButtonPictures;
-
-    // The dry run's inputs, kept between keystrokes: the names change only
-    // with a read of the list, the selected flags only with the selection.
-    TRenameInputs PreviewInputs;
-    // Each listed name's place in the folder; shared with a walk in the background.
-    std::shared_ptr<const std::vector<std::int32_t>> PreviewPositions;
-    bool PreviewNamesStale = true;
-    bool PreviewSelectionStale = true;
-
-public:
-    // From how many listed files on the dry run walks off the GUI thread, the
-    // rows in view shown first; below it the whole walk takes less than a
-    // frame. The walk looks at each file on the disk where the file system
-    // marks files immutable (ext4, tmpfs, ...): 10,000 files took 60-110 ms on
-    // the GUI thread. Tests lower it.
-    int PreviewInBackgroundFrom = 2000;
-
-private:
-    TPreviewRunner PreviewRunner{[this](TPreviewMarks marks, const TPreviewRunner::TJob& job) {
-        PreviewWalked(std::move(marks), job);
-    }};
 };
 
 // The one main window.

@@ -1,19 +1,21 @@
 #include "Tamvolo1.h"
 
-// The main window: menu and tool bar commands, the context menu, drops and the rename.
+// The main window: menu and tool bar commands, the context menu, drops, and
+// the commands that the rename controller runs.
 
-#include "BatchProgress.h"
 #include "Dialogs.h"
 #include "DirectoryListBox.h"
 #include "Exception.h"
 #include "FileListBox.h"
 #include "FileRoutines.h"
 #include "FontDialog.h"
-#include "OffGuiThread.h"
 #include "PrefixTest.h"
+#include "RenameController.h"
 #include "Tamvolo2.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <algorithm>
@@ -149,71 +151,60 @@ int TMainWindow::CaseIndex() const {
     return -1;
 }
 
-void TMainWindow::RenameFiles() {
-    if (Running)
-        return;
-    TRenameInputs inputs;
-    const int count = FileListBox->Count();
-    // No selection at all is told by an empty Selected: every item takes part.
-    const bool anySelected = FileListBox->SelCount() > 0;
-    // The list's own rows, names and inodes, without a copy.
-    inputs.Items = TNameList(FileListBox->Listing());
-    if (anySelected) {
-        inputs.Selected.reserve(std::size_t(count));
-        for (int i = 0; i < count; ++i)
-            inputs.Selected.push_back(FileListBox->Selected(i));
-    }
-    inputs.Directory = DirectoryListBox->Directory();
+void TMainWindow::FillRule(TRenameInputs& inputs) const {
     inputs.FindPrefix = PrefixBytes(TxtFindMask, DroppedFind);
     inputs.ReplacePrefix = PrefixBytes(TxtReplaceMask, DroppedReplace);
     inputs.CaseChoice = CaseChoiceFromIndex(CaseIndex());
     inputs.IgnoreCase = ChkIgnoreCase->isChecked();
-    TBatchProgress progress(this, tr("Renaming"));
-    Running = true;
-    ActiveProgress = &progress;
-    // The batch's own renames are not followed one by one: the list is read
-    // again at its end.
-    FileListBox->HoldFolderWatch(true);
-    DirectoryListBox->HoldFolderWatch(true);
-    Batch.RenameFiles(inputs);
-    DirectoryListBox->HoldFolderWatch(false);
-    FileListBox->HoldFolderWatch(false);
-    ActiveProgress = nullptr;
-    Running = false;
-    RefreshUndoCommand();
 }
 
-bool TMainWindow::Progress(std::size_t done, std::size_t total, const std::string& name) {
-    return !ActiveProgress || ActiveProgress->Update(done, total, name);
+void TMainWindow::RenameFiles() {
+    Renaming->Rename();
 }
 
-// The plan and the journal of a large batch: the window keeps painting and
-// the progress dialog comes up as it would for the renames.
-void TMainWindow::RunAside(const std::function<void()>& work) {
-    RunOffGuiThread(work, true, [this] {
-        if (ActiveProgress)
-            ActiveProgress->Preparing();
-    });
+bool TMainWindow::Busy() const {
+    return Renaming->Busy();
 }
 
-bool TMainWindow::ProceedWithoutJournal(const QString& message) {
-    return MessageDlg(message, TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mrYes;
+void TMainWindow::MnuFileUndoClick() {
+    Renaming->Undo();
 }
 
-TModalResult TMainWindow::AskProceed(const QString& message) {
-    return MessageDlg(message, TMsgDlgType::mtError, mbYes | mbNo | mbAll, 0);
+void TMainWindow::RefreshUndoCommand() {
+    Renaming->RefreshUndoCommand();
 }
 
-void TMainWindow::ShowMessage(const QString& message) {
-    tamvolo::ShowMessage(message);
+// --- preview -----------------------------------------------------------------------
+
+void TMainWindow::UpdatePreview() {
+    Renaming->UpdatePreview();
 }
 
-void TMainWindow::RereadFileList() {
-    try {
-        FileListBox->RereadFileList();
-    } catch (Exception& e) {
-        Dialogs().ShowException(e.Message());
-    }
+void TMainWindow::ConnectFileStatus() {
+    connect(FileListBox, &TFileListBox::CurrentPreviewChanged, this,
+            &TMainWindow::UpdateFileStatus);
+}
+
+void TMainWindow::UpdateFileStatus() {
+    LblFileStatus->setVisible(LblPreview->isVisibleTo(this));
+    const QString text = FileListBox->CurrentPreviewText();
+    if (text == LblFileStatus->text())
+        return;
+    LblFileStatus->setText(text);
+    FitPreviewLines();
+}
+
+void TMainWindow::MnuOptPreviewClick() {
+    UpdatePreview();
+}
+
+bool TMainWindow::PreviewNewNames() const {
+    return MnuOptPreview->isChecked();
+}
+
+void TMainWindow::SetPreviewNewNames(bool checked) {
+    MnuOptPreview->setChecked(checked);
+    UpdatePreview();
 }
 
 } // namespace tamvolo

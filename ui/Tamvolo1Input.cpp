@@ -7,6 +7,7 @@
 #include "FileListBox.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,16 +58,11 @@ bool TMainWindow::InThisWindow(const QObject* object) const {
     return w && w->window() == this;
 }
 
-// The window's own keys, in order of precedence.
+// The keys that no action of the window carries, in order of precedence.
+// A command's key is its action's shortcut (see CreateMenus and
+// CreateFileListMenu), bound there alone, so that the menu shows the key
+// that runs it.
 void TMainWindow::BindKeys() {
-    Keys.Add(Qt::Key_F1, [this] { MnuHelpAboutClick(); });
-
-    // Shortcuts of the context menu, only for the file list.
-    const auto inFileList = [this] { return QApplication::focusWidget() == FileListBox; };
-    Keys.Add(Qt::CTRL | Qt::Key_Insert, inFileList, [this] { FileListCommand(PopFileListCopy); });
-    Keys.Add(Qt::CTRL | Qt::Key_A, inFileList, [this] { FileListCommand(PopFileListSelectAll); });
-    Keys.Add(Qt::CTRL | Qt::Key_U, inFileList, [this] { FileListCommand(PopFileListUnselectAll); });
-
     // The default button: Enter with no other modifier, unless a list is dropped down.
     const auto noListOpen = [] {
         auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
@@ -75,9 +71,7 @@ void TMainWindow::BindKeys() {
     for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter})
         Keys.Add(enter, noListOpen, [this] { PressDefaultButton(); });
 
-    // Shortcuts first, then the captions' accelerators, then the menu bar.
-    Keys.Add(Qt::ALT | Qt::Key_X, [this] { MnuFileExitClick(); });
-    Keys.Add(Qt::CTRL | Qt::ALT | Qt::Key_Z, [this] { MnuFileUndoClick(); });
+    // The captions' accelerators, then the menu bar's.
     Keys.Add(Qt::ALT | Qt::Key_F, [this] { FocusByAccelerator(TxtFindMask); });
     Keys.Add(Qt::ALT | Qt::Key_R, [this] { FocusByAccelerator(TxtReplaceMask); });
     Keys.Add(Qt::ALT | Qt::Key_I, [this] { ClickByAccelerator(ChkIgnoreCase); });
@@ -90,10 +84,21 @@ void TMainWindow::BindKeys() {
     Keys.Add(Qt::ALT | Qt::Key_H, [this] { MainMenu->setActiveAction(MnuHelp->menuAction()); });
 }
 
-void TMainWindow::FileListCommand(QAction* action) {
-    PopFileListPopup();
-    if (action->isEnabled())
-        action->trigger();
+// A command's key while the command is disabled: it does nothing, rather
+// than reach the focused control (a field would type its letter, the file
+// list copy the focused row's text).
+bool TMainWindow::IsDisabledCommandKey(const QKeyEvent& key) const {
+    const QKeySequence typed(QKeyCombination(Modifiers(key), Qt::Key(key.key())));
+    QWidget* focus = QApplication::focusWidget();
+    for (const QAction* action : findChildren<QAction*>()) {
+        if (action->isEnabled() || !action->shortcuts().contains(typed))
+            continue;
+        // A command of one control only (the file list's) is not disabled elsewhere.
+        if (action->shortcutContext() != Qt::WidgetShortcut ||
+            action->associatedObjects().contains(focus))
+            return true;
+    }
+    return false;
 }
 
 void TMainWindow::PressDefaultButton() {
@@ -173,7 +178,7 @@ bool TMainWindow::FilterKey(QObject* watched, QKeyEvent& key) {
     if (!InThisWindow(watched) || qobject_cast<QMenuBar*>(watched))
         return false;
     const bool press = key.type() == QEvent::KeyPress;
-    if (RouteKey(key, press)) {
+    if (RouteKey(key, press) || IsDisabledCommandKey(key)) {
         // Claiming the override keeps Qt's own shortcuts and mnemonics
         // from acting on a key this window routes itself.
         key.accept();

@@ -10,8 +10,8 @@
 #include "FolderWatch.h"
 #include "NameCollation.h"
 #include "OffGuiThread.h"
+#include "Screen.h"
 
-#include <QApplication>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <memory>
@@ -40,15 +40,6 @@ TListedRead ListWithoutFreezing(std::shared_ptr<const TFolderSnapshot> read,
         mayRunEvents);
     return listed;
 }
-
-// The hourglass for the length of a read, given back also when it fails.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 // The watch held for a scope, as it was before after it.
 class TWatchHeld {
@@ -110,7 +101,7 @@ void TFileListBox::ReadDirectory() {
     TWatchHeld held(*State->watch);
     ++State->reads;
     try {
-        TBusyCursor busy;
+        const TBusyCursor busy;
         std::shared_ptr<const TFolderSnapshot> read = std::move(State->offered);
         State->offered.reset();
         if (State->offeredFor != State->directory)

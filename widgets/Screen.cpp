@@ -5,36 +5,22 @@
 
 namespace tamvolo {
 namespace {
-TCursor current = crDefault;
-
-Qt::CursorShape ShapeOf(TCursor cursor) {
-    switch (cursor) {
-    case crHourGlass:
-        return Qt::WaitCursor;
-    case -2: // arrow
-        return Qt::ArrowCursor;
-    case -4: // I-beam
-        return Qt::IBeamCursor;
-    case -19: // app start
-        return Qt::BusyCursor;
-    default:
-        return Qt::ArrowCursor;
-    }
-}
+int Depth = 0;
 } // namespace
 
-TCursor ScreenCursor() {
-    return current;
+// Qt keeps a stack of override cursors: each scope pushes one and takes it off.
+TBusyCursor::TBusyCursor() {
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    ++Depth;
 }
 
-void SetScreenCursor(TCursor cursor) {
-    if (cursor == current)
-        return;
-    if (current != crDefault)
-        QApplication::restoreOverrideCursor();
-    current = cursor;
-    if (cursor != crDefault)
-        QApplication::setOverrideCursor(QCursor(ShapeOf(cursor)));
+TBusyCursor::~TBusyCursor() {
+    --Depth;
+    QApplication::restoreOverrideCursor();
+}
+
+bool TBusyCursor::Shown() {
+    return Depth > 0;
 }
 
 } // namespace tamvolo

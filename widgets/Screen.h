@@ -1,16 +1,20 @@
 #pragma once
 
-#include <cstdint>
-
 namespace tamvolo {
 
-using TCursor = std::int16_t;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crHourGlass = -11;
+// The hourglass over the whole application for the length of a scope (a
+// read of the folder, loading or saving the settings), given back however
+// the scope ends, also by an exception. Scopes nest: the pointer comes back
+// with the outermost.
+class TBusyCursor {
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
 
-// The cursor shown over the whole application; crDefault lets every widget
-// show its own.
-TCursor ScreenCursor();
-void SetScreenCursor(TCursor cursor);
+    // True while any TBusyCursor is alive.
+    static bool Shown();
+};
 
 } // namespace tamvolo

@@ -80,79 +80,68 @@ TEST(BatchOutcome, EachFileIsToldHowItEnded) {
         const char* what;
         std::vector<std::string> files; // listed, made in the folder
         std::string find, replace;
-        std::function<void(const TempDir&)> afterListing;
-        bool stopAtFailure;
-        int cancelBefore;
+        std::function<void(const TempDir&)> afterListing = nullptr;
+        bool stopAtFailure = false;
+        int cancelBefore = -1; // none
         std::vector<Told> expected;
         std::vector<std::string> after; // the folder's names at the end
     } cases[] = {
-        {"renamed, a taken name, a vanished file, a file turned folder",
-         {"a1", "a2", "a3", "a4", "b2"},
-         "a",
-         "b",
-         [](const TempDir& d) {
-             ::unlink((d / "a3").c_str());
-             ::unlink((d / "a4").c_str());
-             d.mkdir("a4");
-         },
-         false,
-         -1,
-         {{"a1", "b1", R::Renamed, 0},
-          {"a2", "b2", R::Failed, EEXIST},
-          {"a3", "b3", R::Gone, 0},
-          {"a4", "b4", R::Gone, 0}},
-         {"a2", "a4", "b1", "b2"}},
-        {"a name kept, and a kept name gone",
-         {"x1", "x2"},
-         "x",
-         "x",
-         [](const TempDir& d) { ::unlink((d / "x2").c_str()); },
-         false,
-         -1,
-         {{"x1", "x1", R::Unchanged, 0}, {"x2", "x2", R::Gone, 0}},
-         {"x1"}},
-        {"a new name in a folder that does not exist",
-         {"a1"},
-         "a",
-         "none/",
-         nullptr,
-         false,
-         -1,
-         {{"a1", "none/1", R::Failed, ENOENT}},
-         {"a1"}},
-        {"a stop after a failure leaves the rest not tried",
-         {"a1", "a2", "a3", "b2"},
-         "a",
-         "b",
-         nullptr,
-         true,
-         -1,
-         {{"a1", "b1", R::Renamed, 0},
-          {"a2", "b2", R::Failed, EEXIST},
-          {"a3", "b3", R::NotTried, 0}},
-         {"a2", "a3", "b1", "b2"}},
-        {"a cancel before a file leaves it and the rest not tried",
-         {"a1", "a2", "a3"},
-         "a",
-         "b",
-         nullptr,
-         false,
-         1,
-         {{"a1", "b1", R::Renamed, 0}, {"a2", "b2", R::NotTried, 0}, {"a3", "b3", R::NotTried, 0}},
-         {"a2", "a3", "b1"}},
-        {"a NUL byte in the new name is refused as invalid",
-         {"a1"},
-         "a",
-         std::string("b\0", 2),
-         nullptr,
-         false,
-         -1,
-         {{"a1",
-           std::string("b\0"
-                       "1",
-                       3),
-           R::Failed, EINVAL}},
-         {"a1"}},
+        {.what = "renamed, a taken name, a vanished file, a file turned folder",
+         .files = {"a1", "a2", "a3", "a4", "b2"},
+         .find = "a",
+         .replace = "b",
+         .afterListing =
+             [](const TempDir& d) {
+                 ::unlink((d / "a3").c_str());
+                 ::unlink((d / "a4").c_str());
+                 d.mkdir("a4");
+             },
+         .expected = {{"a1", "b1", R::Renamed, 0},
+                      {"a2", "b2", R::Failed, EEXIST},
+                      {"a3", "b3", R::Gone, 0},
+                      {"a4", "b4", R::Gone, 0}},
+         .after = {"a2", "a4", "b1", "b2"}},
+        {.what = "a name kept, and a kept name gone",
+         .files = {"x1", "x2"},
+         .find = "x",
+         .replace = "x",
+         .afterListing = [](const TempDir& d) { ::unlink((d / "x2").c_str()); },
+         .expected = {{"x1", "x1", R::Unchanged, 0}, {"x2", "x2", R::Gone, 0}},
+         .after = {"x1"}},
+        {.what = "a new name in a folder that does not exist",
+         .files = {"a1"},
+         .find = "a",
+         .replace = "none/",
+         .expected = {{"a1", "none/1", R::Failed, ENOENT}},
+         .after = {"a1"}},
+        {.what = "a stop after a failure leaves the rest not tried",
+         .files = {"a1", "a2", "a3", "b2"},
+         .find = "a",
+         .replace = "b",
+         .stopAtFailure = true,
+         .expected = {{"a1", "b1", R::Renamed, 0},
+                      {"a2", "b2", R::Failed, EEXIST},
+                      {"a3", "b3", R::NotTried, 0}},
+         .after = {"a2", "a3", "b1", "b2"}},
+        {.what = "a cancel before a file leaves it and the rest not tried",
+         .files = {"a1", "a2", "a3"},
+         .find = "a",
+         .replace = "b",
+         .cancelBefore = 1,
+         .expected = {{"a1", "b1", R::Renamed, 0},
+                      {"a2", "b2", R::NotTried, 0},
+                      {"a3", "b3", R::NotTried, 0}},
+         .after = {"a2", "a3", "b1"}},
+        {.what = "a NUL byte in the new name is refused as invalid",
+         .files = {"a1"},
+         .find = "a",
+         .replace = std::string("b\0", 2),
+         .expected = {{"a1",
+                       std::string("b\0"
+                                   "1",
+                                   3),
+                       R::Failed, EINVAL}},
+         .after = {"a1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,22 +219,47 @@ public:
 TEST(BatchOutcome, AFailureIsExplainedByItsTrueCause) {
     using P = TPathLookup::TProtection;
     struct Case {
+        const char* what;
         int error;
         P protection;
-        const char* impossible;
+        const char* impossible = "";
         TFailureCause cause;
-        const char* reason;
+        const char* reason = "";
     } cases[] = {
-        {EPERM, P::Immutable, "", TFailureCause::FileImmutable, ""},
-        {EACCES, P::Sticky, "", TFailureCause::StickyFolder, ""},
-        {EPERM, P::None, "", TFailureCause::System, ""},
-        {EEXIST, P::Immutable, "", TFailureCause::System, ""}, // marks do not explain EEXIST
-        {EOPNOTSUPP, P::None, "no safe rename", TFailureCause::NoSafeRename, "no safe rename"},
-        {EOPNOTSUPP, P::None, "", TFailureCause::System, ""},
-        {ENOENT, P::None, "no safe rename", TFailureCause::System, ""},
+        {.what = "EPERM on an immutable file",
+         .error = EPERM,
+         .protection = P::Immutable,
+         .cause = TFailureCause::FileImmutable},
+        {.what = "EACCES in a sticky folder",
+         .error = EACCES,
+         .protection = P::Sticky,
+         .cause = TFailureCause::StickyFolder},
+        {.what = "EPERM, no mark",
+         .error = EPERM,
+         .protection = P::None,
+         .cause = TFailureCause::System},
+        {.what = "EEXIST on an immutable file: marks do not explain it",
+         .error = EEXIST,
+         .protection = P::Immutable,
+         .cause = TFailureCause::System},
+        {.what = "EOPNOTSUPP where no safe rename exists",
+         .error = EOPNOTSUPP,
+         .protection = P::None,
+         .impossible = "no safe rename",
+         .cause = TFailureCause::NoSafeRename,
+         .reason = "no safe rename"},
+        {.what = "EOPNOTSUPP where a safe rename exists",
+         .error = EOPNOTSUPP,
+         .protection = P::None,
+         .cause = TFailureCause::System},
+        {.what = "ENOENT where no safe rename exists",
+         .error = ENOENT,
+         .protection = P::None,
+         .impossible = "no safe rename",
+         .cause = TFailureCause::System},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.error) + " " + c.impossible);
+        SCOPED_TRACE(c.what);
         ProtectingLookup lookup;
         lookup.protection = c.protection;
         lookup.impossible = c.impossible;

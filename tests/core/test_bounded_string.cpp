@@ -26,9 +26,14 @@ TEST(BoundedString, SubStrPosFindsTheFirstOccurrence) {
         int pos;
         int posIC;
     } cases[] = {
-        {"abcabc", "c", 3, 3}, {"abcabc", "BC", 0, 2}, {"abcabc", "abcabc", 1, 1},
-        {"abc", "abcd", 0, 0}, {"", "a", 0, 0},        {"abc", "", 0, 0},
-        {"aab", "ab", 2, 2},   {"xyz", "q", 0, 0},
+        {.searched = "abcabc", .sought = "c", .pos = 3, .posIC = 3},
+        {.searched = "abcabc", .sought = "BC", .pos = 0, .posIC = 2},
+        {.searched = "abcabc", .sought = "abcabc", .pos = 1, .posIC = 1},
+        {.searched = "abc", .sought = "abcd", .pos = 0, .posIC = 0},
+        {.searched = "", .sought = "a", .pos = 0, .posIC = 0},
+        {.searched = "abc", .sought = "", .pos = 0, .posIC = 0},
+        {.searched = "aab", .sought = "ab", .pos = 2, .posIC = 2},
+        {.searched = "xyz", .sought = "q", .pos = 0, .posIC = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.searched) + " / " + c.sought);
@@ -62,20 +67,20 @@ TEST(PrefixTest, Cases) {
         std::string name, prefix;
         bool exact, ignoringCase;
     } cases[] = {
-        {"Report.txt", "", true, true},
-        {"", "", true, true},
-        {"Report.txt", "Rep", true, true},
-        {"Report.txt", "rep", false, true},
-        {"Report.txt", "port", false, false},
-        {"Report.txt", "Report.txt", true, true},
-        {"Report.txt", "Report.txtx", false, false},
-        {"*.txt", "*.txt", true, true},
-        {"a.txt", "*.txt", false, false},
-        {" lead", " ", true, true},
-        {"lead", " ", false, false},
+        {.name = "Report.txt", .prefix = "", .exact = true, .ignoringCase = true},
+        {.name = "", .prefix = "", .exact = true, .ignoringCase = true},
+        {.name = "Report.txt", .prefix = "Rep", .exact = true, .ignoringCase = true},
+        {.name = "Report.txt", .prefix = "rep", .exact = false, .ignoringCase = true},
+        {.name = "Report.txt", .prefix = "port", .exact = false, .ignoringCase = false},
+        {.name = "Report.txt", .prefix = "Report.txt", .exact = true, .ignoringCase = true},
+        {.name = "Report.txt", .prefix = "Report.txtx", .exact = false, .ignoringCase = false},
+        {.name = "*.txt", .prefix = "*.txt", .exact = true, .ignoringCase = true},
+        {.name = "a.txt", .prefix = "*.txt", .exact = false, .ignoringCase = false},
+        {.name = " lead", .prefix = " ", .exact = true, .ignoringCase = true},
+        {.name = "lead", .prefix = " ", .exact = false, .ignoringCase = false},
         // Only ASCII letters fold: a capital E with acute (UTF-8 and Latin-1) against small.
-        {"\xC3\x89t\xC3\xA9", "\xC3\xA9", false, false},
-        {"\xC9t\xE9", "\xE9", false, false},
+        {.name = "\xC3\x89t\xC3\xA9", .prefix = "\xC3\xA9", .exact = false, .ignoringCase = false},
+        {.name = "\xC9t\xE9", .prefix = "\xE9", .exact = false, .ignoringCase = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " / " + c.prefix);

@@ -59,16 +59,18 @@ TEST(JournalFormat, RoundTripKeepsEveryByte) {
         std::optional<std::uint64_t> tried;
         std::vector<std::uint64_t> notRenamed = {};
     } cases[] = {
-        {"plan only", ThreeFiles, std::nullopt},
-        {"ended", ThreeFiles, 2},
-        {"no files", {}, 0},
-        {"odd bytes", {{~0ull, withNul, "\n\r\t "}, {0, longName, longName + "x"}}, 2},
-        {"sizes and times, two files not renamed",
-         {{5, "a", "b", TFileLook{0, -1, 999999999}},
-          {6, "c", "d", TFileLook{~0ull, 1, 0}},
-          {7, "e", "f"}},
-         3,
-         {0, 2}},
+        {.what = "plan only", .files = ThreeFiles, .tried = std::nullopt},
+        {.what = "ended", .files = ThreeFiles, .tried = 2},
+        {.what = "no files", .files = {}, .tried = 0},
+        {.what = "odd bytes",
+         .files = {{~0ull, withNul, "\n\r\t "}, {0, longName, longName + "x"}},
+         .tried = 2},
+        {.what = "sizes and times, two files not renamed",
+         .files = {{5, "a", "b", TFileLook{0, -1, 999999999}},
+                   {6, "c", "d", TFileLook{~0ull, 1, 0}},
+                   {7, "e", "f"}},
+         .tried = 3,
+         .notRenamed = {0, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,25 +101,40 @@ TEST(JournalFormat, DamagedTailIsReadUpToTheLastWholeRecord) {
         const char* what;
         std::string bytes;
         bool batch;
-        std::size_t files;
-        bool tried;
+        std::size_t files = 0; // whole file records read
+        bool tried = false;
         bool notRenamed = false;
     } cases[] = {
-        {"empty", "", false, 0, false},
-        {"magic cut", whole.substr(0, 7), false, 0, false},
-        {"wrong magic", "X" + whole.substr(1), false, 0, false},
-        {"batch record cut", whole.substr(0, headerEnd - 3), false, 0, false},
-        {"only the batch record", whole.substr(0, headerEnd), true, 0, false},
-        {"third file cut", whole.substr(0, secondFileEnd + 5), true, 2, false},
-        {"end mark cut", whole.substr(0, planEnd + 10), true, 3, false},
-        {"list of files not renamed cut", whole.substr(0, whole.size() - 1), true, 3, true},
-        {"third file's byte flipped",
-         whole.substr(0, secondFileEnd + 12) + char(whole[secondFileEnd + 12] ^ 1) +
-             whole.substr(secondFileEnd + 13),
-         true, 2, false},
-        {"garbage after the plan", whole.substr(0, planEnd) + "\x01\x02\x03garbage garbage", true,
-         3, false},
-        {"whole", whole, true, 3, true, true},
+        {.what = "empty", .bytes = "", .batch = false},
+        {.what = "magic cut", .bytes = whole.substr(0, 7), .batch = false},
+        {.what = "wrong magic", .bytes = "X" + whole.substr(1), .batch = false},
+        {.what = "batch record cut", .bytes = whole.substr(0, headerEnd - 3), .batch = false},
+        {.what = "only the batch record", .bytes = whole.substr(0, headerEnd), .batch = true},
+        {.what = "third file cut",
+         .bytes = whole.substr(0, secondFileEnd + 5),
+         .batch = true,
+         .files = 2},
+        {.what = "end mark cut", .bytes = whole.substr(0, planEnd + 10), .batch = true, .files = 3},
+        {.what = "list of files not renamed cut",
+         .bytes = whole.substr(0, whole.size() - 1),
+         .batch = true,
+         .files = 3,
+         .tried = true},
+        {.what = "third file's byte flipped",
+         .bytes = whole.substr(0, secondFileEnd + 12) + char(whole[secondFileEnd + 12] ^ 1) +
+                  whole.substr(secondFileEnd + 13),
+         .batch = true,
+         .files = 2},
+        {.what = "garbage after the plan",
+         .bytes = whole.substr(0, planEnd) + "\x01\x02\x03garbage garbage",
+         .batch = true,
+         .files = 3},
+        {.what = "whole",
+         .bytes = whole,
+         .batch = true,
+         .files = 3,
+         .tried = true,
+         .notRenamed = true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -377,25 +394,23 @@ TEST_F(JournalFilesTest, StateFolderThatCannotBeMadeGivesTheRealCause) {
 
 TEST(JournalFormat, BatchRecordWithoutNanosecondsIsReadAsAWholeSecond) {
     // The batch record as written before it held nanoseconds and the new
-    // names' folder: built by hand, byte for byte.
-    std::string payload;
-    const auto u64 = [&](std::uint64_t v) {
-        for (int i = 0; i < 8; ++i)
-            payload.push_back(char((v >> (8 * i)) & 0xFF));
+    // names' folder: built by hand, byte for byte, not with the program's
+    // own helpers, so that a change to those cannot change what old files
+    // are taken to hold.
+    const auto appendBytes = [](std::string& out, std::uint64_t v, int count) {
+        for (int i = 0; i < count; ++i)
+            out.push_back(char((v >> (8 * i)) & 0xFF)); // least significant first
     };
-    u64(1);
-    u64(2);
-    u64(1700000000);
-    u64(0);
+    std::string payload;
+    for (const std::uint64_t field : {1ull, 2ull, 1700000000ull, 0ull})
+        appendBytes(payload, field, 8);
     payload += std::string("\x04\0\0\0/tmp", 8);
     std::string record = "B";
-    for (int i = 0; i < 4; ++i)
-        record.push_back(char((payload.size() >> (8 * i)) & 0xFF));
+    appendBytes(record, payload.size(), 4);
     record += payload;
     const std::uint32_t crc = std::uint32_t(
         ::crc32(0L, reinterpret_cast<const Bytef*>(record.data()), uInt(record.size())));
-    for (int i = 0; i < 4; ++i)
-        record.push_back(char((crc >> (8 * i)) & 0xFF));
+    appendBytes(record, crc, 4);
     const TDecodedJournal d = DecodeJournal("TAMVOLO-JOURNAL1" + record);
     ASSERT_TRUE(d.Batch);
     EXPECT_EQ(d.Batch->Folder, "/tmp");

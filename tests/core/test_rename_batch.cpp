@@ -1,5 +1,7 @@
+#include "CaseBlindRename.h"
 #include "FileRoutines.h"
 #include "RenameBatch.h"
+#include "RowName.h"
 #include "ScriptedBatchUi.h"
 #include "TempDir.h"
 
@@ -15,6 +17,7 @@ using tamvolo::test::TempDir;
 
 namespace {
 
+using Names = std::vector<std::string>;
 using ScriptedUi = tamvolo::test::ScriptedBatchUi;
 
 // The system's reason for a failed rename, on its own line of the question.
@@ -38,43 +41,51 @@ protected:
         in.Directory = dir.path();
         return in;
     }
-    using Names = std::vector<std::string>;
 };
 
-TEST_F(RenameBatchTest, ReplacesThePrefixWithEachCaseChoice) {
-    struct Case {
-        TCaseChoice caseChoice;
-        bool ignoreCase;
-        const char* find;
-        Names after;
-    } cases[] = {
-        {TCaseChoice::AsIs, false, "IMG_", {"Rome_001.JPG", "Rome_002.JPG", "notes.txt"}},
-        {TCaseChoice::Lower, false, "IMG_", {"notes.txt", "rome_001.jpg", "rome_002.jpg"}},
-        {TCaseChoice::Upper, false, "IMG_", {"ROME_001.JPG", "ROME_002.JPG", "notes.txt"}},
-        {TCaseChoice::AsIs, true, "img_", {"Rome_001.JPG", "Rome_002.JPG", "notes.txt"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.caseChoice));
-        TempDir fresh;
-        ScopedChdir in(fresh.path());
-        ScriptedUi freshUi;
-        TRenameBatch freshBatch(freshUi);
-        TRenameInputs inputs;
-        for (const char* n : {"IMG_001.JPG", "IMG_002.JPG", "notes.txt"}) {
-            fresh.write(n, n);
-            inputs.Items.push_back(n);
-        }
-        inputs.Directory = fresh.path();
-        inputs.FindPrefix = c.find;
-        inputs.ReplacePrefix = "Rome_";
-        inputs.CaseChoice = c.caseChoice;
-        inputs.IgnoreCase = c.ignoreCase;
-        freshBatch.RenameFiles(inputs);
-        EXPECT_EQ(fresh.names(), c.after);
-        EXPECT_TRUE(freshUi.messages.empty());
-        EXPECT_EQ(freshUi.rereads, 1);
-    }
+// Each row renames the folder's files, so each runs in a folder of its
+// own: a test of the fixture per row.
+struct TCaseChoiceRow {
+    const char* name;
+    TCaseChoice caseChoice;
+    bool ignoreCase = false;
+    const char* find = "IMG_";
+    Names after;
+};
+
+class RenameBatchCaseChoice : public RenameBatchTest,
+                              public ::testing::WithParamInterface<TCaseChoiceRow> {};
+
+TEST_P(RenameBatchCaseChoice, ReplacesThePrefixAndMapsTheCase) {
+    const TCaseChoiceRow& c = GetParam();
+    TRenameInputs in = List({"IMG_001.JPG", "IMG_002.JPG", "notes.txt"});
+    in.FindPrefix = c.find;
+    in.ReplacePrefix = "Rome_";
+    in.CaseChoice = c.caseChoice;
+    in.IgnoreCase = c.ignoreCase;
+    batch.RenameFiles(in);
+    EXPECT_EQ(dir.names(), c.after);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.rereads, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RenameBatch, RenameBatchCaseChoice,
+    ::testing::Values(TCaseChoiceRow{.name = "as is",
+                                     .caseChoice = TCaseChoice::AsIs,
+                                     .after = {"Rome_001.JPG", "Rome_002.JPG", "notes.txt"}},
+                      TCaseChoiceRow{.name = "lower",
+                                     .caseChoice = TCaseChoice::Lower,
+                                     .after = {"notes.txt", "rome_001.jpg", "rome_002.jpg"}},
+                      TCaseChoiceRow{.name = "upper",
+                                     .caseChoice = TCaseChoice::Upper,
+                                     .after = {"ROME_001.JPG", "ROME_002.JPG", "notes.txt"}},
+                      TCaseChoiceRow{.name = "as is, a small find prefix ignoring case",
+                                     .caseChoice = TCaseChoice::AsIs,
+                                     .ignoreCase = true,
+                                     .find = "img_",
+                                     .after = {"Rome_001.JPG", "Rome_002.JPG", "notes.txt"}}),
+    test::RowNamed());
 
 // The plan and its journal are made aside, before the first file and off the
 // thread that asks the questions; a journal that fails is asked about after.
@@ -172,42 +183,46 @@ TEST_F(RenameBatchTest, AFileGoneSinceTheListWasReadIsPassedOverButCounts) {
     EXPECT_EQ(dir.names(), Names{"IMG_002.JPG"});
 }
 
-TEST_F(RenameBatchTest, ATakenNameAsksYesNoAllAndKeepsTheTakenFile) {
+// The answer to the first taken name decides the rest of the batch; each
+// row renames the folder's files, so each runs in a folder of its own.
+struct TAnswerRow {
+    const char* name;
+    TModalResult answer;
+    std::size_t questions;
+    bool thirdRenamed;
+};
+
+class RenameBatchAnswer : public RenameBatchTest,
+                          public ::testing::WithParamInterface<TAnswerRow> {};
+
+TEST_P(RenameBatchAnswer, ATakenNameAsksAndKeepsTheTakenFile) {
+    const TAnswerRow& c = GetParam();
     // IMG_001 and IMG_002 meet taken names; IMG_003 is free.
-    struct Case {
-        TModalResult answer;
-        std::size_t questions;
-        bool thirdRenamed;
-    } cases[] = {{mrYes, 2, true}, {mrNo, 1, false}, {mrCancel, 1, false}, {mrAll, 1, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.answer));
-        TempDir fresh;
-        ScopedChdir in(fresh.path());
-        fresh.write("Rome_001.JPG", "taken 1");
-        fresh.write("Rome_002.JPG", "taken 2");
-        TRenameInputs inputs;
-        for (const char* n : {"IMG_001.JPG", "IMG_002.JPG", "IMG_003.JPG"}) {
-            fresh.write(n, n);
-            inputs.Items.push_back(n);
-        }
-        inputs.Directory = fresh.path();
-        inputs.FindPrefix = "IMG_";
-        inputs.ReplacePrefix = "Rome_";
-        ScriptedUi freshUi;
-        freshUi.answers = {c.answer, c.answer};
-        TRenameBatch freshBatch(freshUi);
-        freshBatch.RenameFiles(inputs);
-        ASSERT_EQ(freshUi.questions.size(), c.questions);
-        EXPECT_EQ(freshUi.questions[0], "Cannot rename \r" + fresh.path() +
-                                            "/IMG_001.JPG\rto Rome_001.JPG\r" + Reason(EEXIST) +
-                                            "Proceed?");
-        EXPECT_EQ(fresh.read("Rome_001.JPG"), "taken 1");
-        EXPECT_EQ(fresh.read("Rome_002.JPG"), "taken 2");
-        EXPECT_EQ(fresh.read("IMG_001.JPG"), "IMG_001.JPG");
-        EXPECT_EQ(fresh.read("Rome_003.JPG") == "IMG_003.JPG", c.thirdRenamed);
-        EXPECT_EQ(freshUi.rereads, 1) << "read again even after a stop";
-    }
+    dir.write("Rome_001.JPG", "taken 1");
+    dir.write("Rome_002.JPG", "taken 2");
+    TRenameInputs in = List({"IMG_001.JPG", "IMG_002.JPG", "IMG_003.JPG"});
+    in.FindPrefix = "IMG_";
+    in.ReplacePrefix = "Rome_";
+    ui.answers = {c.answer, c.answer};
+    batch.RenameFiles(in);
+    ASSERT_EQ(ui.questions.size(), c.questions);
+    EXPECT_EQ(ui.questions[0], "Cannot rename \r" + dir.path() + "/IMG_001.JPG\rto Rome_001.JPG\r" +
+                                   Reason(EEXIST) + "Proceed?");
+    EXPECT_EQ(dir.read("Rome_001.JPG"), "taken 1");
+    EXPECT_EQ(dir.read("Rome_002.JPG"), "taken 2");
+    EXPECT_EQ(dir.read("IMG_001.JPG"), "content of IMG_001.JPG");
+    EXPECT_EQ(dir.read("Rome_003.JPG") == "content of IMG_003.JPG", c.thirdRenamed);
+    EXPECT_EQ(ui.rereads, 1) << "read again even after a stop";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RenameBatch, RenameBatchAnswer,
+    ::testing::Values(
+        TAnswerRow{.name = "Yes", .answer = mrYes, .questions = 2, .thirdRenamed = true},
+        TAnswerRow{.name = "No", .answer = mrNo, .questions = 1, .thirdRenamed = false},
+        TAnswerRow{.name = "Cancel", .answer = mrCancel, .questions = 1, .thirdRenamed = false},
+        TAnswerRow{.name = "All", .answer = mrAll, .questions = 1, .thirdRenamed = true}),
+    test::RowNamed());
 
 TEST_F(RenameBatchTest, NoAtTheSecondFailureStopsAtOnce) {
     TRenameInputs in = List({"a1", "a2", "a3", "a4", "b2", "b3"});
@@ -365,11 +380,7 @@ int CaseBlindWithIntruder(int ofd, const char* op, int nfd, const char* np, unsi
         errno = EEXIST;
         return -1;
     }
-    if (::strcasecmp(op, np) == 0 && std::strcmp(op, np) != 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::renameat2(ofd, op, nfd, np, flags);
+    return test::CaseBlindRename(ofd, op, nfd, np, flags);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "FileRoutines.h"
 #include "RenameBatch.h"
 #include "RenamePreview.h"
+#include "RowName.h"
 #include "TempDir.h"
 
 #include <algorithm>
@@ -84,256 +85,174 @@ struct Expect {
     std::string takenBy = {};
 };
 
+// A folder, the batch's inputs over it, and each listed file's outcome in
+// the list's order; the name is the test's in GoogleTest's output.
 struct Case {
-    const char* what;
-    Names files;   // created holding their own names
-    Names folders; // created empty, before the files ("sub/x" puts a file in one)
-    Names items;   // the list, in its order
-    std::vector<bool> selected;
-    std::string find, replace;
-    TCaseChoice caseChoice;
-    bool ignoreCase;
+    const char* name;
+    Names files;        // created holding their own names
+    Names folders = {}; // created empty, before the files ("sub/x" puts a file in one)
+    Names items;        // the list, in its order
+    std::vector<bool> selected = {};
+    std::string find = {}, replace = {};
+    TCaseChoice caseChoice = TCaseChoice::AsIs;
+    bool ignoreCase = false;
     std::vector<Expect> expected;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.what;
+    *os << c.name;
 }
 
 const std::string Long256(256, 'L');
 
+std::string CaseChoiceName(TCaseChoice choice) {
+    switch (choice) {
+    case TCaseChoice::Lower:
+        return "lower";
+    case TCaseChoice::Upper:
+        return "upper";
+    case TCaseChoice::AsIs:
+        break;
+    }
+    return "as is";
+}
+
 std::vector<Case> Cases() {
     return {
-        {"prefix replaced, others left",
-         {"IMG_001.JPG", "IMG_002.JPG", "notes.txt"},
-         {},
-         {"IMG_001.JPG", "IMG_002.JPG", "notes.txt"},
-         {},
-         "IMG_",
-         "Rome_",
-         TCaseChoice::AsIs,
-         false,
-         {{O::Renamed, "Rome_001.JPG"}, {O::Renamed, "Rome_002.JPG"}}},
-        {"chain: a->b while b->c later fails at a",
-         {"x", "xx"},
-         {},
-         {"x", "xx"},
-         {},
-         "",
-         "x",
-         TCaseChoice::AsIs,
-         false,
-         {{O::TakenByExisting, "xx", "xx"}, {O::Renamed, "xxx"}}},
-        {"a name freed by an earlier file of the batch",
-         {"x", "xx"},
-         {},
-         {"xx", "x"},
-         {},
-         "",
-         "x",
-         TCaseChoice::AsIs,
-         false,
-         {{O::Renamed, "xxx"}, {O::Renamed, "xx"}}},
-        {"a name an earlier file takes first",
-         {"IMG_1", "img_1", "img_2"},
-         {},
-         {"IMG_1", "img_1", "img_2"},
-         {},
-         "img_",
-         "P_",
-         TCaseChoice::AsIs,
-         true,
-         {{O::Renamed, "P_1"}, {O::TakenByBatch, "P_1", "IMG_1"}, {O::Renamed, "P_2"}}},
-        {"taken by a hidden file",
-         {"hid", "Xsub", ".hid"},
-         {"sub"},
-         {"hid", "Xsub"},
-         {},
-         "",
-         ".",
-         TCaseChoice::AsIs,
-         false,
-         {{O::TakenByExisting, ".hid", ".hid"}, {O::Renamed, ".Xsub"}}},
-        {"taken by a folder",
-         {"Xsub"},
-         {"sub"},
-         {"Xsub"},
-         {},
-         "X",
-         "",
-         TCaseChoice::AsIs,
-         false,
-         {{O::TakenByExisting, "sub", "sub"}}},
-        {"invalid names: empty, dot, dot dot",
-         {"abc", "abcd"},
-         {},
-         {"abc", "abcd"},
-         {},
-         "abc",
-         "",
-         TCaseChoice::AsIs,
-         false,
-         {{O::InvalidName, ""}, {O::Renamed, "d"}}},
-        {"dot",
-         {"abc"},
-         {},
-         {"abc"},
-         {},
-         "abc",
-         ".",
-         TCaseChoice::AsIs,
-         false,
-         {{O::InvalidName, "."}}},
-        {"dot dot",
-         {"abc"},
-         {},
-         {"abc"},
-         {},
-         "abc",
-         "..",
-         TCaseChoice::AsIs,
-         false,
-         {{O::InvalidName, ".."}}},
-        {"over 255 bytes",
-         {"abc"},
-         {},
-         {"abc"},
-         {},
-         "",
-         Long256,
-         TCaseChoice::AsIs,
-         false,
-         {{O::InvalidName, Long256 + "abc"}}},
-        {"exactly 255 bytes",
-         {"abc"},
-         {},
-         {"abc"},
-         {},
-         "",
-         std::string(252, 'L'),
-         TCaseChoice::AsIs,
-         false,
-         {{O::Renamed, std::string(252, 'L') + "abc"}}},
-        {"a NUL byte",
-         {"abc"},
-         {},
-         {"abc"},
-         {},
-         "",
-         std::string("a\0b", 3),
-         TCaseChoice::AsIs,
-         false,
-         {{O::InvalidName, std::string("a\0babc", 6)}}},
-        {"slash: into a folder, a taken one, a missing one",
-         {"f1", "f2", "sub/f2"},
-         {"sub"},
-         {"f1", "f2"},
-         {},
-         "",
-         "sub/",
-         TCaseChoice::AsIs,
-         false,
-         {{O::Renamed, "sub/f1"}, {O::TakenByExisting, "sub/f2", "sub/f2"}}},
-        {"slash into a missing folder",
-         {"f1"},
-         {},
-         {"f1"},
-         {},
-         "",
-         "nosuch/",
-         TCaseChoice::AsIs,
-         false,
-         {{O::NoSuchFolder, "nosuch/f1"}}},
-        {"slash back into the same folder",
-         {"f1", "f2", "xf2", "xf3"},
-         {},
-         {"f1", "xf2", "xf3"},
-         {},
-         "x",
-         "./",
-         TCaseChoice::AsIs,
-         false,
-         {{O::TakenByExisting, "./f2", "f2"}, {O::Renamed, "./f3"}}},
-        {"a trailing slash",
-         {"f1"},
-         {"sub"},
-         {"f1"},
-         {},
-         "f1",
-         "sub/",
-         TCaseChoice::AsIs,
-         false,
-         {{O::InvalidName, "sub/"}}},
-        {"two files into the other folder's one name",
-         {"A1", "a1"},
-         {"sub"},
-         {"A1", "a1"},
-         {},
-         "a",
-         "sub/",
-         TCaseChoice::AsIs,
-         true,
-         {{O::Renamed, "sub/1"}, {O::TakenByBatch, "sub/1", "A1"}}},
-        {"selection and case choice",
-         {"IMG_1.JPG", "IMG_2.JPG", "abc"},
-         {},
-         {"IMG_1.JPG", "IMG_2.JPG", "abc"},
-         {false, true, true},
-         "",
-         "",
-         TCaseChoice::Lower,
-         false,
-         {{O::Renamed, "img_2.jpg"}, {O::Unchanged, "abc"}}},
-        {"a name listed twice is gone the second time",
-         {"a"},
-         {},
-         {"a", "a"},
-         {},
-         "a",
-         "b",
-         TCaseChoice::AsIs,
-         false,
-         {{O::Renamed, "b"}, {O::Gone, "b"}}},
-        {"a name that failed stays for its second listing",
-         {"a", "b"},
-         {},
-         {"a", "a"},
-         {},
-         "a",
-         "b",
-         TCaseChoice::AsIs,
-         false,
-         {{O::TakenByExisting, "b", "b"}, {O::TakenByExisting, "b", "b"}}},
-        {"a file removed since the list was read",
-         {"b"},
-         {},
-         {"a", "b"},
-         {},
-         "",
-         "z",
-         TCaseChoice::AsIs,
-         false,
-         {{O::Gone, "za"}, {O::Renamed, "zb"}}},
-        {"a listed name that is now a folder",
-         {},
-         {"a"},
-         {"a"},
-         {},
-         "",
-         "z",
-         TCaseChoice::AsIs,
-         false,
-         {{O::Gone, "za"}}},
-        {"names that are not UTF-8",
-         {"\xff\xfe.txt", "x"},
-         {},
-         {"\xff\xfe.txt", "x"},
-         {},
-         "",
-         "\xe9",
-         TCaseChoice::Upper,
-         false,
-         {{O::Renamed, "\xe9\xff\xfe.TXT"}, {O::Renamed, "\xe9X"}}},
+        {.name = "prefix replaced, others left",
+         .files = {"IMG_001.JPG", "IMG_002.JPG", "notes.txt"},
+         .items = {"IMG_001.JPG", "IMG_002.JPG", "notes.txt"},
+         .find = "IMG_",
+         .replace = "Rome_",
+         .expected = {{O::Renamed, "Rome_001.JPG"}, {O::Renamed, "Rome_002.JPG"}}},
+        {.name = "chain: a->b while b->c later fails at a",
+         .files = {"x", "xx"},
+         .items = {"x", "xx"},
+         .replace = "x",
+         .expected = {{O::TakenByExisting, "xx", "xx"}, {O::Renamed, "xxx"}}},
+        {.name = "a name freed by an earlier file of the batch",
+         .files = {"x", "xx"},
+         .items = {"xx", "x"},
+         .replace = "x",
+         .expected = {{O::Renamed, "xxx"}, {O::Renamed, "xx"}}},
+        {.name = "a name an earlier file takes first",
+         .files = {"IMG_1", "img_1", "img_2"},
+         .items = {"IMG_1", "img_1", "img_2"},
+         .find = "img_",
+         .replace = "P_",
+         .ignoreCase = true,
+         .expected = {{O::Renamed, "P_1"}, {O::TakenByBatch, "P_1", "IMG_1"}, {O::Renamed, "P_2"}}},
+        {.name = "taken by a hidden file",
+         .files = {"hid", "Xsub", ".hid"},
+         .folders = {"sub"},
+         .items = {"hid", "Xsub"},
+         .replace = ".",
+         .expected = {{O::TakenByExisting, ".hid", ".hid"}, {O::Renamed, ".Xsub"}}},
+        {.name = "taken by a folder",
+         .files = {"Xsub"},
+         .folders = {"sub"},
+         .items = {"Xsub"},
+         .find = "X",
+         .expected = {{O::TakenByExisting, "sub", "sub"}}},
+        {.name = "invalid names: empty, dot, dot dot",
+         .files = {"abc", "abcd"},
+         .items = {"abc", "abcd"},
+         .find = "abc",
+         .expected = {{O::InvalidName, ""}, {O::Renamed, "d"}}},
+        {.name = "dot",
+         .files = {"abc"},
+         .items = {"abc"},
+         .find = "abc",
+         .replace = ".",
+         .expected = {{O::InvalidName, "."}}},
+        {.name = "dot dot",
+         .files = {"abc"},
+         .items = {"abc"},
+         .find = "abc",
+         .replace = "..",
+         .expected = {{O::InvalidName, ".."}}},
+        {.name = "over 255 bytes",
+         .files = {"abc"},
+         .items = {"abc"},
+         .replace = Long256,
+         .expected = {{O::InvalidName, Long256 + "abc"}}},
+        {.name = "exactly 255 bytes",
+         .files = {"abc"},
+         .items = {"abc"},
+         .replace = std::string(252, 'L'),
+         .expected = {{O::Renamed, std::string(252, 'L') + "abc"}}},
+        {.name = "a NUL byte",
+         .files = {"abc"},
+         .items = {"abc"},
+         .replace = std::string("a\0b", 3),
+         .expected = {{O::InvalidName, std::string("a\0babc", 6)}}},
+        {.name = "slash: into a folder, a taken one, a missing one",
+         .files = {"f1", "f2", "sub/f2"},
+         .folders = {"sub"},
+         .items = {"f1", "f2"},
+         .replace = "sub/",
+         .expected = {{O::Renamed, "sub/f1"}, {O::TakenByExisting, "sub/f2", "sub/f2"}}},
+        {.name = "slash into a missing folder",
+         .files = {"f1"},
+         .items = {"f1"},
+         .replace = "nosuch/",
+         .expected = {{O::NoSuchFolder, "nosuch/f1"}}},
+        {.name = "slash back into the same folder",
+         .files = {"f1", "f2", "xf2", "xf3"},
+         .items = {"f1", "xf2", "xf3"},
+         .find = "x",
+         .replace = "./",
+         .expected = {{O::TakenByExisting, "./f2", "f2"}, {O::Renamed, "./f3"}}},
+        {.name = "a trailing slash",
+         .files = {"f1"},
+         .folders = {"sub"},
+         .items = {"f1"},
+         .find = "f1",
+         .replace = "sub/",
+         .expected = {{O::InvalidName, "sub/"}}},
+        {.name = "two files into the other folder's one name",
+         .files = {"A1", "a1"},
+         .folders = {"sub"},
+         .items = {"A1", "a1"},
+         .find = "a",
+         .replace = "sub/",
+         .ignoreCase = true,
+         .expected = {{O::Renamed, "sub/1"}, {O::TakenByBatch, "sub/1", "A1"}}},
+        {.name = "selection and case choice",
+         .files = {"IMG_1.JPG", "IMG_2.JPG", "abc"},
+         .items = {"IMG_1.JPG", "IMG_2.JPG", "abc"},
+         .selected = {false, true, true},
+         .caseChoice = TCaseChoice::Lower,
+         .expected = {{O::Renamed, "img_2.jpg"}, {O::Unchanged, "abc"}}},
+        {.name = "a name listed twice is gone the second time",
+         .files = {"a"},
+         .items = {"a", "a"},
+         .find = "a",
+         .replace = "b",
+         .expected = {{O::Renamed, "b"}, {O::Gone, "b"}}},
+        {.name = "a name that failed stays for its second listing",
+         .files = {"a", "b"},
+         .items = {"a", "a"},
+         .find = "a",
+         .replace = "b",
+         .expected = {{O::TakenByExisting, "b", "b"}, {O::TakenByExisting, "b", "b"}}},
+        {.name = "a file removed since the list was read",
+         .files = {"b"},
+         .items = {"a", "b"},
+         .replace = "z",
+         .expected = {{O::Gone, "za"}, {O::Renamed, "zb"}}},
+        {.name = "a listed name that is now a folder",
+         .files = {},
+         .folders = {"a"},
+         .items = {"a"},
+         .replace = "z",
+         .expected = {{O::Gone, "za"}}},
+        {.name = "names that are not UTF-8",
+         .files = {"\xff\xfe.txt", "x"},
+         .items = {"\xff\xfe.txt", "x"},
+         .replace = "\xe9",
+         .caseChoice = TCaseChoice::Upper,
+         .expected = {{O::Renamed, "\xe9\xff\xfe.TXT"}, {O::Renamed, "\xe9X"}}},
     };
 }
 
@@ -360,7 +279,7 @@ TEST_P(RenamePreviewTable, PredictsWhatTheBatchThenDoes) {
     ASSERT_EQ(preview.Items.size(), c.expected.size());
     std::size_t renamed = 0, failed = 0;
     for (std::size_t k = 0; k < c.expected.size(); ++k) {
-        SCOPED_TRACE(k);
+        SCOPED_TRACE("the outcome of " + std::string(in.Items[preview.Items[k].Index]));
         EXPECT_EQ(int(preview.Items[k].Outcome), int(c.expected[k].outcome));
         EXPECT_EQ(preview.Items[k].NewName, c.expected[k].newName);
         EXPECT_EQ(preview.Items[k].TakenBy, c.expected[k].takenBy);
@@ -393,9 +312,7 @@ TEST_P(RenamePreviewTable, PredictsWhatTheBatchThenDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, RenamePreviewTable, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return "case" + std::to_string(info.index);
-                         });
+                         test::RowNamed());
 
 TEST(RenamePreview, MovesToOtherFolderIsNotedOnlyOutsideTheFolder) {
     TempDir dir;
@@ -569,7 +486,7 @@ TEST(NewNameRule, CaseMappingAgreesWithTheFileNameMapping) {
     for (const std::string& name : names) {
         for (const TCaseChoice caseChoice :
              {TCaseChoice::Lower, TCaseChoice::Upper, TCaseChoice::AsIs}) {
-            SCOPED_TRACE(name + " / " + std::to_string(int(caseChoice)));
+            SCOPED_TRACE(name + " / " + CaseChoiceName(caseChoice));
             TRenameInputs in;
             in.ReplacePrefix = "Re_";
             in.CaseChoice = caseChoice;
@@ -611,7 +528,7 @@ TEST(RenamePreview, TheWalkGivenTheNamesPlacesAgreesWithThePlainWalk) {
                     in.IgnoreCase = ic;
                     in.CaseChoice = caseChoice;
                     SCOPED_TRACE(fr[0] + " -> " + fr[1] + (ic ? " ic " : " ") +
-                                 std::to_string(int(caseChoice)) + " over " + items[0] + "...");
+                                 CaseChoiceName(caseChoice) + " over " + items[0] + "...");
                     const std::vector<std::int32_t> places = folder.PositionsOf(in.Items);
                     const TPreviewMarks fast = PreviewMarks(in, folder, lookup, &places);
                     const TPreviewMarks plain = PreviewMarks(in, folder, lookup);

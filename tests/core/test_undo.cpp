@@ -1,6 +1,7 @@
 #include "BatchJournal.h"
 #include "Exception.h"
 #include "Journal.h"
+#include "OwnedFd.h"
 #include "RenameBatch.h"
 #include "ScriptedBatchUi.h"
 #include "TempDir.h"
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +39,22 @@ void BeginsNow(TJournalBatch& b) {
     b.TimeNanoseconds = std::uint32_t(now.tv_nsec);
 }
 
+// A batch of the folder open as fd, begun now, its files still to be added.
+TJournalBatch BatchOf(const std::string& folder, int fd) {
+    struct stat st {};
+    EXPECT_EQ(::fstat(fd, &st), 0) << folder;
+    TJournalBatch b;
+    b.Folder = folder;
+    b.Device = st.st_dev;
+    b.FolderInode = st.st_ino;
+    BeginsNow(b);
+    return b;
+}
+
+TOwnedFd OpenFolder(const std::string& path) {
+    return TOwnedFd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
 class UndoTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -47,10 +65,10 @@ protected:
     TBatchJournal recorder{journal};
     TRenameBatch batch{ui};
 
-    int folderFd = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const TOwnedFd folder = OpenFolder(dir.path());
+    const int folderFd = folder.Get();
 
     UndoTest() { batch.Observer = &recorder; }
-    ~UndoTest() override { ::close(folderFd); }
 
     void Rename(const Names& items, const char* find, const char* replace) {
         TRenameInputs in;
@@ -64,6 +82,18 @@ protected:
         for (const auto& n : names)
             dir.write(n, "content of " + n);
     }
+    // Makes the file and gives its inode and birth; none where the file
+    // system keeps no birth times.
+    std::optional<struct statx> CreateWithBirth(const std::string& name) {
+        Create({name});
+        struct statx stx {};
+        EXPECT_EQ(::statx(AT_FDCWD, (dir / name).c_str(), 0, STATX_INO | STATX_BTIME, &stx), 0);
+        if (!(stx.stx_mask & STATX_BTIME))
+            return std::nullopt;
+        return stx;
+    }
+    // A batch of the test's folder, begun now.
+    TJournalBatch FolderBatch() const { return BatchOf(dir.path(), folderFd); }
     // What undo finds, from a fresh read of the journal, as after a restart.
     TUndoChoice Choose() const { return ChooseBatch(TJournal(journal.Directory()), folderFd); }
     std::optional<TJournalBatch> Last() const { return Choose().Batch; }
@@ -174,14 +204,9 @@ TEST_F(UndoTest, HardLinkLeftByACutOffRenameIsDropped) {
     // A rename through link and unlink cut off between the two: both names
     // hold the file. Undo takes the new name away and loses nothing.
     Create({"a1"});
-    TJournalBatch b;
+    TJournalBatch b = FolderBatch();
     struct stat st {};
-    ASSERT_EQ(::stat(dir.path().c_str(), &st), 0);
-    b.Folder = dir.path();
-    b.Device = st.st_dev;
-    b.FolderInode = st.st_ino;
     ASSERT_EQ(::stat((dir / "a1").c_str(), &st), 0);
-    BeginsNow(b);
     b.Files = {{st.st_ino, "a1", "b1"}};
     ASSERT_EQ(::link((dir / "a1").c_str(), (dir / "b1").c_str()), 0);
     TUndo undo(b, folderFd);
@@ -205,18 +230,13 @@ TEST_F(UndoTest, AFileMadeAfterTheBatchIsNotTakenForOneItRenamed) {
     // Deleted and made again, a file may get the inode number of the one the
     // batch renamed; its birth tells the two apart where the file system
     // keeps it. The batch here began an hour before b1 was made.
-    Create({"b1"});
-    struct statx stx {};
-    ASSERT_EQ(::statx(AT_FDCWD, (dir / "b1").c_str(), 0, STATX_INO | STATX_BTIME, &stx), 0);
-    if (!(stx.stx_mask & STATX_BTIME))
+    const std::optional<struct statx> born = CreateWithBirth("b1");
+    if (!born)
         GTEST_SKIP() << "this file system keeps no birth times";
-    struct stat st {};
-    ASSERT_EQ(::stat(dir.path().c_str(), &st), 0);
-    TJournalBatch b;
-    b.Folder = dir.path();
-    b.Device = st.st_dev;
-    b.FolderInode = st.st_ino;
+    const struct statx& stx = *born;
+    TJournalBatch b = FolderBatch();
     b.Time = std::time(nullptr) - 3600;
+    b.TimeNanoseconds = 0;
     b.Files = {{stx.stx_ino, "a1", "b1"}};
     TUndo undo(b, folderFd);
     const TUndoResult r = undo.Run();
@@ -301,11 +321,10 @@ TEST_F(UndoTest, JournalKeepsTheAbsolutePathAndAMovedFolderIsStillFound) {
     ASSERT_EQ(::rename(dir.path().c_str(), moved.c_str()), 0);
     {
         ScopedChdir away("/");
-        const int fd = ::open(moved.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        TUndoChoice choice = ChooseBatch(journal, fd);
+        const TOwnedFd fd = OpenFolder(moved);
+        TUndoChoice choice = ChooseBatch(journal, fd.Get());
         ASSERT_EQ(choice.Kind, TUndoChoice::TKind::Ready);
-        EXPECT_EQ(TUndo(*choice.Batch, fd).Run().Restored, 2u);
-        ::close(fd);
+        EXPECT_EQ(TUndo(*choice.Batch, fd.Get()).Run().Restored, 2u);
     }
     ASSERT_EQ(::rename(moved.c_str(), dir.path().c_str()), 0);
     EXPECT_EQ(dir.names(), (Names{"a1", "a2"}));
@@ -322,11 +341,7 @@ TEST_F(UndoTest, BatchesThatRenamedNothingDoNotHideTheOneBefore) {
     // Cut off before its first rename, as by a kill.
     {
         TJournal writer(journal.Directory());
-        TJournalBatch cut;
-        cut.Device = Last()->Device;
-        cut.FolderInode = Last()->FolderInode;
-        cut.Folder = dir.path();
-        BeginsNow(cut);
+        TJournalBatch cut = FolderBatch();
         struct stat st {};
         ASSERT_EQ(::stat((dir / "b1").c_str(), &st), 0);
         cut.Files = {{st.st_ino, "b1", "z1"}};
@@ -390,14 +405,8 @@ TEST_F(UndoTest, RecordsThatAreNotNamesWithinTheFolderAreRefusedBeforeAnythingMo
         EXPECT_EQ(::lstat((dir / name).c_str(), &st), 0) << name;
         return std::uint64_t(st.st_ino);
     };
-    const int inner = ::open((dir / "inner").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat st {};
-    ASSERT_EQ(::fstat(inner, &st), 0);
-    TJournalBatch b;
-    b.Folder = dir / "inner";
-    b.Device = st.st_dev;
-    b.FolderInode = st.st_ino;
-    BeginsNow(b);
+    const TOwnedFd inner = OpenFolder(dir / "inner");
+    TJournalBatch b = BatchOf(dir / "inner", inner.Get());
     b.NewNameFolder = "sub/";
     b.Files = {
         {inode("inner/b1"), "../stolen", "b1"},
@@ -410,7 +419,7 @@ TEST_F(UndoTest, RecordsThatAreNotNamesWithinTheFolderAreRefusedBeforeAnythingMo
         {inode("inner/b2"), "a2", "b2/."},
         {inode("inner/sub/b3"), "a3", "sub/b3"}, // the batch's own prefix: fine
     };
-    TUndo undo(b, inner);
+    TUndo undo(b, inner.Get());
     EXPECT_EQ(undo.Count(), 1u);
     ASSERT_EQ(undo.Missing().size(), 8u);
     for (const TUndoSkip& skip : undo.Missing())
@@ -422,7 +431,6 @@ TEST_F(UndoTest, RecordsThatAreNotNamesWithinTheFolderAreRefusedBeforeAnythingMo
     EXPECT_EQ(dir.read("victim"), "the user's");
     EXPECT_EQ(dir.read("inner/b1"), "one");
     EXPECT_EQ(dir.read("inner/a3"), "three");
-    ::close(inner);
 }
 
 TEST_F(UndoTest, AUsersOwnHardLinkIsLeftAlone) {
@@ -442,17 +450,11 @@ TEST_F(UndoTest, AUsersOwnHardLinkIsLeftAlone) {
 }
 
 TEST_F(UndoTest, BirthIsComparedWithTheBatchTimeToTheNanosecond) {
-    Create({"b1"});
-    struct statx stx {};
-    ASSERT_EQ(::statx(AT_FDCWD, (dir / "b1").c_str(), 0, STATX_INO | STATX_BTIME, &stx), 0);
-    if (!(stx.stx_mask & STATX_BTIME))
+    const std::optional<struct statx> born = CreateWithBirth("b1");
+    if (!born)
         GTEST_SKIP() << "this file system keeps no birth times";
-    struct stat st {};
-    ASSERT_EQ(::fstat(folderFd, &st), 0);
-    TJournalBatch b;
-    b.Folder = dir.path();
-    b.Device = st.st_dev;
-    b.FolderInode = st.st_ino;
+    const struct statx& stx = *born;
+    TJournalBatch b = FolderBatch();
     b.Files = {{stx.stx_ino, "a1", "b1"}};
     // One nanosecond before the file's birth, then the very moment.
     timespec before{stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec};
@@ -508,9 +510,10 @@ TEST_F(UndoTest, MissingRecordsAreCounted) {
                                   return two;
                               }())
                                   .size();
-    const int fd = ::open(last->Path.c_str(), O_WRONLY);
-    ASSERT_EQ(::pwrite(fd, "\xFF", 1, off_t(third + 12)), 1);
-    ::close(fd);
+    {
+        const TOwnedFd fd(::open(last->Path.c_str(), O_WRONLY));
+        ASSERT_EQ(::pwrite(fd.Get(), "\xFF", 1, off_t(third + 12)), 1);
+    }
     last = Last();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->Planned, 3u);
@@ -562,13 +565,7 @@ TEST_F(UndoTest, AfterARemountFilesAreKnownByTheirLookAndNothingElseMoves) {
         return TFileLook{std::uint64_t(st.st_size), st.st_mtim.tv_sec,
                          std::uint32_t(st.st_mtim.tv_nsec)};
     };
-    TJournalBatch b;
-    struct stat st {};
-    ASSERT_EQ(::stat(dir.path().c_str(), &st), 0);
-    b.Folder = dir.path();
-    b.Device = st.st_dev;
-    b.FolderInode = st.st_ino;
-    BeginsNow(b);
+    TJournalBatch b = FolderBatch();
     // The numbers the previous mount gave; now each names another file or none.
     b.Files = {{7, "a1", "b1", lookOf("a1")},
                {8, "a2", "b2", lookOf("a2")},

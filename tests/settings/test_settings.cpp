@@ -26,6 +26,7 @@ public:
     bool toolBar = true, showHint = true, ignoreCase = false, hintButtonDown = true;
     bool preview = true;
     int applyFontCalls = 0, syncCalls = 0;
+    bool busyWhileLoading = false;
     TFontDialog dialog;
 
     int Left() const override { return left; }
@@ -47,7 +48,10 @@ public:
     void SetIgnoreCase(bool v) override { ignoreCase = v; }
     bool PreviewNewNames() const override { return preview; }
     void SetPreviewNewNames(bool v) override { preview = v; }
-    void ApplyFont() override { ++applyFontCalls; }
+    void ApplyFont() override {
+        ++applyFontCalls;
+        busyWhileLoading = TBusyCursor::Shown();
+    }
     void SyncHintButton() override {
         ++syncCalls;
         hintButtonDown = showHint;
@@ -104,14 +108,15 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsTest, FirstRunLoadsNothingThenSavesAllThirteenValues) {
+TEST_F(SettingsTest, FirstRunLoadsNothingThenSavesEveryValue) {
     const QFont designFont = window.dialog.Font();
     EXPECT_EQ(Load(), QString());
     EXPECT_EQ(window.left, 248);
     EXPECT_EQ(window.width, 565);
     EXPECT_EQ(window.dialog.Font(), designFont);
     EXPECT_EQ(window.applyFontCalls, 1);
-    EXPECT_EQ(ScreenCursor(), crDefault);
+    EXPECT_TRUE(window.busyWhileLoading) << "the hourglass shows while the settings load";
+    EXPECT_FALSE(TBusyCursor::Shown());
 
     window.left = 300;
     window.dirWidth = 320;
@@ -130,8 +135,11 @@ TEST_F(SettingsTest, FirstRunLoadsNothingThenSavesAllThirteenValues) {
         EXPECT_EQ(store.ReadInteger(c.section, c.ident, -1), c.value) << c.ident;
     EXPECT_EQ(store.ReadString("Font", "Name", ""), QStringLiteral("Arial"));
     EXPECT_FALSE(store.ReadBool("Font", "Bold", true));
+    EXPECT_FALSE(store.ReadBool("Font", "Italic", true));
     EXPECT_TRUE(store.ReadBool("Options", "IgnoreCase", false));
     EXPECT_TRUE(store.ReadBool("Options", "Toolbar", false));
+    EXPECT_TRUE(store.ReadBool("Options", "Hints", false));
+    EXPECT_TRUE(store.ReadBool("Options", "Preview", false));
 
     // The types as the registry would hold them: numbers as dwords, switches as text.
     QFile f(StorePath());
@@ -229,7 +237,7 @@ TEST_F(SettingsTest, AWrongTypeStopsLoadingAfterTheValuesBeforeIt) {
     EXPECT_EQ(window.applyFontCalls, 0);
     EXPECT_TRUE(window.toolBar);
     EXPECT_FALSE(window.hintButtonDown) << "the clean-up still syncs the hints button";
-    EXPECT_EQ(ScreenCursor(), crDefault) << "and restores the cursor";
+    EXPECT_FALSE(TBusyCursor::Shown()) << "and restores the cursor";
 
     ASSERT_TRUE(SaveSettings(window));
     FakeWindow next;
@@ -249,22 +257,16 @@ TEST_F(SettingsTest, NothingIsWrittenBeforeTheFirstShow) {
     EXPECT_FALSE(QFile::exists(StorePath()));
 }
 
-namespace {
-bool RefuseToOpen(QSaveFile&) {
-    return false;
-}
-} // namespace
-
 TEST_F(SettingsTest, AFailedSaveAsksOkOrCancelAndWritesAgainFromTheStart) {
     ASSERT_TRUE(SaveSettings(window));
     const TStoreIo saved = StoreIo();
-    StoreIo().Open = RefuseToOpen;
+    StoreIo().Open = [](QSaveFile&) { return false; }; // refused
     window.left = 77;
     dialogs.answer = mrCancel;
     EXPECT_FALSE(SaveSettings(window)) << "Cancel keeps the window open";
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0], QStringLiteral("Failed to set data for 'Left'"));
-    EXPECT_EQ(ScreenCursor(), crDefault);
+    EXPECT_FALSE(TBusyCursor::Shown());
     dialogs.answer = mrOk;
     EXPECT_TRUE(SaveSettings(window)) << "OK lets it close";
     StoreIo() = saved;

@@ -117,41 +117,45 @@ TEST(RegFile, OldExportsBecomeVersionFiveWithWideExpandableText) {
 }
 
 TEST(RegFile, MalformedLinesAreReportedWithTheirNumber) {
+    const std::string header = "Windows Registry Editor Version 5.00\r\n";
+    const std::string keyA = header + "[HKEY_CURRENT_USER\\A]\r\n";
     struct TCase {
-        const char* Text;
-        int Line;
+        const char* Name;
+        std::string Text;
+        int Line; // 0: no error
     };
     const TCase cases[] = {
-        {"", 0},
-        {"\r\n\r\n", 0},
-        {"Hello\r\n", 1},
-        {"Windows Registry Editor Version 5.00\r\n\"A\"=\"1\"\r\n", 2},
-        {"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A\r\n", 3},
-        {"Windows Registry Editor Version 5.00\r\n[Software\\A]\r\n", 2},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\\\A]\r\n", 2},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=\"open\r\n", 3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=\"x\" y\r\n", 3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"dword:1\r\n", 3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\nB=dword:1\r\n", 3},
-        {"Windows Registry Editor Version "
-         "5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=dword:123456789\r\n",
-         3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=dword:zz\r\n", 3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,xy\r\n",
-         3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,,02\r\n",
-         3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex(zz):01\r\n",
-         3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=hex:01,\\\r\n",
-         3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n\"B\"=str:x\r\n", 3},
-        {"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\n"
-         "\"B\"=hex:01,\\\r\n  02,\\\r\n  0g\r\n",
-         3},
+        {.Name = "empty: no error", .Text = "", .Line = 0},
+        {.Name = "blank lines only: no error", .Text = "\r\n\r\n", .Line = 0},
+        {.Name = "no header line", .Text = "Hello\r\n", .Line = 1},
+        {.Name = "a value before any key", .Text = header + "\"A\"=\"1\"\r\n", .Line = 2},
+        {.Name = "a key without its closing bracket",
+         .Text = header + "\r\n[HKEY_CURRENT_USER\\A\r\n",
+         .Line = 3},
+        {.Name = "a key outside the roots", .Text = header + "[Software\\A]\r\n", .Line = 2},
+        {.Name = "an empty level in a key",
+         .Text = header + "[HKEY_CURRENT_USER\\\\A]\r\n",
+         .Line = 2},
+        {.Name = "a string left open", .Text = keyA + "\"B\"=\"open\r\n", .Line = 3},
+        {.Name = "text after a string", .Text = keyA + "\"B\"=\"x\" y\r\n", .Line = 3},
+        {.Name = "no equals sign", .Text = keyA + "\"B\"dword:1\r\n", .Line = 3},
+        {.Name = "a name without quotes", .Text = keyA + "B=dword:1\r\n", .Line = 3},
+        {.Name = "a dword of nine digits", .Text = keyA + "\"B\"=dword:123456789\r\n", .Line = 3},
+        {.Name = "a dword that is not hex", .Text = keyA + "\"B\"=dword:zz\r\n", .Line = 3},
+        {.Name = "a byte that is not hex", .Text = keyA + "\"B\"=hex:01,xy\r\n", .Line = 3},
+        {.Name = "an empty byte", .Text = keyA + "\"B\"=hex:01,,02\r\n", .Line = 3},
+        {.Name = "a type that is not hex", .Text = keyA + "\"B\"=hex(zz):01\r\n", .Line = 3},
+        {.Name = "a continuation at the end of the file",
+         .Text = keyA + "\"B\"=hex:01,\\\r\n",
+         .Line = 3},
+        {.Name = "an unknown type", .Text = keyA + "\"B\"=str:x\r\n", .Line = 3},
+        {.Name = "a bad byte on a continued line",
+         .Text = keyA + "\"B\"=hex:01,\\\r\n  02,\\\r\n  0g\r\n",
+         .Line = 3},
     };
     for (const TCase& c : cases) {
-        const QByteArray bytes = test::Utf16Reg(QString::fromUtf8(c.Text));
+        SCOPED_TRACE(c.Name);
+        const QByteArray bytes = test::Utf16Reg(QString::fromStdString(c.Text));
         try {
             TRegDocument::Parse(bytes);
             EXPECT_EQ(c.Line, 0) << c.Text;
@@ -166,15 +170,19 @@ TEST(RegFile, AcceptsEncodingsAndLineEndsOtherToolsWrite) {
                                            "[HKEY_CURRENT_USER\\A]\n\"N\"=\"é ✓\"\n");
     QStringEncoder be(QStringEncoder::Utf16BE);
     QStringEncoder le(QStringEncoder::Utf16LE);
-    const QByteArray inputs[] = {
-        text.toUtf8(),
-        "\xEF\xBB\xBF" + text.toUtf8(),
-        QByteArray(le(text)),
-        "\xFE\xFF" + QByteArray(be(text)),
-        test::Utf16Reg(QString(text).replace("\n", "\r\n")),
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } inputs[] = {
+        {.Name = "UTF-8", .Bytes = text.toUtf8()},
+        {.Name = "UTF-8 with a byte order mark", .Bytes = "\xEF\xBB\xBF" + text.toUtf8()},
+        {.Name = "UTF-16LE without a byte order mark", .Bytes = QByteArray(le(text))},
+        {.Name = "UTF-16BE with a byte order mark", .Bytes = "\xFE\xFF" + QByteArray(be(text))},
+        {.Name = "UTF-16LE, CR LF", .Bytes = test::Utf16Reg(QString(text).replace("\n", "\r\n"))},
     };
-    for (const QByteArray& in : inputs) {
-        const TRegDocument doc = TRegDocument::Parse(in);
+    for (const auto& in : inputs) {
+        SCOPED_TRACE(in.Name);
+        const TRegDocument doc = TRegDocument::Parse(in.Bytes);
         const int key = doc.FindKey({"HKEY_CURRENT_USER", "A"});
         ASSERT_GE(key, 0);
         EXPECT_EQ(doc.FindValue(key, "N")->Data, TRegDocument::TextData(QString::fromUtf8("é ✓")));

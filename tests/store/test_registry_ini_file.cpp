@@ -672,21 +672,27 @@ TEST_F(RegistryIniFileTest, WritesAreSavedTogetherOrNotAtAll) {
 
     StoreIo().Sync = [](QSaveFile&) { return false; };
     struct TCase {
+        const char* Name;
         std::function<void(TRegistryIniFile&)> Writes;
         const char* Message;
     } cases[] = {
-        {[](TRegistryIniFile& s) {
-             s.WriteInteger("Position", "Top", 5);
-             s.WriteString("Extra", "New", "x");
-         },
-         "Failed to set data for 'Top'"},
-        {[](TRegistryIniFile& s) {
-             s.WriteString("Extra", "New", "x");
-             s.WriteInteger("Position", "Top", 5);
-         },
-         "Failed to create key Extra"},
+        {.Name = "a value first, then a new key",
+         .Writes =
+             [](TRegistryIniFile& s) {
+                 s.WriteInteger("Position", "Top", 5);
+                 s.WriteString("Extra", "New", "x");
+             },
+         .Message = "Failed to set data for 'Top'"},
+        {.Name = "a new key first, then a value",
+         .Writes =
+             [](TRegistryIniFile& s) {
+                 s.WriteString("Extra", "New", "x");
+                 s.WriteInteger("Position", "Top", 5);
+             },
+         .Message = "Failed to create key Extra"},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TRegistryIniFile store(Ini, StorePath());
         c.Writes(store);
         EXPECT_EQ(ThrownMessage([&] { store.UpdateFile(); }), c.Message);
@@ -698,9 +704,17 @@ TEST_F(RegistryIniFileTest, WritesAreSavedTogetherOrNotAtAll) {
 // Another program may change the file while this one holds its lock; its
 // changes stay, with this program's writes made over them.
 TEST_F(RegistryIniFileTest, ChangesMadeMeanwhileByAnotherProgramAreKept) {
-    const QByteArray damaged = Utf16Reg("Windows Registry Editor Version 5.00\r\nrubbish\r\n");
-    for (const QByteArray& before : {DataFile("export.reg"), damaged}) {
-        Install(before);
+    const struct {
+        const char* Name;
+        QByteArray Before;
+    } cases[] = {
+        {.Name = "a sound file", .Before = DataFile("export.reg")},
+        {.Name = "a damaged file",
+         .Before = Utf16Reg("Windows Registry Editor Version 5.00\r\nrubbish\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Install(c.Before);
         TRegistryIniFile store(Ini, StorePath());
         store.WriteInteger("Position", "Width", 640);
         EXPECT_EQ(store.ReadInteger("Position", "Width", 0), 640);
@@ -770,17 +784,22 @@ TEST_F(RegistryIniFileTest, ALinkToTheFileIsFollowedAndKept) {
 // instead of waiting for it.
 TEST_F(RegistryIniFileTest, ALockThatIsNotAFileFailsWithoutWaiting) {
     const QByteArray lock = QFile::encodeName(StorePath() + ".lock");
-    const std::function<bool()> makers[] = {
-        [&] { return ::mkdir(lock.constData(), 0700) == 0; },
-        [&] { return ::mkfifo(lock.constData(), 0600) == 0; },
-        [&] { return ::symlink("nowhere", lock.constData()) == 0; },
+    const struct {
+        const char* Name;
+        std::function<bool()> Make;
+    } locks[] = {
+        {.Name = "a folder", .Make = [&] { return ::mkdir(lock.constData(), 0700) == 0; }},
+        {.Name = "a pipe", .Make = [&] { return ::mkfifo(lock.constData(), 0600) == 0; }},
+        {.Name = "a dangling link",
+         .Make = [&] { return ::symlink("nowhere", lock.constData()) == 0; }},
     };
     const QByteArray original = DataFile("export.reg");
-    for (const auto& make : makers) {
+    for (const auto& l : locks) {
+        SCOPED_TRACE(l.Name);
         Install(original);
         ::rmdir(lock.constData());
         ::unlink(lock.constData());
-        ASSERT_TRUE(make());
+        ASSERT_TRUE(l.Make());
         StoreIo().LockWaitMs = 30000;
         QString failure;
         int left = 0;

@@ -1,3 +1,4 @@
+#include "CaseBlindRename.h"
 #include "FileRoutines.h"
 #include "TempDir.h"
 
@@ -8,6 +9,7 @@
 #include <strings.h>
 
 using namespace tamvolo;
+using tamvolo::test::CaseBlindRename;
 using tamvolo::test::TempDir;
 
 namespace {
@@ -50,16 +52,6 @@ int OldNameStuck(int ofd, const char* op, int nfd, const char* np, unsigned flag
 }
 int UnlinkOnly(int fd, const char* p, int flags) {
     return ::unlinkat(fd, p, flags);
-}
-
-// A file system that ignores letter case, as vfat does: a target that spells
-// an existing name in other case counts as taken.
-int CaseBlindRename(int ofd, const char* op, int nfd, const char* np, unsigned flags) {
-    if (::strcasecmp(op, np) == 0 && std::strcmp(op, np) != 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::renameat2(ofd, op, nfd, np, flags);
 }
 
 } // namespace
@@ -139,7 +131,7 @@ TFolderCapabilities WithoutNoReplace(TRenameMethod method) {
 
 TEST(RenameFile, WithoutNoReplaceEachMethodRenamesAndNeverReplaces) {
     for (const TRenameMethod method : {TRenameMethod::Placeholder, TRenameMethod::Link}) {
-        SCOPED_TRACE(int(method));
+        SCOPED_TRACE(method == TRenameMethod::Link ? "link, then unlink" : "placeholder");
         const TFolderCapabilities caps = WithoutNoReplace(method);
         ASSERT_EQ(RenameMethodFor(caps), method);
         TempDir dir;
@@ -236,7 +228,7 @@ bool IsOurTemporary(const char* path) {
 // Where the saver strikes while the rename of <dir>/old to <dir>/new falls
 // back to link and drop.
 struct TSaverScript {
-    std::string dir;
+    std::string dir = {};
     bool afterLink = false;      // once new is linked
     bool afterMoveAside = false; // once old is moved to our temporary name
     bool beforePutBack = false;  // again, just before a save is put back
@@ -282,15 +274,27 @@ TEST(RenameFile, FallbackNeverDeletesASaveMadeBetweenItsSteps) {
         const char* oldHolds;
         bool stranded; // the save left under our temporary name
     } cases[] = {
-        {"no saver", {}, true, "<missing>", false},
+        {.when = "no saver",
+         .script = {},
+         .renamed = true,
+         .oldHolds = "<missing>",
+         .stranded = false},
         // The rename happened: the original has the new name, the save the old.
-        {"after the link", {"", true, false, false}, true, "save", false},
-        {"after the old name moved aside", {"", false, true, false}, true, "save", false},
-        {"after the link and before the put-back",
-         {"", true, false, true},
-         true,
-         "third save",
-         true},
+        {.when = "after the link",
+         .script = {.afterLink = true},
+         .renamed = true,
+         .oldHolds = "save",
+         .stranded = false},
+        {.when = "after the old name moved aside",
+         .script = {.afterMoveAside = true},
+         .renamed = true,
+         .oldHolds = "save",
+         .stranded = false},
+        {.when = "after the link and before the put-back",
+         .script = {.afterLink = true, .beforePutBack = true},
+         .renamed = true,
+         .oldHolds = "third save",
+         .stranded = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);

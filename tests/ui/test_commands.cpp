@@ -56,10 +56,6 @@ using tamvolo::test::TempDir;
 
 namespace {
 
-bool RefuseToOpen(QSaveFile&) {
-    return false;
-}
-
 // What the seven browsing and prefix controls show of a font.
 struct Look {
     QString Family;
@@ -241,7 +237,7 @@ private slots:
         const auto exit = routes.at(route);
 
         // Saving fails and the user cancels: the window stays and stays usable.
-        StoreIo().Open = RefuseToOpen;
+        StoreIo().Open = [](QSaveFile&) { return false; }; // refused
         Dlg.Answers = {mrCancel};
         exit();
         QTRY_COMPARE(Dlg.Questions.size(), size_t(1));
@@ -824,9 +820,11 @@ private slots:
         QCOMPARE(dir.read("a1"), std::string("a1"));
         QCOMPARE(test::ListedNames(W->FileListBox), (QStringList{"a1", "a2", "c3"}));
         QVERIFY(!W->MnuFileUndo->isEnabled());
-        // Undone once: the key does nothing more.
+        // Undone once: the key does nothing more, not even to the field.
+        const QString field = W->TxtFindMask->text();
         QTest::keyClick(W->TxtFindMask, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(Dlg.Questions.size(), std::size_t(2));
+        QCOMPARE(W->TxtFindMask->text(), field);
         QVERIFY(Dlg.Messages.isEmpty());
         qputenv("XDG_STATE_HOME", savedState);
     }

@@ -8,6 +8,7 @@
 #include "FilterComboBox.h"
 #include "FontDialog.h"
 #include "PaneSplitter.h"
+#include "QtRowTrace.h"
 #include "Tamvolo0.h"
 #include "Tamvolo1.h"
 #include "Tamvolo2.h"
@@ -247,10 +248,18 @@ private slots:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         struct Case {
+            const char* name;
             int dx;
             int width;
-        } cases[] = {{-169, 31}, {-170, 0}, {-190, 0}, {+267, 467}, {+280, 467}};
+        } cases[] = {
+            {.name = "one pixel above the least width", .dx = -169, .width = 31},
+            {.name = "at the least width: collapsed", .dx = -170, .width = 0},
+            {.name = "below the least width: collapsed", .dx = -190, .width = 0},
+            {.name = "the other side down to its least", .dx = +267, .width = 467},
+            {.name = "past the other side's least: held", .dx = +280, .width = 467},
+        };
         for (const Case& c : cases) {
+            const tamvolo::test::TRowTrace row(QString::fromLatin1(c.name));
             left.resize(200, 100);
             QTest::mousePress(&splitter, Qt::LeftButton, {}, QPoint(1, 10));
             QTest::mouseMove(&splitter, QPoint(1 + c.dx, 10));
@@ -419,11 +428,38 @@ private slots:
         QTRY_VERIFY(!W->isVisible());
     }
 
+    // A command's key is bound once, on its action, so that the key a menu
+    // shows is the key that runs that command: the window's own table holds
+    // none of them.
+    void eachCommandKeyIsBoundOnceOnItsAction() {
+        int keys = 0;
+        for (const QAction* action : W->findChildren<QAction*>()) {
+            for (const QKeySequence& shortcut : action->shortcuts()) {
+                ++keys;
+                QVERIFY2(!W->WindowKeys().Binds(shortcut[0]),
+                         qPrintable(shortcut.toString() + QStringLiteral(" ") + action->text()));
+            }
+        }
+        // Undo, Exit, About and the file list's Copy, Select All, Unselect All.
+        QCOMPARE(keys, 6);
+        // The file list's commands act only there.
+        for (QAction* action : W->PopFileList->actions()) {
+            if (action->isSeparator())
+                continue;
+            QVERIFY(W->FileListBox->actions().contains(action));
+            QCOMPARE(action->shortcutContext(), Qt::WidgetShortcut);
+        }
+    }
+
     void f1ShowsTheAboutBoxAnywhere() {
         ShowActive();
         for (QWidget* focus :
              {static_cast<QWidget*>(W->TxtFindMask), static_cast<QWidget*>(W->FileListBox),
               static_cast<QWidget*>(W->BtnClose)}) {
+            // Keys reach only the active window; the offscreen platform
+            // leaves none active once the About box has closed.
+            W->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(W));
             focus->setFocus();
             bool shown = false;
             QTimer::singleShot(50, W, [&] {
@@ -431,7 +467,7 @@ private slots:
                 AboutBox->reject();
             });
             QTest::keyClick(focus, Qt::Key_F1);
-            QVERIFY(shown);
+            QVERIFY2(shown, focus->metaObject()->className());
             QVERIFY(!AboutBox->isVisible());
             QVERIFY(W->isVisible());
         }

@@ -2,11 +2,14 @@
 // choice, Ignore Case, the selection and the switch, read through the list's
 // model and the summary line.
 #include "Colors.h"
+#include "DirectoryListBox.h"
 #include "DirectoryReader.h"
 #include "FileListBox.h"
 #include "FilterComboBox.h"
 #include "FolderWatch.h"
 #include "FontDialog.h"
+#include "QtRowTrace.h"
+#include "RenameController.h"
 #include "RenamePreview.h"
 #include "Tamvolo0.h"
 #include "Tamvolo1.h"
@@ -113,6 +116,58 @@ private slots:
     void init() { OpenTestWindow(); }
     void cleanup() { QVERIFY(CloseTestWindow()); }
 
+    // Preview and Rename take one set of inputs: the list's rows, their
+    // selected flags and their folder as they are now, taken again after
+    // each change of the list, its selection or the folder on the disk.
+    void batchInputsAreTheListAsItIsNow() {
+        TempDir dir;
+        TempDir other;
+        for (const char* n : {"a1", "a2", "a3"})
+            dir.write(n);
+        other.write("b1");
+        ShowAndList(dir);
+        // With a rule the preview walks at every change, mid-change too.
+        Type(W->TxtFindMask, QStringLiteral("a"));
+        Type(W->TxtReplaceMask, QStringLiteral("c"));
+        TRenameController& renaming = *W->Renaming;
+        const auto names = [&] {
+            const TNameList& items = renaming.BatchInputs().Items;
+            QStringList shown;
+            for (std::size_t i = 0; i < items.size(); ++i)
+                shown << QString::fromUtf8(items[i].data(), qsizetype(items[i].size()));
+            return shown;
+        };
+        using TFlags = std::vector<bool>;
+        QCOMPARE(names(), (QStringList{"a1", "a2", "a3"}));
+        QCOMPARE(renaming.BatchInputs().Directory, W->FileListBox->Directory());
+        QVERIFY(renaming.BatchInputs().Selected.empty());
+        W->FileListBox->SetSelected(Row("a2"), true);
+        QCOMPARE(renaming.BatchInputs().Selected, (TFlags{false, true, false}));
+        W->FileListBox->UnselectAll();
+        QVERIFY(renaming.BatchInputs().Selected.empty());
+
+        // A file another program makes joins in its place; the flags follow the rows.
+        W->FileListBox->SetSelected(Row("a3"), true);
+        dir.write("a0");
+        QTRY_COMPARE(names(), (QStringList{"a0", "a1", "a2", "a3"}));
+        QCOMPARE(renaming.BatchInputs().Selected, (TFlags{false, false, false, true}));
+
+        // Another folder: its rows, and the folder they were read from.
+        W->DirectoryListBox->SetDirectory(other.path());
+        QCOMPARE(names(), QStringList{"b1"});
+        QVERIFY(renaming.BatchInputs().Selected.empty());
+        QCOMPARE(renaming.BatchInputs().Directory, W->FileListBox->Directory());
+        QCOMPARE(renaming.BatchInputs().Directory, W->DirectoryListBox->Directory());
+
+        // The rule as the fields say it.
+        Type(W->TxtFindMask, QStringLiteral("b"));
+        Type(W->TxtReplaceMask, QStringLiteral("c"));
+        W->GrpToCaseItems[1]->click();
+        QCOMPARE(renaming.BatchInputs().FindPrefix, std::string("b"));
+        QCOMPARE(renaming.BatchInputs().ReplacePrefix, std::string("c"));
+        QCOMPARE(renaming.BatchInputs().CaseChoice, TCaseChoice::Upper);
+    }
+
     // A long list walks the dry run in the background: the typing is never
     // held up, and what shows in the end is the walk of the last keystroke.
     void longListShowsTheWalkOfTheLastKeystroke() {
@@ -120,7 +175,7 @@ private slots:
         for (const char* n :
              {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "Rome_0002.JPG", "notes.txt"})
             dir.write(n);
-        W->PreviewInBackgroundFrom = 0;
+        W->Renaming->PreviewInBackgroundFrom = 0;
         ShowAndList(dir);
         Type(W->TxtFindMask, QStringLiteral("IMG_"));
         Type(W->TxtReplaceMask, QStringLiteral("Rome_"));
@@ -267,6 +322,7 @@ private slots:
              QStringLiteral("notes.txt: keeps its name")},
         };
         for (const Case& c : cases) {
+            const tamvolo::test::TRowTrace row(QString::fromLatin1(c.name));
             QCOMPARE(Data(c.name, TFileListBox::FailureWordRole).toString(), c.word);
             QCOMPARE(SpokenRow(c.name), c.spoken);
             Focus(c.name);
@@ -339,20 +395,43 @@ private slots:
         QCOMPARE(Shot(), plain);
         // The old name gives way first; the new one is cut only when even a
         // few letters of the old would not leave it room.
+        // Every row: 20 pixels for the arrow and the word, 30 the old name's least.
+        const int fixed = 20, least = 30;
         struct Case {
-            int oldWidth, newWidth, fixed, least, room;
+            const char* name;
+            int oldWidth, newWidth, room;
             TPreviewRowFit want;
         };
         const Case cases[] = {
-            {100, 80, 20, 30, 300, {100, 80}},  // room for all
-            {400, 80, 20, 30, 250, {150, 80}},  // the old name cut, the new one whole
-            {400, 200, 20, 30, 220, {30, 170}}, // the old name at its least, the new one cut
-            {20, 80, 20, 30, 110, {20, 70}},    // a short old name is not widened
-            {400, 80, 20, 30, 40, {30, 0}},     // nothing left for the new name
+            {.name = "room for all",
+             .oldWidth = 100,
+             .newWidth = 80,
+             .room = 300,
+             .want = {.OldWidth = 100, .NewWidth = 80}},
+            {.name = "the old name cut, the new one whole",
+             .oldWidth = 400,
+             .newWidth = 80,
+             .room = 250,
+             .want = {.OldWidth = 150, .NewWidth = 80}},
+            {.name = "the old name at its least, the new one cut",
+             .oldWidth = 400,
+             .newWidth = 200,
+             .room = 220,
+             .want = {.OldWidth = 30, .NewWidth = 170}},
+            {.name = "a short old name is not widened",
+             .oldWidth = 20,
+             .newWidth = 80,
+             .room = 110,
+             .want = {.OldWidth = 20, .NewWidth = 70}},
+            {.name = "nothing left for the new name",
+             .oldWidth = 400,
+             .newWidth = 80,
+             .room = 40,
+             .want = {.OldWidth = 30, .NewWidth = 0}},
         };
         for (const Case& c : cases) {
-            const TPreviewRowFit got =
-                FitPreviewRow(c.oldWidth, c.newWidth, c.fixed, c.least, c.room);
+            const tamvolo::test::TRowTrace row(QString::fromLatin1(c.name));
+            const TPreviewRowFit got = FitPreviewRow(c.oldWidth, c.newWidth, fixed, least, c.room);
             QCOMPARE(got.OldWidth, c.want.OldWidth);
             QCOMPARE(got.NewWidth, c.want.NewWidth);
         }

@@ -12,8 +12,10 @@
 #include "FilterComboBox.h"
 #include "NameList.h"
 #include "NulFreeValidator.h"
+#include "QtRowTrace.h"
 #include "RenameBatch.h"
 #include "RenamePreview.h"
+#include "Screen.h"
 #include "TempDir.h"
 #include "ThrownMessage.h"
 
@@ -31,6 +33,7 @@
 #include <QToolTip>
 #include <cerrno>
 #include <memory>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,6 +160,32 @@ class TestBrowser : public QObject {
     std::string startDir;
 
 private slots:
+    // One hourglass for every long scope of the program: nested scopes keep
+    // it until the outermost ends, and a scope left by an exception gives it
+    // back.
+    void busyCursorLastsItsScope() {
+        QVERIFY(!QApplication::overrideCursor());
+        {
+            const TBusyCursor outer;
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            {
+                const TBusyCursor inner;
+                QVERIFY(TBusyCursor::Shown());
+            }
+            QVERIFY(TBusyCursor::Shown());
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QVERIFY(!TBusyCursor::Shown());
+        QVERIFY(!QApplication::overrideCursor());
+        try {
+            const TBusyCursor busy;
+            throw std::runtime_error("read failed");
+        } catch (const std::runtime_error&) {
+        }
+        QVERIFY(!TBusyCursor::Shown());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void initTestCase() {
         SetDialogs(&dialogs);
         startDir = CurrentDirectory();
@@ -664,6 +693,8 @@ private slots:
         };
         for (const Case& c : cases) {
             const QByteArray what = QTest::toString(QKeySequence(c.key | c.mods));
+            const tamvolo::test::TRowTrace row(QString::fromLatin1(what) + " from row " +
+                                               QString::number(c.from));
             p.files->UnselectAll();
             // As after Shift+Tab into the list: the mark, no selection.
             p.files->selectionModel()->setCurrentIndex(p.files->model()->index(c.from, 0),

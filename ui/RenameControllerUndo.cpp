@@ -1,6 +1,6 @@
-#include "Tamvolo1.h"
+#include "RenameController.h"
 
-// The main window: Undo Last Rename.
+// The rename controller: Undo Last Rename.
 
 #include "BatchProgress.h"
 #include "Dialogs.h"
@@ -9,6 +9,7 @@
 #include "FileListBox.h"
 #include "FileRoutines.h"
 #include "OwnedFd.h"
+#include "Tamvolo1.h"
 #include "Undo.h"
 
 #include <QAction>
@@ -37,18 +38,19 @@ QString Sentence(const std::string& text) {
 
 } // namespace
 
-void TMainWindow::RefreshUndoCommand() {
-    const TShownFolder folder(DirectoryListBox->Directory());
+void TRenameController::RefreshUndoCommand() {
+    const TShownFolder folder(Window.DirectoryListBox->Directory());
     // Also on while a batch of another program runs there or the last batch
     // is damaged: the command then says so.
-    MnuFileUndo->setEnabled(!Running && folder.Get() >= 0 &&
-                            ChooseBatch(Journal, folder.Get()).Kind != TUndoChoice::TKind::Nothing);
+    Window.MnuFileUndo->setEnabled(!Running && folder.Get() >= 0 &&
+                                   ChooseBatch(Journal, folder.Get()).Kind !=
+                                       TUndoChoice::TKind::Nothing);
 }
 
-void TMainWindow::MnuFileUndoClick() {
+void TRenameController::Undo() {
     if (Running)
         return;
-    const std::string shown = DirectoryListBox->Directory();
+    const std::string shown = Window.DirectoryListBox->Directory();
     const TShownFolder folder(shown);
     if (folder.Get() < 0)
         return;
@@ -70,7 +72,7 @@ void TMainWindow::MnuFileUndoClick() {
     RefreshUndoCommand();
 }
 
-void TMainWindow::UndoBatch(TJournalBatch& batch, int dirFd, const std::string& shown) {
+void TRenameController::UndoBatch(TJournalBatch& batch, int dirFd, const std::string& shown) {
     TUndo undo(batch, dirFd);
     const QString unread = undo.Unread() > 0
                                ? QString::fromStdString(UnreadRecords(undo.Unread(), batch.Planned))
@@ -79,7 +81,7 @@ void TMainWindow::UndoBatch(TJournalBatch& batch, int dirFd, const std::string& 
         Journal.MarkUndone(batch);
         if (undo.Missing().empty())
             tamvolo::ShowMessage(
-                tr("There is nothing left to undo in %1").arg(DisplayFileName(shown)) +
+                TMainWindow::tr("There is nothing left to undo in %1").arg(DisplayFileName(shown)) +
                 (unread.isEmpty() ? QString() : QLatin1Char('\r') + unread));
         ReportUndoSkips(undo.Missing());
         return;
@@ -89,7 +91,7 @@ void TMainWindow::UndoBatch(TJournalBatch& batch, int dirFd, const std::string& 
         question += QLatin1Char('\r') + unread;
     if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) != mrYes)
         return;
-    TBatchProgress progress(this, tr("Undoing"));
+    TBatchProgress progress(&Window, TMainWindow::tr("Undoing"));
     Running = true;
     const TUndoResult result =
         undo.Run([&](std::size_t done, std::size_t total, const std::string& name) {
@@ -103,18 +105,20 @@ void TMainWindow::UndoBatch(TJournalBatch& batch, int dirFd, const std::string& 
     ReportUndoSkips(result.Skipped);
 }
 
-void TMainWindow::ReportUndoSkips(const std::vector<TUndoSkip>& skipped) {
+void TRenameController::ReportUndoSkips(const std::vector<TUndoSkip>& skipped) {
     if (skipped.empty())
         return;
-    QString text = tr("These %n files were left as they are:", nullptr, int(skipped.size()));
+    QString text =
+        TMainWindow::tr("These %n files were left as they are:", nullptr, int(skipped.size()));
     for (std::size_t i = 0; i < skipped.size() && i < ListedSkips; ++i) {
-        text += QLatin1Char('\r') + tr("%1 (to be %2): %3")
+        text += QLatin1Char('\r') + TMainWindow::tr("%1 (to be %2): %3")
                                         .arg(DisplayFileName(skipped[i].NewName),
                                              DisplayFileName(skipped[i].OldName),
                                              QString::fromStdString(skipped[i].Reason));
     }
     if (skipped.size() > ListedSkips)
-        text += QLatin1Char('\r') + tr("and %n more", nullptr, int(skipped.size() - ListedSkips));
+        text += QLatin1Char('\r') +
+                TMainWindow::tr("and %n more", nullptr, int(skipped.size() - ListedSkips));
     tamvolo::ShowMessage(text);
 }
 

@@ -1,0 +1,113 @@
+#include "RenameController.h"
+
+// The rename controller: the batch's inputs and the batch itself.
+
+#include "BatchProgress.h"
+#include "Dialogs.h"
+#include "DirectoryListBox.h"
+#include "Exception.h"
+#include "FileListBox.h"
+#include "OffGuiThread.h"
+#include "Tamvolo1.h"
+
+namespace tamvolo {
+
+TRenameController::TRenameController(TMainWindow& window)
+    : QObject(&window), Window(window), Batch(*this) {
+    Batch.Observer = &Recorder;
+}
+
+TRenameController::~TRenameController() = default;
+
+const TRenameInputs& TRenameController::BatchInputs() {
+    TakeRule();
+    // A new listing comes with every read and every change on the disk; the
+    // one held here keeps its address taken, so an equal address is the same rows.
+    if (Inputs.Items.Listing() != Window.FileListBox->Listing().get())
+        TakeRows();
+    if (SelectionStale)
+        TakeSelection();
+    return Inputs;
+}
+
+void TRenameController::TakeRule() {
+    Window.FillRule(Inputs);
+}
+
+void TRenameController::TakeRows() {
+    // A view of the list's own rows: no name is copied.
+    Inputs.Items = TNameList(Window.FileListBox->Listing());
+    // The folder the rows were read from, which is the process's current one.
+    Inputs.Directory = Window.FileListBox->Directory();
+    PositionsOfRows.reset();
+    SelectionStale = true;
+}
+
+void TRenameController::TakeSelection() {
+    const TFileListBox& list = *Window.FileListBox;
+    // The batch's own form: no selected flags at all when none is selected.
+    Inputs.Selected.clear();
+    if (list.SelCount() > 0) {
+        const int count = list.Count();
+        Inputs.Selected.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            Inputs.Selected.push_back(list.Selected(i));
+    }
+    SelectionStale = false;
+}
+
+void TRenameController::Rename() {
+    if (Running)
+        return;
+    // A copy: the list is read again before the batch returns, and that read
+    // takes new rows here.
+    const TRenameInputs inputs = BatchInputs();
+    TBatchProgress progress(&Window, TMainWindow::tr("Renaming"));
+    Running = true;
+    ActiveProgress = &progress;
+    // The batch's own renames are not followed one by one: the list is read
+    // again at its end.
+    Window.FileListBox->HoldFolderWatch(true);
+    Window.DirectoryListBox->HoldFolderWatch(true);
+    Batch.RenameFiles(inputs);
+    Window.DirectoryListBox->HoldFolderWatch(false);
+    Window.FileListBox->HoldFolderWatch(false);
+    ActiveProgress = nullptr;
+    Running = false;
+    RefreshUndoCommand();
+}
+
+bool TRenameController::Progress(std::size_t done, std::size_t total, const std::string& name) {
+    return !ActiveProgress || ActiveProgress->Update(done, total, name);
+}
+
+// The plan and the journal of a large batch: the window keeps painting and
+// the progress dialog comes up as it would for the renames.
+void TRenameController::RunAside(const std::function<void()>& work) {
+    RunOffGuiThread(work, true, [this] {
+        if (ActiveProgress)
+            ActiveProgress->Preparing();
+    });
+}
+
+bool TRenameController::ProceedWithoutJournal(const QString& message) {
+    return MessageDlg(message, TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mrYes;
+}
+
+TModalResult TRenameController::AskProceed(const QString& message) {
+    return MessageDlg(message, TMsgDlgType::mtError, mbYes | mbNo | mbAll, 0);
+}
+
+void TRenameController::ShowMessage(const QString& message) {
+    tamvolo::ShowMessage(message);
+}
+
+void TRenameController::RereadFileList() {
+    try {
+        Window.FileListBox->RereadFileList();
+    } catch (Exception& e) {
+        Dialogs().ShowException(e.Message());
+    }
+}
+
+} // namespace tamvolo
