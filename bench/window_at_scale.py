@@ -127,6 +127,8 @@ def poll_gaps(trace_file, since=0.0):
     """The gaps between the main thread's polls, as (start, length) pairs
     (wall-clock seconds)."""
     ends, gaps = None, []
+    if not os.path.exists(trace_file):
+        return gaps  # strace opens a thread's file at its first traced call
     with open(trace_file, errors="replace") as f:
         for line in f:
             m = POLL.match(line.strip())
