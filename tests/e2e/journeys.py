@@ -869,6 +869,10 @@ def cancel_and_undo(s):
     # end first however fast the machine is.
     progress = wait_until(lambda: s.windows("^Renaming$"), 30, "the progress dialog",
                           interval=0.01)[0]
+    # The dialog is up while the batch is still being prepared, and a Cancel
+    # then rightly renames nothing; this journey cancels in the middle.
+    wait_until(lambda: any(n.startswith(b"Rome_") for n in s.names()), 60, "the first renames",
+               interval=0.01)
     while True:
         os.kill(s.proc.pid, signal.SIGSTOP)
         try:
