@@ -346,11 +346,14 @@ std::string Problem(const char* text) {
     return QCoreApplication::translate("tamvolo::TJournal", text).toStdString();
 }
 
-// A batch of the folder as it was mounted before: the same path, and files
-// it recorded by their looks, which alone can tell them after a remount.
+// A batch of the folder as it was mounted before: the same path, and the
+// same folder inode where the file system keeps its numbers; where it does
+// not, the batch recorded its files' looks, which alone tell them again.
 bool SameFolderAcrossMounts(const TJournalBatch& batch, const TFolderIdentity& folder) {
-    return !folder.PathAcrossMounts.empty() && batch.Folder == folder.PathAcrossMounts &&
-           !batch.Files.empty() && batch.Files.front().Look.has_value();
+    if (folder.PathAcrossMounts.empty() || batch.Folder != folder.PathAcrossMounts)
+        return false;
+    const bool byLooks = !batch.Files.empty() && batch.Files.front().Look.has_value();
+    return byLooks || batch.FolderInode == folder.Inode;
 }
 
 } // namespace

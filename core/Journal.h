@@ -35,11 +35,11 @@ private:
 };
 
 // How a reader knows the batches of one folder: by its device and inode,
-// which follow it wherever it moves. Where those numbers last only while the
-// folder is mounted (FUSE file systems that number files anew per mount, and
-// whose device number is whatever the kernel has free), also by its absolute
-// path: there a batch that recorded its files' looks is this folder's after a
-// remount when it ran in a folder of the same path.
+// which follow it wherever it moves. Where the device number is handed out
+// afresh at each mount (FUSE, network file systems) or the file system numbers
+// its files anew at each mount, the folder comes back from a remount under
+// other numbers: there it is also known by its absolute path, together with
+// its inode where that lasts, alone where the batch recorded its files' looks.
 struct TFolderIdentity {
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;

@@ -277,12 +277,12 @@ bool CutOffBatchRenamedSomething(const TJournalBatch& batch, int dirFd) {
     return probe.Count() > 0 || !probe.Missing().empty();
 }
 
-// Where the folder's numbers last only while it is mounted, the device
-// number in particular is whatever the kernel had free when it was mounted
-// again: its path knows its batches then. The files themselves are known by
-// their looks there, never by those numbers.
-std::string PathAcrossMounts(int dirFd) {
-    if (FolderCapabilitiesAt(dirFd).DirReadInodes)
+// Where the folder's device number is handed out afresh at each mount
+// (major 0: FUSE, network and virtual file systems) or its files' numbers
+// last only while it is mounted, the folder comes back from a remount under
+// other numbers: its path then knows its batches.
+std::string PathAcrossMounts(int dirFd, const struct stat& st) {
+    if (major(st.st_dev) != 0 && FolderCapabilitiesAt(dirFd).DirReadInodes)
         return {};
     return FolderPathOf(dirFd);
 }
@@ -294,7 +294,7 @@ TUndoChoice ChooseBatch(const TJournal& journal, int dirFd) {
     struct stat st {};
     if (::fstat(dirFd, &st) != 0)
         return choice;
-    const TFolderIdentity folder{st.st_dev, st.st_ino, PathAcrossMounts(dirFd)};
+    const TFolderIdentity folder{st.st_dev, st.st_ino, PathAcrossMounts(dirFd, st)};
     for (const TJournal::TEntry& entry : journal.EntriesFor(folder)) {
         TJournalRead read = journal.Read(entry, folder);
         switch (read.State) {

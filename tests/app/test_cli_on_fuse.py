@@ -55,6 +55,9 @@ class Mount:
     tests rename in is `path`. Everything started is stopped by close()."""
 
     case_sensitive = True
+    # The kernel hands out the device number at each mount; a FUSE file
+    # system on a block device has that device's number instead.
+    device_per_mount = True
 
     def __init__(self, base):
         self.base = base
@@ -100,8 +103,14 @@ class Mount:
         kernel freed, so the folder comes back under another device number
         (and its inode number need not be the old one either): other mounts,
         held until close(), take the number until it does. Says whether the
-        device number changed."""
+        device number changed; a file system on a block device keeps its
+        device's number."""
         before = os.stat(self.path).st_dev
+        if not self.device_per_mount:
+            self.unmount()
+            self.mount()
+            self.is_mounted = True
+            return False
         for _ in range(5):
             self.unmount()
             self.mount()
@@ -201,6 +210,7 @@ class Sshfs(Mount):
 class ExfatFuse(Mount):
     name = "exfat-fuse"
     case_sensitive = False
+    device_per_mount = False
 
     def prepare(self):
         img = self.image(["mkfs.exfat"])
@@ -396,7 +406,8 @@ class OnEachMount(unittest.TestCase):
                             self.assertEqual(read(os.path.join(m.path, new)), content)
                         self.assertNoStrays(m)
                         if remount:
-                            self.assertTrue(m.remount(), "the folder came back on its old device")
+                            self.assertEqual(m.remount(), kind.device_per_mount,
+                                             "whether the folder came back on another device")
                         # Undo takes back what was renamed, and lists nothing it did not.
                         undo = tamvolo("--undo", "--yes", m.path, state=state)
                         self.assertEqual(undo.returncode, 0, undo.stderr)

@@ -209,24 +209,26 @@ TEST_F(JournalFilesTest, FindsTheNewestBatchOfTheFolderReadFromDisk) {
     EXPECT_FALSE(restarted.LastBatchFor(1, 42));
 }
 
-// FUSE file systems whose numbers last only while mounted come back from a
-// remount under another device number (whatever the kernel has free) and
-// often another folder inode: there the folder's path knows its batches, as
-// long as they recorded their files' looks, by which alone undo knows files
-// there.
-TEST(JournalAcrossMounts, ABatchRecordedByLooksIsKnownByItsFolderPath) {
+// A FUSE file system comes back from a remount under another device number
+// (whatever the kernel has free), and where it numbers its files anew per
+// mount, often under another folder inode too: there the folder's path knows
+// its batches, with the folder inode where that lasts (ntfs-3g, bindfs), and
+// alone where the batch recorded its files' looks (sshfs, FAT through FUSE).
+TEST(JournalAcrossMounts, ARemountedFolderIsKnownByItsPath) {
     const TFileLook look{7, 1700000000, 5};
     const std::string path = "/mnt/usb/ph\xF6tos";
     const struct {
         const char* what;
         std::optional<TFileLook> look;
+        std::uint64_t inodeNow;
         std::string askedPath; // empty: a folder whose numbers last
         bool found;
     } cases[] = {
-        {"remounted, looks recorded", look, path, true},
-        {"remounted, numbers recorded", std::nullopt, path, false},
-        {"another folder's path", look, "/mnt/usb/other", false},
-        {"a folder whose numbers last", look, "", false},
+        {"looks recorded, another folder inode", look, 5, path, true},
+        {"inodes recorded, the same folder inode", std::nullopt, 42, path, true},
+        {"inodes recorded, another folder inode", std::nullopt, 5, path, false},
+        {"another folder's path", look, 5, "/mnt/usb/other", false},
+        {"a folder whose numbers last", look, 5, "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,8 +238,8 @@ TEST(JournalAcrossMounts, ABatchRecordedByLooksIsKnownByItsFolderPath) {
         written.Folder = path;
         ASSERT_TRUE(journal.Begin(written));
         ASSERT_TRUE(journal.End(1, 1));
-        // Mounted again: device 99, folder inode 5.
-        const TFolderIdentity now{99, 5, c.askedPath};
+        // Mounted again, as device 99.
+        const TFolderIdentity now{99, c.inodeNow, c.askedPath};
         const auto entries = journal.EntriesFor(now);
         TJournalRead read = entries.empty() ? TJournalRead{} : journal.Read(entries.front(), now);
         ASSERT_EQ(read.State == TJournalRead::TState::Whole, c.found);
@@ -245,7 +247,7 @@ TEST(JournalAcrossMounts, ABatchRecordedByLooksIsKnownByItsFolderPath) {
             continue;
         EXPECT_EQ(read.Batch->Files, written.Files);
         EXPECT_EQ(read.Batch->Device, 99u) << "the folder as it is mounted now";
-        EXPECT_EQ(read.Batch->FolderInode, 5u);
+        EXPECT_EQ(read.Batch->FolderInode, c.inodeNow);
         ASSERT_TRUE(journal.MarkUndone(*read.Batch));
         EXPECT_TRUE(journal.Read(journal.EntriesFor(now).front(), now).Batch->Undone);
     }
