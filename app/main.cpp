@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "FileRoutines.h"
 #include "NoDisplay.h"
+#include "PaintTrace.h"
 #include "Tamvolo1.h"
 #include "Tamvolo2.h"
 #include "Translations.h"
@@ -59,6 +60,7 @@ int main(int argc, char* argv[]) {
 
     auto* mainWindow = new tamvolo::TMainWindow;
     tamvolo::AboutBox = new tamvolo::TAboutBox(mainWindow);
+    tamvolo::InstallPaintTraceFromEnvironment(mainWindow);
     mainWindow->show();
     const int result = QApplication::exec();
     delete mainWindow;

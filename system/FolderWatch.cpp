@@ -103,6 +103,13 @@ void TFolderWatch::ReadEvents() {
         Latest.start();
 }
 
+void TFolderWatch::TellNow() {
+    if (Inotify.IsOpen())
+        ReadEvents();
+    if (!Names.empty() || Whole || FolderItself)
+        Tell();
+}
+
 void TFolderWatch::Tell() {
     if (Held)
         return;

@@ -35,6 +35,10 @@ public:
     bool IsHeld() const { return Held; }
     // Forgets what was gathered: the folder has just been read whole.
     void Discard();
+    // Reads what the kernel has queued and tells it at once, without waiting
+    // for the burst to end (unless held): a view kept by the watch is then as
+    // current as a new read of the folder would make it.
+    void TellNow();
 
     static constexpr int QuietMs = 60;
     static constexpr int LatestMs = 250;

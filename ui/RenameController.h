@@ -49,8 +49,10 @@ public:
 
     // From how many listed files on the dry run walks off the GUI thread, the
     // rows in view shown first; below it the whole walk takes less than a
-    // frame. Tests lower it.
-    int PreviewInBackgroundFrom = 20000;
+    // frame. The walk looks at each file on the disk where the file system
+    // marks files immutable (ext4, tmpfs, ...): 10,000 files took 60-110 ms on
+    // the GUI thread. Tests lower it.
+    int PreviewInBackgroundFrom = 2000;
 
 private:
     // TRenameBatchUi: the batch asks and tells through the window's dialogs.

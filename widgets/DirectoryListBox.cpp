@@ -118,6 +118,11 @@ struct TDirectoryListBox::TState {
     std::shared_ptr<const TFolderSnapshot> readForFiles;
     int itemHeight = 0;
     TFolderWatch* watch = nullptr;
+    // The watch follows `directory`: the names of the last build stay current
+    // without a read.
+    bool watching = false;
+    // The next rebuild shows its rows again though the names are the same.
+    bool reshow = false;
 };
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), State(new TState) {
@@ -187,24 +192,37 @@ void TDirectoryListBox::RefreshDirectoryList() {
 
 void TDirectoryListBox::Rebuild(bool shareRead) {
     const std::string& dir = State->directory;
-    // Changes from here on are followed; those of before are in the read.
-    State->watch->Watch(dir);
-    State->watch->Discard();
     std::vector<std::string> names;
     State->readForFiles.reset();
-    try {
-        if (shareRead) {
-            State->readForFiles = ReadFolder(dir);
-            names = SubfolderNames(*State->readForFiles);
-        } else {
-            names = ReadSubdirectoryNames(dir);
+    // A refresh (every resize and splitter drag asks for one) of a folder
+    // the watch follows takes the names it keeps current: reading a folder
+    // of a million entries each time would freeze the window.
+    const bool followed = !shareRead && State->watching && State->builtValid &&
+                          State->builtFor == dir && State->watch->Folder() == dir;
+    if (followed) {
+        // What the kernel has queued is followed first (FollowSubfolders).
+        State->watch->TellNow();
+        names = State->builtNames;
+    } else {
+        // Changes from here on are followed; those of before are in the read.
+        State->watching = State->watch->Watch(dir);
+        State->watch->Discard();
+        try {
+            if (shareRead) {
+                State->readForFiles = ReadFolder(dir);
+                names = SubfolderNames(*State->readForFiles);
+            } else {
+                names = ReadSubdirectoryNames(dir);
+            }
+        } catch (const Exception&) {
+            // A directory that can no longer be read still shows where it is.
         }
-    } catch (const Exception&) {
-        // A directory that can no longer be read still shows where it is.
     }
     const int currentRow = int(PathAndAncestors(dir).size()) - 1;
-    if (!(State->builtValid && State->builtFor == dir && State->builtNames == names))
+    if (State->reshow ||
+        !(State->builtValid && State->builtFor == dir && State->builtNames == names))
         ShowSubfolders(std::move(names));
+    State->reshow = false;
     setCurrentIndex(State->model->index(currentRow));
 }
 
@@ -323,7 +341,7 @@ void TDirectoryListBox::changeEvent(QEvent* event) {
     if (height == State->itemHeight)
         return;
     State->itemHeight = height;
-    State->builtValid = false;
+    State->reshow = true;
     Rebuild(false);
 }
 

@@ -27,8 +27,9 @@ public:
     // Exception, leaving everything as it was, when it cannot be entered.
     void SetDirectory(const std::string& directory);
 
-    // Reads the subdirectories again, announces the directory to the file
-    // list (which reads only when it differs) and refits the label.
+    // Reads the subdirectories again (or, while the folder watch follows the
+    // directory, takes the names it keeps current), announces the directory
+    // to the file list (which reads only when it differs) and refits the label.
     void RefreshDirectoryList();
 
     // Subfolders that other programs make, remove or rename in the current

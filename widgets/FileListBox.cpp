@@ -323,6 +323,21 @@ void TFileListBox::startDrag(Qt::DropActions supportedActions) {
     FollowUserSelection();
 }
 
+// At a change of data QListView lays out every row again, in case a row's
+// size changed, and the item view measures every changed row to find what to
+// draw: at a million rows either takes most of a keystroke's time. Here every
+// row has one size (uniform items, the old name's), which a preview never
+// changes, and only rows in view are drawn: the changed rows in view are drawn
+// again, the others when they come into view.
+void TFileListBox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles) {
+    const auto [first, end] = RowsInView();
+    const int top = std::max(topLeft.row(), first);
+    const int bottom = std::min(bottomRight.row(), end - 1);
+    if (top <= bottom)
+        QAbstractItemView::dataChanged(model()->index(top, 0), model()->index(bottom, 0), roles);
+}
+
 bool TFileListBox::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip && ShowWholeName(*static_cast<QHelpEvent*>(event)))
         return true;

@@ -144,6 +144,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Long names cut at the right edge show whole in a tooltip.
     bool viewportEvent(QEvent* event) override;
+    // Changed rows are drawn again if in view, without laying out every row.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 private:
     void ReadDirectory();

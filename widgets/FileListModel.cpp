@@ -239,10 +239,18 @@ TFileListModel::TShown TFileListModel::ShownAt(const TPreviewMarks& marks,
 
 // Tells the views of the rows whose text changed, in runs of rows, so
 // that a keystroke that changes a few rows of a long list does not make
-// every row news. Many scattered runs are told as one span.
+// every row news. Many scattered runs are told as one span. Past
+// PreciseChangesUpTo rows the comparison itself would take most of a
+// keystroke's time on the GUI thread (a million rows: tens of ms, twice per
+// key), so every row is told at once: the view repaints only the rows in view
+// either way.
 void TFileListModel::ReportChangedRows(const TPreviewMarks& oldMarks,
                                        const std::vector<int>& oldRowItem, bool sameRule) {
     const std::size_t rows = Listing->Count();
+    if (rows > PreciseChangesUpTo) {
+        ChangedAll();
+        return;
+    }
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     constexpr std::size_t MaxRuns = 64;
     for (std::size_t row = 0; row < rows; ++row) {

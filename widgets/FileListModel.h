@@ -55,6 +55,9 @@ public:
     void ClearPreview();
     bool HasPreview() const { return !RowItem.empty(); }
     void ChangedAll();
+    // Up to this many rows a new preview tells only the rows whose text
+    // changed; a longer list tells all its rows, without comparing them.
+    std::size_t PreciseChangesUpTo = 100000;
 
     // The rows over one read of the folder, shared with the preview and the batch.
     std::shared_ptr<const TFileListing> Listing = EmptyListing();

@@ -7,6 +7,7 @@
 #include "DriveComboBox.h"
 #include "Exception.h"
 #include "FileListBox.h"
+#include "FileListModel.h"
 #include "FileRoutines.h"
 #include "FilterComboBox.h"
 #include "NameList.h"
@@ -849,6 +850,26 @@ private slots:
         p.ExpectOn(dir.path());
     }
 
+    // Every resize refreshes the folder list: while its watch follows the
+    // folder, a refresh takes the names the watch keeps instead of reading
+    // the folder (a million entries would freeze the window each time).
+    void refreshTakesTheWatchedNamesWithoutReading() {
+        TempDir dir;
+        dir.mkdir("first");
+        TPanes p(dir.path());
+        p.dirs->HoldFolderWatch(true); // as while a batch runs: changes wait
+        dir.mkdir("held");
+        p.dirs->RefreshDirectoryList();
+        QVERIFY(p.DirTexts().contains("first"));
+        QVERIFY(!p.DirTexts().contains("held"));
+        p.dirs->HoldFolderWatch(false);
+        QTRY_VERIFY_WITH_TIMEOUT(p.DirTexts().contains("held"), 3000);
+        // Told at once, not after the burst's quiet time.
+        dir.mkdir("next");
+        p.dirs->RefreshDirectoryList();
+        QVERIFY(p.DirTexts().contains("next"));
+    }
+
     void folderListFollowsSubfoldersMadeAndRemovedElsewhere() {
         TempDir dir;
         for (const char* n : {"alpha", "delta", "gone"})
@@ -991,6 +1012,15 @@ private slots:
         QCOMPARE(rowsTold(), (QList<int>{0, 1, 4}));
         p.files->ClearPreview();
         QCOMPARE(rowsTold(), (QList<int>{4}));
+        // A list longer than the model compares tells every row at once.
+        auto* model = dynamic_cast<TFileListModel*>(p.files->model());
+        QVERIFY(model);
+        model->PreciseChangesUpTo = 4;
+        p.files->SetPreview(PreviewMarks(in, p.files->Folder(), lookup), in);
+        QCOMPARE(rowsTold(), (QList<int>{0, 1, 2, 3, 4}));
+        QVERIFY(p.files->model()
+                    ->data(p.files->model()->index(4, 0), TFileListBox::NewNameRole)
+                    .isValid());
     }
 
     void previewRolesLeaveTheNameAndCarryTheNewName() {
