@@ -54,14 +54,20 @@ void WaitUntilFileTimesPass(const timespec& batchTime) {
 
 } // namespace
 
+std::string FolderPathOf(int dirFd) {
+    if (dirFd < 0)
+        return {};
+    char buf[PATH_MAX + 1];
+    const std::string link = "/proc/self/fd/" + std::to_string(dirFd);
+    const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+    if (n > 0 && buf[0] == '/')
+        return std::string(buf, std::size_t(n));
+    return {};
+}
+
 std::string AbsoluteFolderPath(int dirFd, const std::string& typed) {
-    if (dirFd >= 0) {
-        char buf[PATH_MAX + 1];
-        const std::string link = "/proc/self/fd/" + std::to_string(dirFd);
-        const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
-        if (n > 0 && buf[0] == '/')
-            return std::string(buf, std::size_t(n));
-    }
+    if (std::string path = FolderPathOf(dirFd); !path.empty())
+        return path;
     if (typed.starts_with('/'))
         return typed;
     return QDir(QDir::currentPath()).absoluteFilePath(QString::fromLocal8Bit(typed)).toStdString();

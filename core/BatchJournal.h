@@ -24,6 +24,10 @@ private:
     std::unique_ptr<TFolderLock> Hold;
 };
 
+// Where the descriptor of a folder leads, as the kernel tells it; empty when
+// it cannot be told.
+std::string FolderPathOf(int dirFd);
+
 // The folder's absolute path, for showing: where the descriptor leads, or
 // the typed path made absolute when that cannot be told.
 std::string AbsoluteFolderPath(int dirFd, const std::string& typed);

@@ -327,11 +327,13 @@ void TJournal::Prune() const {
     ::closedir(d);
 }
 
-std::vector<TJournal::TEntry> TJournal::EntriesFor(std::uint64_t device,
-                                                   std::uint64_t inode) const {
+std::vector<TJournal::TEntry> TJournal::EntriesFor(const TFolderIdentity& folder) const {
     std::vector<TEntry> out;
     for (TEntry& e : ListNewestFirst()) {
-        if (!e.NamesFolder || (e.Device == device && e.Inode == inode))
+        // After a remount the folder's batches carry other numbers in their
+        // names: any of them may be its own, as its path tells.
+        if (!e.NamesFolder || !folder.PathAcrossMounts.empty() ||
+            (e.Device == folder.Device && e.Inode == folder.Inode))
             out.push_back(std::move(e));
     }
     return out;
@@ -344,16 +346,28 @@ std::string Problem(const char* text) {
     return QCoreApplication::translate("tamvolo::TJournal", text).toStdString();
 }
 
+// A batch of the folder as it was mounted before: the same path, and the
+// same folder inode where the file system keeps its numbers; where it does
+// not, the batch recorded its files' looks, which alone tell them again.
+bool SameFolderAcrossMounts(const TJournalBatch& batch, const TFolderIdentity& folder) {
+    if (folder.PathAcrossMounts.empty() || batch.Folder != folder.PathAcrossMounts)
+        return false;
+    const bool byLooks = !batch.Files.empty() && batch.Files.front().Look.has_value();
+    return byLooks || batch.FolderInode == folder.Inode;
+}
+
 } // namespace
 
-TJournalRead TJournal::Read(const TEntry& entry, std::uint64_t device, std::uint64_t inode) const {
+TJournalRead TJournal::Read(const TEntry& entry, const TFolderIdentity& folder) const {
     TJournalRead out;
-    if (entry.NamesFolder && (entry.Device != device || entry.Inode != inode))
+    const bool namedForFolder =
+        entry.NamesFolder && entry.Device == folder.Device && entry.Inode == folder.Inode;
+    if (entry.NamesFolder && !namedForFolder && folder.PathAcrossMounts.empty())
         return out;
-    // A file whose name does not say its folder is only this folder's when
-    // its batch record says so.
+    // Only a file whose name says it is this folder's is reported damaged
+    // for it; any other is only this folder's when its batch record says so.
     const auto unreadable = [&](std::string problem) {
-        if (entry.NamesFolder) {
+        if (namedForFolder) {
             out.State = TJournalRead::TState::Unreadable;
             out.Problem = std::move(problem);
         }
@@ -372,9 +386,14 @@ TJournalRead TJournal::Read(const TEntry& entry, std::uint64_t device, std::uint
             bytes.empty()
                 ? Problem(QT_TRANSLATE_NOOP("tamvolo::TJournal", "it is empty"))
                 : Problem(QT_TRANSLATE_NOOP("tamvolo::TJournal", "its header is damaged")));
-    if (head.Batch->Device != device || head.Batch->FolderInode != inode)
+    if (entry.NamesFolder &&
+        (head.Batch->Device != entry.Device || head.Batch->FolderInode != entry.Inode))
         return unreadable(Problem(
             QT_TRANSLATE_NOOP("tamvolo::TJournal", "it names another folder than its file name")));
+    const bool sameNumbers =
+        head.Batch->Device == folder.Device && head.Batch->FolderInode == folder.Inode;
+    if (!sameNumbers && !SameFolderAcrossMounts(*head.Batch, folder))
+        return out;
     if (file.HeldByWriter()) {
         out.State = TJournalRead::TState::Running;
         return out;
@@ -392,6 +411,10 @@ TJournalRead TJournal::Read(const TEntry& entry, std::uint64_t device, std::uint
     }
     out.State = TJournalRead::TState::Whole;
     out.Batch = std::move(head.Batch);
+    // A batch known by its path ran in the folder mounted now: under the
+    // numbers the kernel gave it this time, it is the same folder.
+    out.Batch->Device = folder.Device;
+    out.Batch->FolderInode = folder.Inode;
     out.Batch->Path = Dir + "/" + entry.Name;
     out.Batch->Undone = entry.Undone;
     return out;
@@ -399,8 +422,9 @@ TJournalRead TJournal::Read(const TEntry& entry, std::uint64_t device, std::uint
 
 std::optional<TJournalBatch> TJournal::LastBatchFor(std::uint64_t device,
                                                     std::uint64_t inode) const {
-    for (const TEntry& entry : EntriesFor(device, inode)) {
-        TJournalRead read = Read(entry, device, inode);
+    const TFolderIdentity folder{device, inode};
+    for (const TEntry& entry : EntriesFor(folder)) {
+        TJournalRead read = Read(entry, folder);
         if (read.State == TJournalRead::TState::Whole)
             return std::move(read.Batch);
     }

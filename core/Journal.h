@@ -34,6 +34,19 @@ private:
     bool IsBusy = false;
 };
 
+// How a reader knows the batches of one folder: by its device and inode,
+// which follow it wherever it moves. Where the device number is handed out
+// afresh at each mount (FUSE, network file systems) or the file system numbers
+// its files anew at each mount, the folder comes back from a remount under
+// other numbers: there it is also known by its absolute path, together with
+// its inode where that lasts, alone where the batch recorded its files' looks.
+struct TFolderIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    // Empty where the device and inode last.
+    std::string PathAcrossMounts = {};
+};
+
 // One journal file as a reader finds it.
 struct TJournalRead {
     enum class TState {
@@ -80,11 +93,12 @@ public:
         std::uint64_t Device;
         std::uint64_t Inode;
     };
-    std::vector<TEntry> EntriesFor(std::uint64_t device, std::uint64_t inode) const;
+    std::vector<TEntry> EntriesFor(const TFolderIdentity& folder) const;
     // Reads one of them. A file is opened only when it is a regular file and
     // without waiting; a file a running batch holds is not read; one larger
-    // than its plan allows is not read whole.
-    TJournalRead Read(const TEntry& entry, std::uint64_t device, std::uint64_t inode) const;
+    // than its plan allows is not read whole. A batch known by its folder's
+    // path comes back with the folder's device and inode as they are now.
+    TJournalRead Read(const TEntry& entry, const TFolderIdentity& folder) const;
 
     // The newest batch of the folder that could be read whole; none when
     // there is none. For tests and tools; undo chooses through ChooseBatch.

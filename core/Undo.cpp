@@ -1,5 +1,6 @@
 #include "Undo.h"
 
+#include "BatchJournal.h"
 #include "Exception.h"
 #include "FileRoutines.h"
 #include "FolderSnapshot.h"
@@ -276,6 +277,16 @@ bool CutOffBatchRenamedSomething(const TJournalBatch& batch, int dirFd) {
     return probe.Count() > 0 || !probe.Missing().empty();
 }
 
+// Where the folder's device number is handed out afresh at each mount
+// (major 0: FUSE, network and virtual file systems) or its files' numbers
+// last only while it is mounted, the folder comes back from a remount under
+// other numbers: its path then knows its batches.
+std::string PathAcrossMounts(int dirFd, const struct stat& st) {
+    if (major(st.st_dev) != 0 && FolderCapabilitiesAt(dirFd).DirReadInodes)
+        return {};
+    return FolderPathOf(dirFd);
+}
+
 } // namespace
 
 TUndoChoice ChooseBatch(const TJournal& journal, int dirFd) {
@@ -283,8 +294,9 @@ TUndoChoice ChooseBatch(const TJournal& journal, int dirFd) {
     struct stat st {};
     if (::fstat(dirFd, &st) != 0)
         return choice;
-    for (const TJournal::TEntry& entry : journal.EntriesFor(st.st_dev, st.st_ino)) {
-        TJournalRead read = journal.Read(entry, st.st_dev, st.st_ino);
+    const TFolderIdentity folder{st.st_dev, st.st_ino, PathAcrossMounts(dirFd, st)};
+    for (const TJournal::TEntry& entry : journal.EntriesFor(folder)) {
+        TJournalRead read = journal.Read(entry, folder);
         switch (read.State) {
         case TJournalRead::TState::OtherFolder:
             continue;

@@ -55,6 +55,9 @@ class Mount:
     tests rename in is `path`. Everything started is stopped by close()."""
 
     case_sensitive = True
+    # The kernel hands out the device number at each mount; a FUSE file
+    # system on a block device has that device's number instead.
+    device_per_mount = True
 
     def __init__(self, base):
         self.base = base
@@ -95,10 +98,43 @@ class Mount:
 
     def remount(self):
         """As a user who unplugs the drive or drops the connection and comes
-        back: the same files, served by a new daemon."""
-        self.unmount()
-        self.mount()
-        self.is_mounted = True
+        back: the same files, served by a new daemon. On a busy machine other
+        file systems are mounted meanwhile and take the device number the
+        kernel freed, so the folder comes back under another device number
+        (and its inode number need not be the old one either): other mounts,
+        held until close(), take the number until it does. Says whether the
+        device number changed; a file system on a block device keeps its
+        device's number."""
+        before = os.stat(self.path).st_dev
+        if not self.device_per_mount:
+            self.unmount()
+            self.mount()
+            self.is_mounted = True
+            return False
+        for _ in range(5):
+            self.unmount()
+            self.mount()
+            self.is_mounted = True
+            if os.stat(self.path).st_dev != before:
+                return True
+            self.unmount()
+            self.occupy_device_number()
+            self.mount()
+            self.is_mounted = True
+            if os.stat(self.path).st_dev != before:
+                return True
+        return False
+
+    def occupy_device_number(self):
+        # A FUSE mount takes the lowest free number, as this one will. Its
+        # folders lie outside the scratch folder, whose open files tell that
+        # this file system's daemon is still at work.
+        other = tempfile.mkdtemp(prefix="tamvolo-fuse-other-")
+        os.mkdir(os.path.join(other, "src"))
+        os.mkdir(os.path.join(other, "mnt"))
+        sh("bindfs", os.path.join(other, "src"), os.path.join(other, "mnt"))
+        self.undo.append(lambda: (unmount(os.path.join(other, "mnt")),
+                                  shutil.rmtree(other, True)))
 
     def daemon_alive(self):
         # Any process that still holds a file of this scratch folder open.
@@ -174,6 +210,7 @@ class Sshfs(Mount):
 class ExfatFuse(Mount):
     name = "exfat-fuse"
     case_sensitive = False
+    device_per_mount = False
 
     def prepare(self):
         img = self.image(["mkfs.exfat"])
@@ -369,12 +406,13 @@ class OnEachMount(unittest.TestCase):
                             self.assertEqual(read(os.path.join(m.path, new)), content)
                         self.assertNoStrays(m)
                         if remount:
-                            m.remount()
+                            self.assertEqual(m.remount(), kind.device_per_mount,
+                                             "whether the folder came back on another device")
                         # Undo takes back what was renamed, and lists nothing it did not.
                         undo = tamvolo("--undo", "--yes", m.path, state=state)
                         self.assertEqual(undo.returncode, 0, undo.stderr)
                         self.assertNotIn(b"left as", undo.stderr)
-                        self.assertEqual(names(m.path), sorted(files))
+                        self.assertEqual(names(m.path), sorted(files), undo.stderr)
                         for old, content in before.items():
                             self.assertEqual(read(os.path.join(m.path, old)), content)
                         # Each row that ran says so: a row never silently passes by.

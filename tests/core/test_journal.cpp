@@ -209,6 +209,50 @@ TEST_F(JournalFilesTest, FindsTheNewestBatchOfTheFolderReadFromDisk) {
     EXPECT_FALSE(restarted.LastBatchFor(1, 42));
 }
 
+// A FUSE file system comes back from a remount under another device number
+// (whatever the kernel has free), and where it numbers its files anew per
+// mount, often under another folder inode too: there the folder's path knows
+// its batches, with the folder inode where that lasts (ntfs-3g, bindfs), and
+// alone where the batch recorded its files' looks (sshfs, FAT through FUSE).
+TEST(JournalAcrossMounts, ARemountedFolderIsKnownByItsPath) {
+    const TFileLook look{7, 1700000000, 5};
+    const std::string path = "/mnt/usb/ph\xF6tos";
+    const struct {
+        const char* what;
+        std::optional<TFileLook> look;
+        std::uint64_t inodeNow;
+        std::string askedPath; // empty: a folder whose numbers last
+        bool found;
+    } cases[] = {
+        {"looks recorded, another folder inode", look, 5, path, true},
+        {"inodes recorded, the same folder inode", std::nullopt, 42, path, true},
+        {"inodes recorded, another folder inode", std::nullopt, 5, path, false},
+        {"another folder's path", look, 5, "/mnt/usb/other", false},
+        {"a folder whose numbers last", look, 5, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir state;
+        TJournal journal(state.path() + "/tamvolo");
+        TJournalBatch written = SampleBatch({{11, "IMG_1", "Rome_1", c.look}});
+        written.Folder = path;
+        ASSERT_TRUE(journal.Begin(written));
+        ASSERT_TRUE(journal.End(1, 1));
+        // Mounted again, as device 99.
+        const TFolderIdentity now{99, c.inodeNow, c.askedPath};
+        const auto entries = journal.EntriesFor(now);
+        TJournalRead read = entries.empty() ? TJournalRead{} : journal.Read(entries.front(), now);
+        ASSERT_EQ(read.State == TJournalRead::TState::Whole, c.found);
+        if (!c.found)
+            continue;
+        EXPECT_EQ(read.Batch->Files, written.Files);
+        EXPECT_EQ(read.Batch->Device, 99u) << "the folder as it is mounted now";
+        EXPECT_EQ(read.Batch->FolderInode, c.inodeNow);
+        ASSERT_TRUE(journal.MarkUndone(*read.Batch));
+        EXPECT_TRUE(journal.Read(journal.EntriesFor(now).front(), now).Batch->Undone);
+    }
+}
+
 TEST_F(JournalFilesTest, UndoneBatchIsReadAsUndone) {
     Write(42, ThreeFiles);
     auto batch = journal.LastBatchFor(0x0102030405060708ull, 42);
@@ -259,12 +303,18 @@ TEST_F(JournalFilesTest, DamagedFileIsReportedAsTheFolderBatchAndKept) {
     ::close(fd);
 
     // The file's name tells whose batch it was, though its header is gone.
-    const auto entries = journal.EntriesFor(0x0102030405060708ull, 42);
+    const auto entries = journal.EntriesFor({0x0102030405060708ull, 42});
     ASSERT_EQ(entries.size(), 2u);
-    const TJournalRead read = journal.Read(entries[0], 0x0102030405060708ull, 42);
+    const TJournalRead read = journal.Read(entries[0], {0x0102030405060708ull, 42});
     EXPECT_EQ(read.State, TJournalRead::TState::Unreadable);
     EXPECT_EQ(read.Problem, "its header is damaged");
-    EXPECT_TRUE(journal.EntriesFor(0x0102030405060708ull, 43).empty()) << "not opened for others";
+    EXPECT_TRUE(journal.EntriesFor({0x0102030405060708ull, 43}).empty()) << "not opened for others";
+    // Asked for by its path after a remount, a damaged file is not known to
+    // be this folder's: only the numbers in its name would tell, and they
+    // name another folder.
+    const TFolderIdentity remounted{0x0102030405060708ull, 43, "/home/ann/ph\xF6tos"};
+    EXPECT_EQ(journal.Read(journal.EntriesFor(remounted).at(0), remounted).State,
+              TJournalRead::TState::OtherFolder);
     struct stat st {};
     EXPECT_EQ(::stat(newest.c_str(), &st), 0) << "kept where it is";
 }
@@ -275,10 +325,10 @@ TEST_F(JournalFilesTest, StateFilesThatAreNoJournalsAreNeverReadWhole) {
     const std::string base =
         journal.Directory() + "/batch-00000000000000000007-" + "102030405060708-2a.journal";
     const auto readNewest = [&] {
-        const auto entries = journal.EntriesFor(0x0102030405060708ull, 42);
+        const auto entries = journal.EntriesFor({0x0102030405060708ull, 42});
         EXPECT_FALSE(entries.empty());
         return entries.empty() ? TJournalRead{}
-                               : journal.Read(entries[0], 0x0102030405060708ull, 42);
+                               : journal.Read(entries[0], {0x0102030405060708ull, 42});
     };
     // A FIFO would block an open or a read forever.
     ASSERT_EQ(::mkfifo(base.c_str(), 0600), 0);
@@ -325,20 +375,20 @@ TEST_F(JournalFilesTest, BatchIsSeenOnlyWholeAndRunningWhileItsWriterHoldsIt) {
     TJournal writer(journal.Directory());
     writer.BeforeVisible = [] {
         seen = self->Names();
-        const auto entries = self->journal.EntriesFor(0x0102030405060708ull, 42);
-        readThen = self->journal.Read(entries.at(0), 0x0102030405060708ull, 42);
+        const auto entries = self->journal.EntriesFor({0x0102030405060708ull, 42});
+        readThen = self->journal.Read(entries.at(0), {0x0102030405060708ull, 42});
     };
     ASSERT_TRUE(writer.Begin(SampleBatch({ThreeFiles[0], ThreeFiles[1]})));
     EXPECT_EQ(seen, before);
     EXPECT_EQ(readThen.State, TJournalRead::TState::Whole);
     EXPECT_EQ(readThen.Batch->Files, ThreeFiles) << "the batch before";
 
-    const auto entries = journal.EntriesFor(0x0102030405060708ull, 42);
+    const auto entries = journal.EntriesFor({0x0102030405060708ull, 42});
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(journal.Read(entries[0], 0x0102030405060708ull, 42).State,
+    EXPECT_EQ(journal.Read(entries[0], {0x0102030405060708ull, 42}).State,
               TJournalRead::TState::Running);
     ASSERT_TRUE(writer.End(2, 2));
-    const TJournalRead ended = journal.Read(entries[0], 0x0102030405060708ull, 42);
+    const TJournalRead ended = journal.Read(entries[0], {0x0102030405060708ull, 42});
     ASSERT_EQ(ended.State, TJournalRead::TState::Whole);
     EXPECT_EQ(ended.Batch->Files.size(), 2u);
     EXPECT_EQ(ended.Batch->Renamed, 2u);
