@@ -131,14 +131,27 @@ def blinking_pixels(screen):
     return mask
 
 
+def nearly_same(a, b, most=100):
+    """Whether two shots differ in at most a few pixels: a text caret that
+    blinks between them (on a loaded machine a shot takes about half its
+    period, so two in a row can keep landing on either side of a blink)."""
+    changed = 0
+    for row_a, row_b in zip(a, b):
+        if row_a != row_b:
+            changed += sum(1 for i in range(0, len(row_a), 3) if row_a[i:i + 3] != row_b[i:i + 3])
+            if changed > most:
+                return False
+    return len(a) == len(b)
+
+
 def settled(screen, timeout, what):
-    """A shot once two in a row agree."""
+    """A shot once two in a row agree, but for a blinking caret."""
     last = [screen.shot()]
 
     def same():
         time.sleep(0.3)
         now = screen.shot()
-        agree = now == last[0]
+        agree = nearly_same(now, last[0])
         last[0] = now
         return agree and now
     return wait_until(same, timeout, what)
