@@ -130,15 +130,24 @@ public:
     }
     std::string Read(std::size_t limit) const {
         std::string out;
-        char buf[64 * 1024];
-        while (out.size() < limit) {
-            const ssize_t n = RetryOnInterrupt(
-                [&] { return ::read(Fd.Get(), buf, std::min(sizeof buf, limit - out.size())); });
-            if (n <= 0)
-                break;
-            out.append(buf, std::size_t(n));
-        }
+        ReadOn(limit, [&](std::string_view piece) {
+            out.append(piece);
+            return true;
+        });
         return out;
+    }
+    // Reads on piece by piece, up to limit bytes, while take wants more.
+    template <typename Take> void ReadOn(std::uint64_t limit, Take take) const {
+        char buf[64 * 1024];
+        for (std::uint64_t done = 0; done < limit;) {
+            const ssize_t n = RetryOnInterrupt([&] {
+                return ::read(Fd.Get(), buf,
+                              std::size_t(std::min<std::uint64_t>(sizeof buf, limit - done)));
+            });
+            if (n <= 0 || !take(std::string_view(buf, std::size_t(n))))
+                break;
+            done += std::uint64_t(n);
+        }
     }
 
 private:
@@ -358,7 +367,8 @@ bool SameFolderAcrossMounts(const TJournalBatch& batch, const TFolderIdentity& f
 
 } // namespace
 
-TJournalRead TJournal::Read(const TEntry& entry, const TFolderIdentity& folder) const {
+TJournalRead TJournal::Read(const TEntry& entry, const TFolderIdentity& folder,
+                            TJournalDetail detail) const {
     TJournalRead out;
     const bool namedForFolder =
         entry.NamesFolder && entry.Device == folder.Device && entry.Inode == folder.Inode;
@@ -405,7 +415,14 @@ TJournalRead TJournal::Read(const TEntry& entry, const TFolderIdentity& folder) 
             "tamvolo::TJournal",
             QT_TRANSLATE_N_NOOP("tamvolo::TJournal", "it is larger than a plan of %n files can be"),
             (long long)head.Batch->Planned, {}));
-    if (bytes.size() == HeadBytes) {
+    if (detail == TJournalDetail::EndMark) {
+        // The same records walked as below, none of them kept: a plan of a
+        // million files would otherwise be held whole, twice.
+        TJournalDecoder decoder(TJournalDecoder::TKeep::EndMarkOnly);
+        if (decoder.Take(bytes) && bytes.size() == HeadBytes)
+            file.ReadOn(largest, [&](std::string_view piece) { return decoder.Take(piece); });
+        head = decoder.Finish();
+    } else if (bytes.size() == HeadBytes) {
         bytes += file.Read(std::size_t(largest));
         head = DecodeJournal(bytes);
     }

@@ -60,6 +60,11 @@ struct TJournalRead {
     std::string Problem;
 };
 
+// How much of a batch a read keeps: its files, or only what tells whether
+// undo has it to offer (the batch record and the end mark, Files empty). Both
+// walk the same records and stop where the other would.
+enum class TJournalDetail { Files, EndMark };
+
 // The journal directory: writing a batch, finding the batches of a folder,
 // marking one undone. Keeps the newest Kept batches.
 class TJournal {
@@ -98,7 +103,8 @@ public:
     // without waiting; a file a running batch holds is not read; one larger
     // than its plan allows is not read whole. A batch known by its folder's
     // path comes back with the folder's device and inode as they are now.
-    TJournalRead Read(const TEntry& entry, const TFolderIdentity& folder) const;
+    TJournalRead Read(const TEntry& entry, const TFolderIdentity& folder,
+                      TJournalDetail detail = TJournalDetail::Files) const;
 
     // The newest batch of the folder that could be read whole; none when
     // there is none. For tests and tools; undo chooses through ChooseBatch.

@@ -64,16 +64,17 @@ public:
         Pos += std::size_t(size);
         return v;
     }
-    std::string Text() {
+    std::string_view View() {
         const std::size_t n = std::size_t(U(4));
         if (Bad || Bytes.size() - Pos < n) {
             Bad = true;
             return {};
         }
-        std::string s(Bytes.substr(Pos, n));
+        const std::string_view s = Bytes.substr(Pos, n);
         Pos += n;
         return s;
     }
+    std::string Text() { return std::string(View()); }
     bool Whole() const { return !Bad && Pos == Bytes.size(); }
     bool AtEnd() const { return Pos == Bytes.size(); }
 
@@ -89,19 +90,27 @@ struct TRecord {
     std::size_t End;
 };
 
-// The record at pos, when it is whole and its checksum holds.
-std::optional<TRecord> NextRecord(std::string_view bytes, std::size_t pos) {
+// What the bytes at pos hold: a whole record whose checksum holds, the start
+// of one that more bytes may complete, or a damaged one.
+struct TNextRecord {
+    enum class TState { Whole, Short, Damaged };
+    TState State;
+    TRecord Record = {};
+};
+
+TNextRecord NextRecord(std::string_view bytes, std::size_t pos) {
+    using TState = TNextRecord::TState;
     if (bytes.size() - pos < 9)
-        return std::nullopt;
+        return {TState::Short};
     TReader head(bytes.substr(pos + 1, 4));
     const std::size_t length = std::size_t(head.U(4));
     if (bytes.size() - pos - 9 < length)
-        return std::nullopt;
+        return {TState::Short};
     const std::string_view covered = bytes.substr(pos, 5 + length);
     TReader tail(bytes.substr(pos + 5 + length, 4));
     if (std::uint32_t(tail.U(4)) != Crc(covered))
-        return std::nullopt;
-    return TRecord{bytes[pos], covered.substr(5), pos + 9 + length};
+        return {TState::Damaged};
+    return {TState::Whole, TRecord{bytes[pos], covered.substr(5), pos + 9 + length}};
 }
 
 bool ReadBatchRecord(std::string_view payload, TJournalBatch& batch, std::uint64_t& count) {
@@ -119,22 +128,24 @@ bool ReadBatchRecord(std::string_view payload, TJournalBatch& batch, std::uint64
     return r.Whole() && batch.TimeNanoseconds <= WholeSecond;
 }
 
-bool ReadFileRecord(std::string_view payload, TJournalBatch& batch) {
+// A file record, added to files unless that is null: a read that keeps no
+// files still tells a record that does not hold together.
+bool ReadFileRecord(std::string_view payload, std::vector<TJournalFile>* files) {
     TReader r(payload);
-    TJournalFile f;
-    f.Inode = r.U(8);
-    f.OldName = r.Text();
-    f.NewName = r.Text();
+    const std::uint64_t inode = r.U(8);
+    const std::string_view oldName = r.View();
+    const std::string_view newName = r.View();
+    std::optional<TFileLook> look;
     if (!r.AtEnd()) {
-        TFileLook look;
-        look.Size = r.U(8);
-        look.ModifiedSeconds = std::int64_t(r.U(8));
-        look.ModifiedNanoseconds = std::uint32_t(r.U(4));
-        f.Look = look;
+        look.emplace();
+        look->Size = r.U(8);
+        look->ModifiedSeconds = std::int64_t(r.U(8));
+        look->ModifiedNanoseconds = std::uint32_t(r.U(4));
     }
     if (!r.Whole())
         return false;
-    batch.Files.push_back(std::move(f));
+    if (files)
+        files->push_back({inode, std::string(oldName), std::string(newName), look});
     return true;
 }
 
@@ -219,37 +230,95 @@ std::string EncodeJournal(const TJournalBatch& batch) {
 }
 
 TDecodedJournal DecodeJournal(std::string_view bytes) {
-    TDecodedJournal out;
-    if (!bytes.starts_with(Magic))
-        return out;
-    const auto first = NextRecord(bytes, Magic.size());
-    TJournalBatch batch;
-    if (!first || first->Type != BatchRecord ||
-        !ReadBatchRecord(first->Payload, batch, batch.Planned))
-        return out;
-    batch.Files.reserve(std::size_t(std::min<std::uint64_t>(batch.Planned, 1u << 20)));
-    std::size_t pos = first->End;
-    while (auto rec = NextRecord(bytes, pos)) {
-        if (rec->Type == FileRecord && batch.Files.size() < batch.Planned && !batch.Tried) {
-            if (!ReadFileRecord(rec->Payload, batch))
-                break;
-        } else if (rec->Type == EndRecord && !batch.Tried &&
-                   (rec->Payload.size() == 8 || rec->Payload.size() == 16)) {
-            TReader r(rec->Payload);
-            batch.Tried = r.U(8);
-            // Written before the end mark counted the renamed files.
-            if (rec->Payload.size() == 16)
-                batch.Renamed = r.U(8);
-        } else if (rec->Type == NotRenamedRecord && batch.Tried && !batch.NotRenamed) {
-            if (!ReadNotRenamedRecord(rec->Payload, batch))
-                break;
-        } else {
-            break; // out of place: read no further
-        }
-        pos = rec->End;
+    TJournalDecoder decoder;
+    decoder.Take(bytes);
+    return decoder.Finish();
+}
+
+bool TJournalDecoder::Take(std::string_view more) {
+    if (Ended)
+        return false;
+    if (Pending.empty()) {
+        // Bytes given all at once are walked where they are.
+        const std::size_t used = Walk(more);
+        if (!Ended)
+            Pending.assign(more.substr(used));
+    } else {
+        Pending.append(more);
+        Pending.erase(0, Walk(Pending));
     }
-    out.WholeLength = pos;
-    out.Batch = std::move(batch);
+    return !Ended;
+}
+
+// Decodes the whole records at the start of bytes; the bytes they took.
+std::size_t TJournalDecoder::Walk(std::string_view bytes) {
+    std::size_t pos = 0;
+    if (!HeaderRead) {
+        if (!bytes.starts_with(Magic.substr(0, std::min(bytes.size(), Magic.size())))) {
+            Ended = true;
+            return 0;
+        }
+        if (bytes.size() < Magic.size())
+            return 0;
+        HeaderRead = true;
+        pos = Magic.size();
+        Decoded += pos;
+    }
+    while (!Ended) {
+        const TNextRecord next = NextRecord(bytes, pos);
+        if (next.State == TNextRecord::TState::Short)
+            break;
+        if (next.State == TNextRecord::TState::Damaged ||
+            !TakeRecord(next.Record.Type, next.Record.Payload)) {
+            Ended = true;
+            break;
+        }
+        Decoded += next.Record.End - pos;
+        pos = next.Record.End;
+        // What follows the end mark never changes it.
+        Ended = Keep == TKeep::EndMarkOnly && Batch->Tried.has_value();
+    }
+    return pos;
+}
+
+// False when the record ends the read: out of place, or not holding together.
+bool TJournalDecoder::TakeRecord(char type, std::string_view payload) {
+    if (!Batch) {
+        TJournalBatch batch;
+        if (type != BatchRecord || !ReadBatchRecord(payload, batch, batch.Planned))
+            return false;
+        if (Keep == TKeep::Files)
+            batch.Files.reserve(std::size_t(std::min<std::uint64_t>(batch.Planned, 1u << 20)));
+        Batch = std::move(batch);
+        return true;
+    }
+    TJournalBatch& batch = *Batch;
+    if (type == FileRecord && FilesRead < batch.Planned && !batch.Tried) {
+        if (!ReadFileRecord(payload, Keep == TKeep::Files ? &batch.Files : nullptr))
+            return false;
+        ++FilesRead;
+    } else if (type == EndRecord && !batch.Tried && (payload.size() == 8 || payload.size() == 16)) {
+        TReader r(payload);
+        batch.Tried = r.U(8);
+        // Written before the end mark counted the renamed files.
+        if (payload.size() == 16)
+            batch.Renamed = r.U(8);
+    } else if (type == NotRenamedRecord && batch.Tried && !batch.NotRenamed) {
+        return ReadNotRenamedRecord(payload, batch);
+    } else {
+        return false; // out of place: read no further
+    }
+    return true;
+}
+
+TDecodedJournal TJournalDecoder::Finish() {
+    Ended = true;
+    Pending.clear();
+    TDecodedJournal out;
+    if (Batch) {
+        out.WholeLength = Decoded;
+        out.Batch = std::move(Batch);
+    }
     return out;
 }
 

@@ -90,6 +90,39 @@ struct TDecodedJournal {
 };
 TDecodedJournal DecodeJournal(std::string_view bytes);
 
+// Decodes a journal's bytes as they come, piece by piece, holding no more of
+// them than one record. Whether a batch reached its end mark depends on every
+// file record before it being whole and sound, so even a read that keeps no
+// files walks them all.
+class TJournalDecoder {
+public:
+    enum class TKeep {
+        Files,      // the whole batch, as DecodeJournal gives it
+        EndMarkOnly // the batch record and the end mark: Files stays empty, and
+                    // the read ends at the end mark (NotRenamed, EndTime unread)
+    };
+    explicit TJournalDecoder(TKeep keep = TKeep::Files) : Keep(keep) {}
+
+    // Takes the next bytes of the file. False once the read has ended (a
+    // record damaged or out of place, or the end mark of an EndMarkOnly
+    // read): later bytes would not be looked at.
+    bool Take(std::string_view more);
+    // What the bytes taken hold; a record not taken whole was cut off.
+    TDecodedJournal Finish();
+
+private:
+    std::size_t Walk(std::string_view bytes);
+    bool TakeRecord(char type, std::string_view payload);
+
+    TKeep Keep;
+    std::string Pending;     // the start of a record not yet whole
+    std::size_t Decoded = 0; // bytes of whole records so far, header included
+    bool HeaderRead = false; // the magic bytes
+    std::optional<TJournalBatch> Batch;
+    std::uint64_t FilesRead = 0;
+    bool Ended = false;
+};
+
 // The largest journal file a plan of this many files can make: a bigger file
 // is not a journal, and is never read whole.
 std::uint64_t LargestJournalFor(std::uint64_t plannedFiles, std::size_t headLength);

@@ -289,14 +289,25 @@ std::string PathAcrossMounts(int dirFd, const struct stat& st) {
 
 } // namespace
 
-TUndoChoice ChooseBatch(const TJournal& journal, int dirFd) {
+namespace {
+
+// A batch that ran to its end says whether it renamed anything; one cut off
+// before its end must be looked for among its files.
+bool IsCutOff(const TJournalRead& read) {
+    return read.State == TJournalRead::TState::Whole && !read.Batch->Undone && !read.Batch->Tried;
+}
+
+TUndoChoice Choose(const TJournal& journal, int dirFd, TJournalDetail detail) {
     TUndoChoice choice;
     struct stat st {};
     if (::fstat(dirFd, &st) != 0)
         return choice;
     const TFolderIdentity folder{st.st_dev, st.st_ino, PathAcrossMounts(dirFd, st)};
     for (const TJournal::TEntry& entry : journal.EntriesFor(folder)) {
-        TJournalRead read = journal.Read(entry, folder);
+        TJournalRead read = journal.Read(entry, folder, detail);
+        // Rare (a crash, a power cut): the files are read after all.
+        if (detail != TJournalDetail::Files && IsCutOff(read))
+            read = journal.Read(entry, folder, TJournalDetail::Files);
         switch (read.State) {
         case TJournalRead::TState::OtherFolder:
             continue;
@@ -321,6 +332,20 @@ TUndoChoice ChooseBatch(const TJournal& journal, int dirFd) {
         choice.Batch = std::move(read.Batch);
         return choice;
     }
+    return choice;
+}
+
+} // namespace
+
+TUndoChoice ChooseBatch(const TJournal& journal, int dirFd) {
+    return Choose(journal, dirFd, TJournalDetail::Files);
+}
+
+TUndoChoice ChooseBatchHead(const TJournal& journal, int dirFd) {
+    TUndoChoice choice = Choose(journal, dirFd, TJournalDetail::EndMark);
+    // A cut-off batch was read with its files: dropped, as for any other.
+    if (choice.Batch)
+        std::vector<TJournalFile>().swap(choice.Batch->Files);
     return choice;
 }
 

@@ -94,6 +94,12 @@ struct TUndoChoice {
 // before its end counts as having renamed something when any of its files is
 // found under its new name or has gone from its old one.
 TUndoChoice ChooseBatch(const TJournal& journal, int dirFd);
+// The same choice, read without keeping any batch's files: Batch holds the
+// chosen batch's record and end mark, its Files empty. Enough to tell whether
+// undo has something to offer (a menu command's state), not to undo it. Only
+// a batch cut off before its end is read with its files, which tell whether
+// it renamed anything.
+TUndoChoice ChooseBatchHead(const TJournal& journal, int dirFd);
 // The same for an undo about to run, which holds the folder with hold: when
 // the folder is held by others, says by whom.
 TUndoChoice ChooseBatch(const TJournal& journal, int dirFd, const TFolderLock& hold);

@@ -41,9 +41,11 @@ QString Sentence(const std::string& text) {
 void TRenameController::RefreshUndoCommand() {
     const TShownFolder folder(Window.DirectoryListBox->Directory());
     // Also on while a batch of another program runs there or the last batch
-    // is damaged: the command then says so.
+    // is damaged: the command then says so. Called at every read of the list
+    // and every showing of the menu: the journal is walked without keeping
+    // its files (a million of them after a large batch).
     Window.MnuFileUndo->setEnabled(!Running && folder.Get() >= 0 &&
-                                   ChooseBatch(Journal, folder.Get()).Kind !=
+                                   ChooseBatchHead(Journal, folder.Get()).Kind !=
                                        TUndoChoice::TKind::Nothing);
 }
 

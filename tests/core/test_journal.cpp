@@ -151,6 +151,59 @@ TEST(JournalFormat, DamagedTailIsReadUpToTheLastWholeRecord) {
     }
 }
 
+// Bytes given piece by piece, of any size, decode as the same bytes given at
+// once; a read that keeps no files stops at the end mark with the same counts.
+TEST(JournalFormat, PiecewiseDecodingReadsWhatAWholeDecodeReads) {
+    TJournalBatch ended = SampleBatch(ThreeFiles);
+    ended.Tried = 3;
+    ended.Renamed = 2;
+    ended.NotRenamed = std::vector<std::uint64_t>{2};
+    const std::string whole = EncodeJournal(ended);
+    const std::size_t secondFileEnd =
+        EncodeJournal(SampleBatch({ThreeFiles[0], ThreeFiles[1]})).size();
+    std::string flipped = whole;
+    flipped[secondFileEnd + 12] ^= 1;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"magic cut", whole.substr(0, 7)},
+        {"wrong magic", "X" + whole.substr(1)},
+        {"third file cut", whole.substr(0, secondFileEnd + 5)},
+        {"third file's byte flipped", flipped},
+        {"garbage after the end", whole + "garbage"},
+        {"whole", whole},
+    };
+    for (const auto& c : cases) {
+        const TDecodedJournal atOnce = DecodeJournal(c.bytes);
+        for (const std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(64)}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+            TJournalDecoder files;
+            TJournalDecoder endMark(TJournalDecoder::TKeep::EndMarkOnly);
+            for (std::size_t pos = 0; pos < c.bytes.size(); pos += piece) {
+                const std::string_view part = std::string_view(c.bytes).substr(pos, piece);
+                files.Take(part);
+                endMark.Take(part);
+            }
+            const TDecodedJournal byFiles = files.Finish();
+            const TDecodedJournal byEndMark = endMark.Finish();
+            ASSERT_EQ(byFiles.Batch.has_value(), atOnce.Batch.has_value());
+            ASSERT_EQ(byEndMark.Batch.has_value(), atOnce.Batch.has_value());
+            EXPECT_EQ(byFiles.WholeLength, atOnce.WholeLength);
+            if (!atOnce.Batch)
+                continue;
+            ExpectSameBatch(*byFiles.Batch, *atOnce.Batch);
+            EXPECT_EQ(byFiles.Batch->Renamed, atOnce.Batch->Renamed);
+            EXPECT_EQ(byEndMark.Batch->Tried, atOnce.Batch->Tried);
+            EXPECT_EQ(byEndMark.Batch->Renamed, atOnce.Batch->Renamed);
+            EXPECT_EQ(byEndMark.Batch->Planned, atOnce.Batch->Planned);
+            EXPECT_EQ(byEndMark.Batch->Folder, atOnce.Batch->Folder);
+            EXPECT_TRUE(byEndMark.Batch->Files.empty());
+        }
+    }
+}
+
 TEST(JournalDirectory, FollowsXdgStateHome) {
     const QByteArray saved = qgetenv("XDG_STATE_HOME");
     qputenv("XDG_STATE_HOME", "/var/state");
@@ -250,6 +303,57 @@ TEST(JournalAcrossMounts, ARemountedFolderIsKnownByItsPath) {
         EXPECT_EQ(read.Batch->FolderInode, c.inodeNow);
         ASSERT_TRUE(journal.MarkUndone(*read.Batch));
         EXPECT_TRUE(journal.Read(journal.EntriesFor(now).front(), now).Batch->Undone);
+    }
+}
+
+// A read that keeps no files knows a remounted folder's batch as a read
+// with them does: by the looks of its first file, kept in the file's first
+// piece, and the end mark well past it.
+TEST(JournalAcrossMounts, AReadWithoutFilesKnowsTheBatchAsAWholeReadDoes) {
+    const TFileLook look{7, 1700000000, 5};
+    const std::string path = "/mnt/usb/ph\xF6tos";
+    const struct {
+        const char* what;
+        std::optional<TFileLook> look;
+        std::uint64_t inodeNow;
+        std::string askedPath;
+        TJournalRead::TState state;
+    } cases[] = {
+        {"looks recorded, another folder inode", look, 5, path, TJournalRead::TState::Whole},
+        {"inodes recorded, the same folder inode", std::nullopt, 42, path,
+         TJournalRead::TState::Whole},
+        {"inodes recorded, another folder inode", std::nullopt, 5, path,
+         TJournalRead::TState::OtherFolder},
+        {"another folder's path", look, 5, "/mnt/usb/other", TJournalRead::TState::OtherFolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir state;
+        TJournal journal(state.path() + "/tamvolo");
+        std::vector<TJournalFile> files;
+        for (std::uint64_t i = 0; i < 3000; ++i)
+            files.push_back({100 + i, "IMG_" + std::to_string(i) + std::string(80, 'x'),
+                             "Rome_" + std::to_string(i) + std::string(80, 'x'), c.look});
+        TJournalBatch written = SampleBatch(files);
+        written.Folder = path;
+        ASSERT_TRUE(journal.Begin(written));
+        ASSERT_TRUE(journal.End(3000, 2999));
+        const TFolderIdentity now{99, c.inodeNow, c.askedPath};
+        const auto entries = journal.EntriesFor(now);
+        ASSERT_EQ(entries.size(), 1u);
+        const TJournalRead whole = journal.Read(entries[0], now, TJournalDetail::Files);
+        const TJournalRead endMark = journal.Read(entries[0], now, TJournalDetail::EndMark);
+        ASSERT_EQ(whole.State, c.state);
+        EXPECT_EQ(endMark.State, whole.State);
+        if (c.state != TJournalRead::TState::Whole)
+            continue;
+        EXPECT_EQ(whole.Batch->Files.size(), 3000u);
+        EXPECT_TRUE(endMark.Batch->Files.empty());
+        EXPECT_EQ(endMark.Batch->Renamed, 2999u);
+        EXPECT_EQ(endMark.Batch->Tried, 3000u);
+        EXPECT_EQ(endMark.Batch->Device, 99u) << "the folder as it is mounted now";
+        EXPECT_EQ(endMark.Batch->FolderInode, c.inodeNow);
+        EXPECT_EQ(endMark.Batch->Path, whole.Batch->Path);
     }
 }
 

@@ -1,0 +1,381 @@
+// What undo offers for a folder, read without the batches' files, against
+// the same choice read with them: the answer must never differ.
+
+#include "Journal.h"
+#include "JournalFormat.h"
+#include "OwnedFd.h"
+#include "RowName.h"
+#include "TempDir.h"
+#include "Undo.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <sys/stat.h>
+
+using namespace tamvolo;
+using tamvolo::test::TempDir;
+
+namespace {
+
+// Enough files, with long enough names, that a plan outgrows the first read
+// of a journal file (64 KiB) several times over: the rest is read piece by
+// piece, records across the pieces.
+constexpr std::size_t Planned = 2000;
+const std::string LongPart(100, 'x');
+// A file record well past the first read.
+constexpr std::size_t LateRecord = 1500;
+// The files a cut-off batch renamed before it stopped.
+constexpr std::size_t RenamedBeforeTheCut = 5;
+
+std::string OldName(std::size_t i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%05zu", i);
+    return name + LongPart + ".jpg";
+}
+std::string NewName(std::size_t i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Rome_%05zu", i);
+    return name + LongPart + ".jpg";
+}
+
+// How the newest journal file of the row is left.
+enum class TNewest {
+    None,                   // there is none
+    RenamedAll,             // ended, every file renamed
+    RenamedNone,            // ended, nothing renamed
+    Undone,                 // ended, then undone
+    Running,                // its batch still holds it
+    Empty,                  // no bytes at all
+    HeaderDamaged,          // its first bytes overwritten
+    LargerThanItsPlan,      // a plan of one file, then a megabyte
+    NamesAnotherFolder,     // its batch record names another folder than its file name
+    OtherFoldersBatch,      // a whole batch of another folder
+    CutOffInARecord,        // ends inside a file record past the first read
+    CutOffBeforeTheEnd,     // the whole plan, no end mark
+    EndMarkCutOff,          // the end mark's last byte missing
+    RecordDamaged,          // a byte of a late file record flipped, the end mark after it
+    MoreRecordsThanPlanned, // one file record more than the plan announced, then the end mark
+    GarbageAfterTheEnd,     // ended, then bytes that are no record
+};
+
+// Where the newest batch's files stand on the disk.
+enum class TOnDisk {
+    AllUnderOldNames, // never renamed
+    FirstRenamed,     // the first few under their new names
+    FirstGone,        // the first file under neither name
+};
+
+struct TChoiceRow {
+    const char* name;
+    bool older; // an older batch of the folder that renamed its files
+    TNewest newest;
+    TOnDisk onDisk = TOnDisk::AllUnderOldNames;
+    TUndoChoice::TKind kind;
+    bool olderChosen = false;
+    const char* problem = "";
+};
+
+const TChoiceRow ChoiceRows[] = {
+    {.name = "no journal",
+     .older = false,
+     .newest = TNewest::None,
+     .kind = TUndoChoice::TKind::Nothing},
+    {.name = "ended with renames",
+     .older = false,
+     .newest = TNewest::RenamedAll,
+     .kind = TUndoChoice::TKind::Ready},
+    {.name = "ended with renames over an older batch",
+     .older = true,
+     .newest = TNewest::RenamedAll,
+     .kind = TUndoChoice::TKind::Ready},
+    {.name = "ended with nothing renamed hides no older batch",
+     .older = true,
+     .newest = TNewest::RenamedNone,
+     .kind = TUndoChoice::TKind::Ready,
+     .olderChosen = true},
+    {.name = "ended with nothing renamed, nothing older",
+     .older = false,
+     .newest = TNewest::RenamedNone,
+     .kind = TUndoChoice::TKind::Nothing},
+    {.name = "undone, over an older batch",
+     .older = true,
+     .newest = TNewest::Undone,
+     .kind = TUndoChoice::TKind::Nothing},
+    {.name = "running",
+     .older = true,
+     .newest = TNewest::Running,
+     .kind = TUndoChoice::TKind::Running},
+    {.name = "empty file",
+     .older = true,
+     .newest = TNewest::Empty,
+     .kind = TUndoChoice::TKind::Unreadable,
+     .problem = "it is empty"},
+    {.name = "header damaged",
+     .older = true,
+     .newest = TNewest::HeaderDamaged,
+     .kind = TUndoChoice::TKind::Unreadable,
+     .problem = "its header is damaged"},
+    {.name = "larger than its plan",
+     .older = true,
+     .newest = TNewest::LargerThanItsPlan,
+     .kind = TUndoChoice::TKind::Unreadable,
+     .problem = "it is larger than a plan of 1 files can be"},
+    {.name = "names another folder than its file name",
+     .older = true,
+     .newest = TNewest::NamesAnotherFolder,
+     .kind = TUndoChoice::TKind::Unreadable,
+     .problem = "it names another folder than its file name"},
+    {.name = "another folder's batch is passed over",
+     .older = true,
+     .newest = TNewest::OtherFoldersBatch,
+     .kind = TUndoChoice::TKind::Ready,
+     .olderChosen = true},
+    {.name = "cut off in a record, files renamed",
+     .older = true,
+     .newest = TNewest::CutOffInARecord,
+     .onDisk = TOnDisk::FirstRenamed,
+     .kind = TUndoChoice::TKind::Ready},
+    {.name = "cut off in a record, nothing renamed, over an older batch",
+     .older = true,
+     .newest = TNewest::CutOffInARecord,
+     .kind = TUndoChoice::TKind::Ready,
+     .olderChosen = true},
+    {.name = "cut off in a record, nothing renamed, nothing older",
+     .older = false,
+     .newest = TNewest::CutOffInARecord,
+     .kind = TUndoChoice::TKind::Nothing},
+    {.name = "cut off in a record, a file gone",
+     .older = true,
+     .newest = TNewest::CutOffInARecord,
+     .onDisk = TOnDisk::FirstGone,
+     .kind = TUndoChoice::TKind::Ready},
+    {.name = "cut off before its end mark, files renamed",
+     .older = false,
+     .newest = TNewest::CutOffBeforeTheEnd,
+     .onDisk = TOnDisk::FirstRenamed,
+     .kind = TUndoChoice::TKind::Ready},
+    {.name = "cut off before its end mark, nothing renamed",
+     .older = true,
+     .newest = TNewest::CutOffBeforeTheEnd,
+     .kind = TUndoChoice::TKind::Ready,
+     .olderChosen = true},
+    {.name = "end mark cut off, nothing renamed",
+     .older = true,
+     .newest = TNewest::EndMarkCutOff,
+     .kind = TUndoChoice::TKind::Ready,
+     .olderChosen = true},
+    {.name = "end mark cut off, files renamed",
+     .older = true,
+     .newest = TNewest::EndMarkCutOff,
+     .onDisk = TOnDisk::FirstRenamed,
+     .kind = TUndoChoice::TKind::Ready},
+    // The end mark after a damaged record is never reached: the batch counts
+    // as cut off there.
+    {.name = "a late record damaged, nothing renamed",
+     .older = true,
+     .newest = TNewest::RecordDamaged,
+     .kind = TUndoChoice::TKind::Ready,
+     .olderChosen = true},
+    {.name = "a late record damaged, files renamed",
+     .older = true,
+     .newest = TNewest::RecordDamaged,
+     .onDisk = TOnDisk::FirstRenamed,
+     .kind = TUndoChoice::TKind::Ready},
+    {.name = "more records than planned, nothing renamed",
+     .older = true,
+     .newest = TNewest::MoreRecordsThanPlanned,
+     .kind = TUndoChoice::TKind::Ready,
+     .olderChosen = true},
+    {.name = "garbage after the end mark",
+     .older = true,
+     .newest = TNewest::GarbageAfterTheEnd,
+     .kind = TUndoChoice::TKind::Ready},
+};
+
+void PrintTo(const TChoiceRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class UndoChoiceTable : public ::testing::TestWithParam<TChoiceRow> {
+protected:
+    TempDir dir;
+    TempDir state;
+    TJournal journal{state.path() + "/tamvolo"};
+    const TOwnedFd folder{::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    struct stat folderStat {};
+    std::vector<std::uint64_t> inodes; // of the files IMG_00000xx...x.jpg ...
+    std::unique_ptr<TJournal> running; // the writer of a batch still running
+
+    UndoChoiceTable() {
+        EXPECT_EQ(::fstat(folder.Get(), &folderStat), 0);
+        for (std::size_t i = 0; i < Planned; ++i) {
+            dir.write(OldName(i), "file " + std::to_string(i));
+            struct stat st {};
+            EXPECT_EQ(::stat((dir / OldName(i)).c_str(), &st), 0);
+            inodes.push_back(st.st_ino);
+        }
+    }
+
+    TJournalBatch Plan(std::size_t files) const {
+        TJournalBatch b;
+        b.Folder = dir.path();
+        b.Device = folderStat.st_dev;
+        b.FolderInode = folderStat.st_ino;
+        b.Time = 1700000000;
+        for (std::size_t i = 0; i < files; ++i)
+            b.Files.push_back({inodes[i], OldName(i), NewName(i)});
+        return b;
+    }
+    std::string Ended(std::uint64_t renamed) const {
+        TJournalBatch b = Plan(Planned);
+        b.Tried = Planned;
+        b.Renamed = renamed;
+        return EncodeJournal(b);
+    }
+    // Where file record i begins in a plan's bytes.
+    std::size_t RecordAt(std::size_t i) const { return EncodeJournal(Plan(i)).size(); }
+
+    // A journal file of these bytes, under a name that says it is the folder's
+    // (or the one given); its writer lets go of it unless keepRunning.
+    void Write(const std::string& bytes, bool keepRunning = false, std::uint64_t inode = 0) {
+        auto writer = std::make_unique<TJournal>(journal.Directory());
+        ASSERT_TRUE(writer->Begin(bytes, folderStat.st_dev, inode ? inode : folderStat.st_ino));
+        if (keepRunning)
+            running = std::move(writer);
+    }
+
+    std::string NewestBytes(TNewest newest) const {
+        switch (newest) {
+        case TNewest::RenamedAll:
+        case TNewest::Undone:
+            return Ended(Planned);
+        case TNewest::RenamedNone:
+            return Ended(0);
+        case TNewest::Running:
+        case TNewest::CutOffBeforeTheEnd:
+            return EncodeJournal(Plan(Planned));
+        case TNewest::Empty:
+            return "";
+        case TNewest::HeaderDamaged:
+            return "XX" + Ended(Planned).substr(2);
+        case TNewest::LargerThanItsPlan:
+            return EncodeJournal(Plan(1)) + std::string(1 << 20, '\0');
+        case TNewest::NamesAnotherFolder:
+        case TNewest::OtherFoldersBatch: {
+            TJournalBatch b = Plan(Planned);
+            b.FolderInode += 1;
+            b.Tried = b.Renamed = Planned;
+            return EncodeJournal(b);
+        }
+        case TNewest::CutOffInARecord:
+            return Ended(Planned).substr(0, RecordAt(LateRecord) + 20);
+        case TNewest::EndMarkCutOff: {
+            const std::string plan = EncodeJournal(Plan(Planned));
+            return plan + EncodeEndMark(Planned, Planned).substr(0, 20);
+        }
+        case TNewest::RecordDamaged: {
+            std::string bytes = Ended(Planned);
+            bytes[RecordAt(LateRecord) + 12] ^= 1;
+            return bytes;
+        }
+        case TNewest::MoreRecordsThanPlanned: {
+            const TJournalBatch b = Plan(Planned);
+            TJournalEncoder encoder(b, Planned - 1, 0);
+            for (const TJournalFile& f : b.Files)
+                encoder.AddFile(f.Inode, f.OldName, f.NewName);
+            return encoder.Take() + EncodeEndMark(Planned, Planned);
+        }
+        case TNewest::GarbageAfterTheEnd:
+            return Ended(Planned) + "\x01\x02\x03 no record";
+        case TNewest::None:
+            break;
+        }
+        return {};
+    }
+
+    void PlaceFiles(TOnDisk onDisk) const {
+        if (onDisk == TOnDisk::FirstRenamed) {
+            for (std::size_t i = 0; i < RenamedBeforeTheCut; ++i)
+                ASSERT_EQ(::rename((dir / OldName(i)).c_str(), (dir / NewName(i)).c_str()), 0);
+        } else if (onDisk == TOnDisk::FirstGone) {
+            ASSERT_EQ(::unlink((dir / OldName(0)).c_str()), 0);
+        }
+    }
+
+    // The path of the folder's newest journal file.
+    std::string NewestPath() const {
+        const auto entries = journal.EntriesFor({folderStat.st_dev, folderStat.st_ino});
+        return entries.empty() ? std::string() : journal.Directory() + "/" + entries[0].Name;
+    }
+};
+
+TEST_P(UndoChoiceTable, TheChoiceWithoutFilesIsTheChoiceWithThem) {
+    const TChoiceRow& row = GetParam();
+    std::string olderPath;
+    if (row.older) {
+        Write(Ended(Planned));
+        olderPath = NewestPath();
+    }
+    if (row.newest != TNewest::None) {
+        const std::uint64_t namedInode =
+            row.newest == TNewest::OtherFoldersBatch ? folderStat.st_ino + 1 : 0;
+        Write(NewestBytes(row.newest), row.newest == TNewest::Running, namedInode);
+    }
+    if (row.newest == TNewest::Undone) {
+        const TFolderIdentity id{folderStat.st_dev, folderStat.st_ino};
+        TJournalRead read = journal.Read(journal.EntriesFor(id).at(0), id);
+        ASSERT_TRUE(read.Batch);
+        ASSERT_TRUE(journal.MarkUndone(*read.Batch));
+    }
+    PlaceFiles(row.onDisk);
+    const std::string newestPath = row.newest == TNewest::OtherFoldersBatch ? "" : NewestPath();
+
+    // The newest file read both ways: the same records walked, up to the
+    // same place (a read without files that never found an end mark would
+    // still choose alike, by reading the files after all).
+    const TFolderIdentity id{folderStat.st_dev, folderStat.st_ino};
+    const auto entries = journal.EntriesFor(id);
+    if (!entries.empty()) {
+        const TJournalRead withFiles = journal.Read(entries[0], id, TJournalDetail::Files);
+        const TJournalRead endMark = journal.Read(entries[0], id, TJournalDetail::EndMark);
+        EXPECT_EQ(endMark.State, withFiles.State);
+        EXPECT_EQ(endMark.Problem, withFiles.Problem);
+        ASSERT_EQ(endMark.Batch.has_value(), withFiles.Batch.has_value());
+        if (withFiles.Batch) {
+            EXPECT_EQ(endMark.Batch->Planned, withFiles.Batch->Planned);
+            EXPECT_EQ(endMark.Batch->Tried, withFiles.Batch->Tried);
+            EXPECT_EQ(endMark.Batch->Renamed, withFiles.Batch->Renamed);
+            EXPECT_TRUE(endMark.Batch->Files.empty());
+        }
+    }
+
+    const TUndoChoice full = ChooseBatch(journal, folder.Get());
+    const TUndoChoice head = ChooseBatchHead(journal, folder.Get());
+
+    ASSERT_EQ(full.Kind, row.kind) << "the row builds the state it names";
+    EXPECT_EQ(full.Problem, row.problem);
+    EXPECT_EQ(head.Kind, full.Kind);
+    EXPECT_EQ(head.Problem, full.Problem);
+    ASSERT_EQ(head.Batch.has_value(), full.Batch.has_value());
+    if (!full.Batch)
+        return;
+    EXPECT_EQ(full.Batch->Path, row.olderChosen ? olderPath : newestPath);
+    EXPECT_EQ(head.Batch->Path, full.Batch->Path);
+    EXPECT_EQ(head.Batch->Folder, full.Batch->Folder);
+    EXPECT_EQ(head.Batch->Device, full.Batch->Device);
+    EXPECT_EQ(head.Batch->FolderInode, full.Batch->FolderInode);
+    EXPECT_EQ(head.Batch->Planned, full.Batch->Planned);
+    EXPECT_EQ(head.Batch->Tried, full.Batch->Tried);
+    EXPECT_EQ(head.Batch->Renamed, full.Batch->Renamed);
+    EXPECT_EQ(head.Batch->Undone, full.Batch->Undone);
+    EXPECT_FALSE(full.Batch->Files.empty());
+    EXPECT_TRUE(head.Batch->Files.empty()) << "no file kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalStates, UndoChoiceTable, ::testing::ValuesIn(ChoiceRows),
+                         test::RowNamed());
+
+} // namespace
