@@ -6,13 +6,18 @@
 #include "FileRoutines.h"
 #include "FolderCapabilities.h"
 #include "Journal.h"
+#include "JournalFormat.h"
 #include "RenameBatch.h"
 #include "Undo.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <ftw.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -225,8 +230,108 @@ void BM_UndoBatch(benchmark::State& state) {
         state.SkipWithError("undo left files behind");
 }
 
+// A kernel figure of this process from /proc/self/status, in KiB.
+long StatusKib(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kib = 0;
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, std::strlen(field)) == 0)
+            kib = std::atol(line + std::strlen(field) + 1);
+    if (f)
+        std::fclose(f);
+    return kib;
+}
+
+// The journal of a batch of n files that ran to its end, alone in a scratch
+// journal directory, for an empty scratch folder: what the Undo command looks
+// at after a batch of a million files.
+struct TEndedJournal {
+    std::string StateDir = MakeScratchDir();
+    std::string Folder = MakeScratchDir();
+    tamvolo::TJournal Journal{StateDir};
+    int FolderFd = ::open(Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+
+    explicit TEndedJournal(std::size_t n) {
+        struct stat st {};
+        ::fstat(FolderFd, &st);
+        tamvolo::TJournalBatch head;
+        head.Folder = Folder;
+        head.Device = st.st_dev;
+        head.FolderInode = st.st_ino;
+        tamvolo::TJournalEncoder encoder(head, n, n * 27);
+        char oldName[32], newName[32];
+        for (std::size_t i = 0; i < n; ++i) {
+            std::snprintf(oldName, sizeof oldName, "IMG_%06zu.JPG", i);
+            std::snprintf(newName, sizeof newName, "Rome_%06zu.JPG", i);
+            encoder.AddFile(1000 + i, oldName, newName);
+        }
+        tamvolo::TJournal writer(StateDir);
+        writer.Begin(encoder.Take() + tamvolo::EncodeEndMark(n, n), st.st_dev, st.st_ino);
+    }
+    ~TEndedJournal() {
+        ::close(FolderFd);
+        RemoveTree(StateDir);
+        RemoveTree(Folder);
+    }
+};
+
+// The Undo command's look at the journal, one way or the other, with the
+// most memory one look took beyond what the process held before it (the
+// kernel's resident peak, reset before each look). Each look is a first one
+// (a journal object of its own) unless again.
+template <typename Choose> void UndoChoice(benchmark::State& state, bool again, Choose choose) {
+    const TEndedJournal journal(std::size_t(state.range(0)));
+    long peakKib = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<tamvolo::TJournal> fresh;
+        if (!again)
+            fresh.emplace(journal.StateDir);
+        const long before = StatusKib("VmRSS:");
+        if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", f); // resets VmHWM to the resident size now
+            std::fclose(f);
+        }
+        state.ResumeTiming();
+        const tamvolo::TUndoChoice choice =
+            choose(again ? journal.Journal : *fresh, journal.FolderFd);
+        if (choice.Kind != tamvolo::TUndoChoice::TKind::Ready)
+            state.SkipWithError("no batch found to undo");
+        state.PauseTiming();
+        peakKib = std::max(peakKib, StatusKib("VmHWM:") - before);
+        state.ResumeTiming();
+    }
+    state.counters["peak_MiB"] = double(peakKib) / 1024;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+tamvolo::TUndoChoice WithFiles(const tamvolo::TJournal& j, int fd) {
+    return tamvolo::ChooseBatch(j, fd);
+}
+tamvolo::TUndoChoice EndMarkOnly(const tamvolo::TJournal& j, int fd) {
+    return tamvolo::ChooseBatchHead(j, fd);
+}
+
+void BM_UndoChoiceWithFiles(benchmark::State& state) {
+    UndoChoice(state, false, WithFiles);
+}
+void BM_UndoChoiceEndMarkOnly(benchmark::State& state) {
+    UndoChoice(state, false, EndMarkOnly);
+}
+// The same file looked at again, as at the next read of the list.
+void BM_UndoChoiceEndMarkOnlyAgain(benchmark::State& state) {
+    UndoChoice(state, true, EndMarkOnly);
+}
+
 } // namespace
 
+BENCHMARK(BM_UndoChoiceWithFiles)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndoChoiceEndMarkOnly)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndoChoiceEndMarkOnlyAgain)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_RenameBatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenameBatchWithoutJournal)
     ->Arg(10000)

@@ -123,6 +123,7 @@ public:
     bool IsOpen() const { return Fd.IsOpen(); }
     int Error() const { return OpenError; }
     bool IsRegular() const { return S_ISREG(St.st_mode); }
+    const struct stat& Stat() const { return St; }
     std::uint64_t Size() const { return std::uint64_t(St.st_size); }
     // A running batch holds its file exclusively until it ends.
     bool HeldByWriter() const {
@@ -416,12 +417,20 @@ TJournalRead TJournal::Read(const TEntry& entry, const TFolderIdentity& folder,
             QT_TRANSLATE_N_NOOP("tamvolo::TJournal", "it is larger than a plan of %n files can be"),
             (long long)head.Batch->Planned, {}));
     if (detail == TJournalDetail::EndMark) {
-        // The same records walked as below, none of them kept: a plan of a
-        // million files would otherwise be held whole, twice.
-        TJournalDecoder decoder(TJournalDecoder::TKeep::EndMarkOnly);
-        if (decoder.Take(bytes) && bytes.size() == HeadBytes)
-            file.ReadOn(largest, [&](std::string_view piece) { return decoder.Take(piece); });
-        head = decoder.Finish();
+        const struct stat& st = file.Stat();
+        const TFileStamp stamp{st.st_dev,         st.st_ino,          std::uint64_t(st.st_size),
+                               st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+                               st.st_ctim.tv_nsec};
+        const std::lock_guard lock(LastEndMarkLock);
+        if (!LastEndMark || !(LastEndMark->Stamp == stamp)) {
+            // The same records walked as below, none of them kept: a plan of
+            // a million files would otherwise be held whole, twice.
+            TJournalDecoder decoder(TJournalDecoder::TKeep::EndMarkOnly);
+            if (decoder.Take(bytes) && bytes.size() == HeadBytes)
+                file.ReadOn(largest, [&](std::string_view piece) { return decoder.Take(piece); });
+            LastEndMark = TEndMarkRead{stamp, decoder.Finish()};
+        }
+        head = LastEndMark->Head;
     } else if (bytes.size() == HeadBytes) {
         bytes += file.Read(std::size_t(largest));
         head = DecodeJournal(bytes);

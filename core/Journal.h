@@ -8,6 +8,7 @@
 #include "OwnedFd.h"
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,6 +125,23 @@ private:
     bool MakeVisible(int fd, const std::string& tempName, std::uint64_t device,
                      std::uint64_t inode);
     void Prune() const;
+
+    // A journal file as a read found it: any write to it, or another file
+    // under its name, gives another stamp (the change time cannot be set).
+    struct TFileStamp {
+        std::uint64_t Device, Inode, Size;
+        std::int64_t Modified, ModifiedNs, Changed, ChangedNs;
+        bool operator==(const TFileStamp&) const = default;
+    };
+    // The last file read without its files, and what it held: the Undo
+    // command looks at the same file at every read of the list and every
+    // showing of the menu, and a file no batch holds any more never changes.
+    struct TEndMarkRead {
+        TFileStamp Stamp;
+        TDecodedJournal Head;
+    };
+    mutable std::mutex LastEndMarkLock;
+    mutable std::optional<TEndMarkRead> LastEndMark;
 
     std::string Dir;
     TOwnedFd Fd;      // the batch being written

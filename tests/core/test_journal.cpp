@@ -357,6 +357,55 @@ TEST(JournalAcrossMounts, AReadWithoutFilesKnowsTheBatchAsAWholeReadDoes) {
     }
 }
 
+// A file read again without its files is decoded again whenever it changed:
+// an end mark added, or another file put under its name.
+TEST_F(JournalFilesTest, AReadWithoutFilesSeesEveryChangeOfTheFile) {
+    const TFolderIdentity folder{0x0102030405060708ull, 42};
+    {
+        TJournal writer(journal.Directory());
+        ASSERT_TRUE(writer.Begin(SampleBatch(ThreeFiles))); // cut off: let go without an end
+    }
+    const auto readEndMark = [&] {
+        const auto entries = journal.EntriesFor(folder);
+        EXPECT_EQ(entries.size(), 1u);
+        const TJournalRead read = entries.empty()
+                                      ? TJournalRead{}
+                                      : journal.Read(entries[0], folder, TJournalDetail::EndMark);
+        EXPECT_EQ(read.State, TJournalRead::TState::Whole);
+        return read.Batch.value_or(TJournalBatch{});
+    };
+    EXPECT_FALSE(readEndMark().Tried);
+    EXPECT_FALSE(readEndMark().Tried) << "read again, unchanged";
+
+    const std::string path = journal.Directory() + "/" + Names().at(0);
+    const std::string endMark = EncodeEndMark(3, 3);
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, endMark.data(), endMark.size()), ssize_t(endMark.size()));
+        ::close(fd);
+    }
+    EXPECT_EQ(readEndMark().Renamed, 3u);
+
+    // Another file of the same length under the same name.
+    TJournalBatch other = SampleBatch(ThreeFiles);
+    other.Tried = 3;
+    other.Renamed = 1;
+    const std::string bytes = EncodeJournal(other);
+    const std::string replacement = path + ".new";
+    {
+        const int fd = ::open(replacement.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_EQ(before.st_size, off_t(bytes.size())) << "the same length";
+    ASSERT_EQ(::rename(replacement.c_str(), path.c_str()), 0);
+    EXPECT_EQ(readEndMark().Renamed, 1u);
+}
+
 TEST_F(JournalFilesTest, UndoneBatchIsReadAsUndone) {
     Write(42, ThreeFiles);
     auto batch = journal.LastBatchFor(0x0102030405060708ull, 42);
