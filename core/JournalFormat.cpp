@@ -236,18 +236,35 @@ TDecodedJournal DecodeJournal(std::string_view bytes) {
 }
 
 bool TJournalDecoder::Take(std::string_view more) {
+    // The record begun in the last piece is completed first, alone; the rest
+    // is walked where it is, not copied.
+    while (!Ended && !Pending.empty() && !more.empty()) {
+        const std::size_t wanted = PendingWants();
+        const std::size_t take = std::min(more.size(), wanted - Pending.size());
+        Pending.append(more.substr(0, take));
+        more.remove_prefix(take);
+        if (Pending.size() < wanted)
+            return true;
+        Pending.erase(0, Walk(Pending));
+    }
     if (Ended)
         return false;
     if (Pending.empty()) {
-        // Bytes given all at once are walked where they are.
         const std::size_t used = Walk(more);
         if (!Ended)
             Pending.assign(more.substr(used));
-    } else {
-        Pending.append(more);
-        Pending.erase(0, Walk(Pending));
     }
     return !Ended;
+}
+
+// How many bytes Pending must hold before it can be walked again: the magic,
+// a record's type and length, or the whole record.
+std::size_t TJournalDecoder::PendingWants() const {
+    if (!HeaderRead)
+        return Magic.size();
+    if (Pending.size() < 9)
+        return 9;
+    return 9 + std::size_t(GetLittleEndian<std::uint32_t>(&Pending[1], 4));
 }
 
 // Decodes the whole records at the start of bytes; the bytes they took.

@@ -112,6 +112,7 @@ public:
 
 private:
     std::size_t Walk(std::string_view bytes);
+    std::size_t PendingWants() const;
     bool TakeRecord(char type, std::string_view payload);
 
     TKeep Keep;
