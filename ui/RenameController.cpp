@@ -103,6 +103,10 @@ void TRenameController::ShowMessage(const QString& message) {
 }
 
 void TRenameController::RereadFileList() {
+    // What the dry run kept of the old rows is of no use after the batch;
+    // it goes before the new read is made beside the old one.
+    PreviewRunner.Cancel();
+    PositionsOfRows.reset();
     try {
         Window.FileListBox->RereadFileList();
     } catch (Exception& e) {

@@ -106,6 +106,11 @@ void TFileListBox::ReadDirectory() {
         State->offered.reset();
         if (State->offeredFor != State->directory)
             read.reset();
+        // While the new read is made beside it, only the old rows are drawn:
+        // the old read's index and the preview's marks go now. At a million
+        // files they are as large as the new read's own index.
+        State->folder.reset();
+        State->model->ClearPreview();
         TListedRead listed = ListWithoutFreezing(std::move(read), State->mask.toStdString(),
                                                  !State->inShowOrRestyle);
         ClearEntries();

@@ -62,7 +62,7 @@ class EndRecorder : public TRenameObserver {
 public:
     std::size_t tried = 0, renamed = 0;
     std::vector<std::uint64_t> notRenamed;
-    bool Planned(const TRenameInputs&, int, const std::vector<TPlannedRename>&,
+    bool Planned(const TRenameInputs&, int, const TPlan&,
                  std::string&) override {
         return true;
     }

@@ -504,6 +504,40 @@ private slots:
         QApplication::setPalette(original);
     }
 
+    // After a batch the list is read again: its rows are the new names, and
+    // the preview is walked over them, whether on the GUI thread or aside.
+    void afterABatchTheListShowsTheNewNamesAndTheirPreview_data() {
+        QTest::addColumn<int>("inBackgroundFrom");
+        QTest::newRow("walked on the GUI thread") << 1000000;
+        QTest::newRow("walked aside") << 0;
+    }
+    void afterABatchTheListShowsTheNewNamesAndTheirPreview() {
+        QFETCH(int, inBackgroundFrom);
+        TempDir dir;
+        for (const char* n : {"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG", "Rome_2.JPG", "notes.txt"})
+            dir.write(n);
+        W->Renaming->PreviewInBackgroundFrom = inBackgroundFrom;
+        ShowAndList(dir);
+        Type(W->TxtFindMask, QStringLiteral("IMG_"));
+        Type(W->TxtReplaceMask, QStringLiteral("Rome_"));
+        QTRY_COMPARE(Summary(), QStringLiteral("2 of 5 files will be renamed, 1 will fail"));
+        QSignalSpy reads(W->FileListBox, &TFileListBox::FileListRead);
+        Dlg.Answers = {mrYes}; // IMG_2.JPG fails: go on
+        QTest::mouseClick(W->BtnRename, Qt::LeftButton);
+        QCOMPARE(Dlg.Questions.size(), size_t(1));
+        QCOMPARE(reads.count(), 1);
+        QCOMPARE(test::ListedNames(W->FileListBox),
+                 (QStringList{"IMG_2.JPG", "notes.txt", "Rome_1.JPG", "Rome_2.JPG", "Rome_3.JPG"}));
+        // The one name left to rename still fails; nothing else would change.
+        QTRY_COMPARE(Summary(), QStringLiteral("0 of 5 files will be renamed, 1 will fail"));
+        QVERIFY(Fails("IMG_2.JPG"));
+        QCOMPARE(NewName("IMG_2.JPG"), QStringLiteral("Rome_2.JPG"));
+        for (const char* renamed : {"Rome_1.JPG", "Rome_3.JPG"}) {
+            QVERIFY(!Fails(renamed));
+            QCOMPARE(NewName(renamed), QString());
+        }
+    }
+
     void theListFollowsChangesOnDiskKeepingSelectionAndScroll() {
         TempDir dir;
         for (int i = 1; i <= 40; ++i)
