@@ -73,8 +73,8 @@ std::string AbsoluteFolderPath(int dirFd, const std::string& typed) {
     return QDir(QDir::currentPath()).absoluteFilePath(QString::fromLocal8Bit(typed)).toStdString();
 }
 
-bool TBatchJournal::Planned(const TRenameInputs& inputs, int dirFd,
-                            const TPlan& plan, std::string& reason) {
+bool TBatchJournal::Planned(const TRenameInputs& inputs, int dirFd, const TPlan& plan,
+                            std::string& reason) {
     // The folder is known by its device and inode, so an undo finds it again
     // whatever path it is named by, and never acts on another folder that
     // took its path.

@@ -110,8 +110,8 @@ class TRenameObserver {
 public:
     virtual ~TRenameObserver() = default;
     // False with a reason when the plan cannot be kept.
-    virtual bool Planned(const TRenameInputs& inputs, int dirFd,
-                         const TPlan& plan, std::string& reason) = 0;
+    virtual bool Planned(const TRenameInputs& inputs, int dirFd, const TPlan& plan,
+                         std::string& reason) = 0;
     // tried: how many files of the plan the batch went through; renamed: how
     // many of them it gave a new name; notRenamed: the plan's positions of
     // the others.

@@ -125,8 +125,7 @@ TEST_F(RenameBatchTest, ThePlanAndItsJournalAreMadeAsideBeforeTheFirstFile) {
     class TThreadRecorder : public TRenameObserver {
     public:
         std::thread::id plannedOn;
-        bool Planned(const TRenameInputs&, int, const TPlan& plan,
-                     std::string& reason) override {
+        bool Planned(const TRenameInputs&, int, const TPlan& plan, std::string& reason) override {
             plannedOn = std::this_thread::get_id();
             EXPECT_EQ(plan.size(), 2u);
             reason = "disk full";
