@@ -155,23 +155,29 @@ void TFileListBox::FolderWatchTold(const std::set<std::string>& names, bool whol
 // index and its rows in the list put right; the rest of the folder is not
 // read. When an entry changed, the read is copied with the old entry marked
 // gone and the new one added at its end, so that every row keeps its
-// position, and the index is built again from memory.
+// position, and the index is copied with only the changed entries put right
+// (at a million entries, building it again held the window for a quarter
+// of a second).
 void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
     if (!State->created)
         return;
-    const std::shared_ptr<const TFolderSnapshot> read = Folder().Snapshot();
+    const std::shared_ptr<const TFolderIndex> before = SharedFolder();
+    const std::shared_ptr<const TFolderSnapshot> read = before->Snapshot();
     std::shared_ptr<TFolderSnapshot> changed; // copied at the first entry that changed
+    std::size_t nameBytes = 0;
+    for (const std::string& name : names)
+        nameBytes += name.size() + 1;
     std::vector<TFollowedName> followed;
     for (const std::string& name : names) {
         const TEntryLook look = LookAtEntry(State->directory, name);
-        const long pos = Folder().Find(name);
+        const long pos = before->Find(name);
         const bool same = pos >= 0 && look.Entry &&
                           look.Entry->Inode == read->Inodes[std::size_t(pos)] &&
                           look.Entry->IsDirectory == read->IsDirectory(std::size_t(pos));
         long now = same ? pos : -1;
         if (!same && (pos >= 0 || look.Entry)) {
             if (!changed)
-                changed = std::make_shared<TFolderSnapshot>(*read);
+                changed = TFolderSnapshot::CopyWithRoom(*read, names.size(), nameBytes);
             if (pos >= 0)
                 changed->Kinds[std::size_t(pos)] = TEntryKind::Gone;
             if (look.Entry) {
@@ -201,7 +207,7 @@ void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
     }
     State->model->EndEdit();
     if (changed)
-        State->folder = std::make_shared<const TFolderIndex>(std::move(changed));
+        State->folder = std::make_shared<const TFolderIndex>(std::move(changed), *before);
     State->restructuring = false;
     if (rowsChanged) {
         RecountSelection();
