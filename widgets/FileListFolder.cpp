@@ -57,6 +57,24 @@ private:
     bool Was;
 };
 
+// The read copied once, with room for the added entries: the gone ones
+// marked Gone where they were, so that every position stays, the added
+// ones after them.
+std::shared_ptr<TFolderSnapshot> ChangedCopy(const TFolderSnapshot& read,
+                                             const std::vector<std::size_t>& gone,
+                                             const std::vector<TFileListBox::TAddedEntry>& added) {
+    std::size_t bytes = 0;
+    for (const TFileListBox::TAddedEntry& a : added)
+        bytes += a.Name->size() + 1;
+    std::shared_ptr<TFolderSnapshot> changed =
+        TFolderSnapshot::CopyWithRoom(read, added.size(), bytes);
+    for (const std::size_t pos : gone)
+        changed->Kinds[pos] = TEntryKind::Gone;
+    for (const TFileListBox::TAddedEntry& a : added)
+        changed->Add(*a.Name, a.Inode, a.Kind);
+    return changed;
+}
+
 } // namespace
 
 void TFileListBox::SetMask(const QString& mask) {
@@ -161,12 +179,12 @@ void TFileListBox::FolderWatchTold(const std::set<std::string>& names, bool whol
 void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
     if (!State->created)
         return;
+    // Changes told meanwhile wait until these are in the rows.
+    TWatchHeld held(*State->watch);
     const std::shared_ptr<const TFolderIndex> before = SharedFolder();
     const std::shared_ptr<const TFolderSnapshot> read = before->Snapshot();
-    std::shared_ptr<TFolderSnapshot> changed; // copied at the first entry that changed
-    std::size_t nameBytes = 0;
-    for (const std::string& name : names)
-        nameBytes += name.size() + 1;
+    std::vector<std::size_t> gone;
+    std::vector<TAddedEntry> added;
     std::vector<TFollowedName> followed;
     for (const std::string& name : names) {
         const TEntryLook look = LookAtEntry(State->directory, name);
@@ -175,22 +193,32 @@ void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
                           look.Entry->Inode == read->Inodes[std::size_t(pos)] &&
                           look.Entry->IsDirectory == read->IsDirectory(std::size_t(pos));
         long now = same ? pos : -1;
-        if (!same && (pos >= 0 || look.Entry)) {
-            if (!changed)
-                changed = TFolderSnapshot::CopyWithRoom(*read, names.size(), nameBytes);
-            if (pos >= 0)
-                changed->Kinds[std::size_t(pos)] = TEntryKind::Gone;
-            if (look.Entry) {
-                now = long(changed->Size());
-                // The kind as far as the list and the index need it; the next
-                // read tells links to folders from other entries.
-                changed->Add(name, look.Entry->Inode,
+        if (!same && pos >= 0)
+            gone.push_back(std::size_t(pos));
+        if (!same && look.Entry) {
+            now = long(read->Size() + added.size());
+            // The kind as far as the list and the index need it; the next
+            // read tells links to folders from other entries.
+            added.push_back({&name, look.Entry->Inode,
                              look.Entry->IsDirectory ? TEntryKind::Directory
                              : look.ListedKind       ? TEntryKind::File
-                                                     : TEntryKind::Other);
-            }
+                                                     : TEntryKind::Other});
         }
         followed.push_back({&name, look.ListedKind, now});
+    }
+    std::shared_ptr<TFolderSnapshot> changed;
+    if (!gone.empty() || !added.empty()) {
+        const std::uint64_t readsBefore = State->reads;
+        std::shared_ptr<const TFolderIndex> index;
+        // At a million entries the copies take longer than a frame: made
+        // aside, with the old rows shown meanwhile.
+        RunOffGuiThread([&] {
+            changed = ChangedCopy(*read, gone, added);
+            index = std::make_shared<const TFolderIndex>(changed, *before);
+        });
+        if (State->reads != readsBefore)
+            return; // read again meanwhile: the new read holds these changes
+        State->folder = std::move(index);
     }
     const int scroll = verticalScrollBar()->value();
     State->restructuring = true;
@@ -206,8 +234,6 @@ void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
             FollowListedRows(*f.Name, wanted, f.Position, order, changed ? changed : read);
     }
     State->model->EndEdit();
-    if (changed)
-        State->folder = std::make_shared<const TFolderIndex>(std::move(changed), *before);
     State->restructuring = false;
     if (rowsChanged) {
         RecountSelection();
