@@ -14,7 +14,6 @@
 #include <QIcon>
 #include <QLocale>
 #include <cstdio>
-#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -34,22 +33,9 @@ void EnterStartFolder(const std::string& folder) {
     }
 }
 
-// A folder of a million files has buffers of tens of megabytes that come
-// and go (a read, its sort keys, a batch's plan, the re-read after it).
-// glibc raises its threshold for mapping a buffer on its own after the first
-// such buffer is freed, and keeps the later ones in its heap, where freed
-// memory mostly stays resident; with a fixed threshold each goes back to the
-// system when it is freed.
-void ReturnLargeBuffersWhenFreed() {
-#ifdef M_MMAP_THRESHOLD
-    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
-#endif
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
-    ReturnLargeBuffersWhenFreed();
     // Decided before any GUI object exists: the command line must run where
     // there is no display at all.
     if (tamvolo::cli::WantsCommandLine(argc, argv))

@@ -8,6 +8,7 @@
 #include "FileListBoxState.h"
 #include "FileMask.h"
 #include "FolderWatch.h"
+#include "FreedMemory.h"
 #include "NameCollation.h"
 #include "OffGuiThread.h"
 #include "Screen.h"
@@ -144,6 +145,7 @@ void TFileListBox::ReadDirectory() {
     WatchFolder();
     WriteFileEdit();
     emit FileListRead();
+    ReturnFreedMemory(); // the old read, once nothing holds it
 }
 
 // Changes are followed from the read on; those of before it are in the read.
@@ -181,8 +183,8 @@ void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
         return;
     // Changes told meanwhile wait until these are in the rows.
     TWatchHeld held(*State->watch);
-    const std::shared_ptr<const TFolderIndex> before = SharedFolder();
-    const std::shared_ptr<const TFolderSnapshot> read = before->Snapshot();
+    std::shared_ptr<const TFolderIndex> before = SharedFolder();
+    std::shared_ptr<const TFolderSnapshot> read = before->Snapshot();
     std::vector<std::size_t> gone;
     std::vector<TAddedEntry> added;
     std::vector<TFollowedName> followed;
@@ -241,6 +243,11 @@ void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
     }
     if (rowsChanged || State->model->Listing->Folder != read)
         emit FolderChanged();
+    if (changed) {
+        before.reset();
+        read.reset();
+        ReturnFreedMemory(); // the read and the index before the change
+    }
 }
 
 // The row of one name: there, at its sorted place, pointing at the name's
