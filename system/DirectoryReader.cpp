@@ -71,7 +71,7 @@ std::vector<TDirEntry> ReadFileEntries(const std::string& directory, const std::
 }
 
 std::vector<std::string> ReadSubdirectoryNames(const std::string& directory) {
-    return SubfolderNames(*ReadFolder(directory));
+    return ReadSubfolderNames(directory);
 }
 
 } // namespace tamvolo

@@ -124,6 +124,23 @@ std::shared_ptr<const TFolderSnapshot> ReadFolder(const std::string& directory) 
     return snapshot;
 }
 
+std::vector<std::string> ReadSubfolderNames(const std::string& directory) {
+    TDirStream dir(::opendir(directory.c_str()));
+    if (!dir)
+        throw Exception(ChangeDirectoryErrorText(errno));
+    std::vector<std::string> names;
+    // Only the subfolders are kept: a folder of a million files costs one
+    // pass over its entries and no memory for their names.
+    ReadEntries(std::move(dir), [&](int fd, const dirent* e) {
+        if (e->d_name[0] == '.')
+            return;
+        const TEntryKind kind = KindOf(fd, e);
+        if (kind == TEntryKind::Directory || kind == TEntryKind::LinkToDirectory)
+            names.emplace_back(e->d_name);
+    });
+    return names;
+}
+
 TDiskPathLookup::TDiskPathLookup(const std::string& directory)
     : Dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 

@@ -62,6 +62,11 @@ struct TFolderSnapshot {
 // links and file systems that leave the type unknown). Throws Exception when
 // the folder cannot be read.
 std::shared_ptr<const TFolderSnapshot> ReadFolder(const std::string& directory);
+// The folder's subfolders as ReadFolder and SubfolderNames give them (links
+// to folders included, names beginning with '.' left out, in the order the
+// directory gives them), without keeping the other entries. Throws Exception
+// when the folder cannot be read.
+std::vector<std::string> ReadSubfolderNames(const std::string& directory);
 
 // Which folder a path leads to: the same device and inode is the same folder,
 // however the path spells it.

@@ -8,10 +8,13 @@
 #include "FileListing.h"
 #include "FileRoutines.h"
 #include "FolderWatch.h"
+#include "OffGuiThread.h"
 #include "PathLabel.h"
+#include "Screen.h"
 
 #include <QAbstractListModel>
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
@@ -19,6 +22,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace tamvolo {
@@ -123,6 +127,16 @@ struct TDirectoryListBox::TState {
     bool watching = false;
     // The next rebuild shows its rows again though the names are the same.
     bool reshow = false;
+    // Every read of the folder counts a turn. A read aside (a whole change
+    // followed) is shown only if it is still the newest when it ends: a move
+    // or another read since makes it old, even of the same folder.
+    unsigned readTurn = 0;
+    bool readingAside = false; // the newest read aside has not ended yet
+    int readsRunning = 0;      // reads aside not ended, old ones included
+    // A read runs on a worker with events running: a refresh meanwhile
+    // keeps the rows, and the read's own rebuild shows them.
+    bool readingNow = false;
+    bool heldOutside = false; // a rename batch holds the watch
 };
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), State(new TState) {
@@ -186,12 +200,22 @@ void TDirectoryListBox::SetDirectory(const std::string& directory) {
 }
 
 void TDirectoryListBox::RefreshDirectoryList() {
+    // Asked while a move reads (a resize in its nested loop): the move
+    // announces its folder itself when its read ends.
+    if (State->readingNow)
+        return;
     Rebuild(false);
     Announce();
 }
 
+bool TDirectoryListBox::ReadingAside() const {
+    return State->readsRunning > 0;
+}
+
 void TDirectoryListBox::Rebuild(bool shareRead) {
-    const std::string& dir = State->directory;
+    if (State->readingNow)
+        return;
+    const std::string dir = State->directory;
     std::vector<std::string> names;
     State->readForFiles.reset();
     // A refresh (every resize and splitter drag asks for one) of a folder
@@ -204,19 +228,7 @@ void TDirectoryListBox::Rebuild(bool shareRead) {
         State->watch->TellNow();
         names = State->builtNames;
     } else {
-        // Changes from here on are followed; those of before are in the read.
-        State->watching = State->watch->Watch(dir);
-        State->watch->Discard();
-        try {
-            if (shareRead) {
-                State->readForFiles = ReadFolder(dir);
-                names = SubfolderNames(*State->readForFiles);
-            } else {
-                names = ReadSubdirectoryNames(dir);
-            }
-        } catch (const Exception&) {
-            // A directory that can no longer be read still shows where it is.
-        }
+        names = ReadNow(dir, shareRead);
     }
     const int currentRow = int(PathAndAncestors(dir).size()) - 1;
     if (State->reshow ||
@@ -224,6 +236,83 @@ void TDirectoryListBox::Rebuild(bool shareRead) {
         ShowSubfolders(std::move(names));
     State->reshow = false;
     setCurrentIndex(State->model->index(currentRow));
+    // What changed while the folder was read is told now, name by name,
+    // against the rows just built.
+    HoldWatchWhileNeeded();
+}
+
+std::vector<std::string> TDirectoryListBox::ReadNow(const std::string& dir, bool shareRead) {
+    // Whatever a read aside would bring is older than this read.
+    ++State->readTurn;
+    State->readingAside = false;
+    // Changes from here on are followed; those of before are in the read.
+    State->watching = State->watch->Watch(dir);
+    State->watch->Discard();
+    State->readingNow = true;
+    HoldWatchWhileNeeded();
+    struct TReadEnds {
+        TState& state;
+        ~TReadEnds() { state.readingNow = false; }
+    } ends{*State};
+    std::vector<std::string> names;
+    std::shared_ptr<const TFolderSnapshot> read;
+    try {
+        const TBusyCursor busy;
+        // A folder of a million entries takes a second or more to read: the
+        // window keeps painting meanwhile, unless it is not shown yet (the
+        // constructor) and events would reach half-made windows.
+        RunOffGuiThread(
+            [&] {
+                if (shareRead) {
+                    read = ReadFolder(dir);
+                    names = SubfolderNames(*read);
+                } else {
+                    names = ReadSubdirectoryNames(dir);
+                }
+            },
+            isVisible());
+    } catch (const Exception&) {
+        // A directory that can no longer be read still shows where it is.
+    }
+    State->readForFiles = std::move(read);
+    return names;
+}
+
+// The kernel lost track of the folder's changes, or too many came at once
+// (a batch of a million renames): the subfolders are read again on a worker,
+// the rows shown until then. The watch waits meanwhile; what it gathered is
+// told once the read's rows are shown.
+void TDirectoryListBox::ReadAside() {
+    const unsigned turn = ++State->readTurn;
+    const std::string dir = State->directory;
+    State->readingAside = true;
+    ++State->readsRunning;
+    HoldWatchWhileNeeded();
+    auto* watcher = new QFutureWatcher<std::vector<std::string>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, turn, dir] {
+        watcher->deleteLater();
+        --State->readsRunning;
+        if (turn != State->readTurn || dir != State->directory)
+            return; // a move or a newer read came since: its rows stand
+        State->readingAside = false;
+        ShowKeepingFocus(watcher->result());
+        HoldWatchWhileNeeded();
+    });
+    watcher->setFuture(QtConcurrent::run([dir] {
+        try {
+            return ReadSubdirectoryNames(dir);
+        } catch (const Exception&) {
+            // A folder that went shows no subfolders, as a read in place did.
+            return std::vector<std::string>();
+        }
+    }));
+}
+
+void TDirectoryListBox::HoldWatchWhileNeeded() {
+    if (State->heldOutside || State->readingAside || State->readingNow)
+        State->watch->Hold();
+    else if (State->watch->IsHeld())
+        State->watch->Release();
 }
 
 void TDirectoryListBox::ShowSubfolders(std::vector<std::string> names) {
@@ -247,30 +336,28 @@ void TDirectoryListBox::ShowSubfolders(std::vector<std::string> names) {
 }
 
 void TDirectoryListBox::HoldFolderWatch(bool hold) {
-    if (hold)
-        State->watch->Hold();
-    else
-        State->watch->Release();
+    State->heldOutside = hold;
+    HoldWatchWhileNeeded();
 }
 
 void TDirectoryListBox::FollowSubfolders(const std::set<std::string>& names, bool whole) {
-    const std::string& dir = State->directory;
-    std::vector<std::string> now;
     if (whole) {
-        try {
-            now = ReadSubdirectoryNames(dir);
-        } catch (const Exception&) {
-        }
-    } else {
-        std::set<std::string> listed(State->builtNames.begin(), State->builtNames.end());
-        for (const std::string& name : names) {
-            if (IsListedSubdirectory(dir, name))
-                listed.insert(name);
-            else
-                listed.erase(name);
-        }
-        now.assign(listed.begin(), listed.end());
+        ReadAside();
+        return;
     }
+    const std::string& dir = State->directory;
+    std::set<std::string> listed(State->builtNames.begin(), State->builtNames.end());
+    for (const std::string& name : names) {
+        if (IsListedSubdirectory(dir, name))
+            listed.insert(name);
+        else
+            listed.erase(name);
+    }
+    ShowKeepingFocus(std::vector<std::string>(listed.begin(), listed.end()));
+}
+
+void TDirectoryListBox::ShowKeepingFocus(std::vector<std::string> now) {
+    const std::string& dir = State->directory;
     std::vector<std::string> before = State->builtNames;
     std::sort(before.begin(), before.end());
     std::vector<std::string> after = now;

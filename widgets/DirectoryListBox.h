@@ -37,8 +37,12 @@ public:
     // position kept. While held (a rename batch runs), changes wait.
     void HoldFolderWatch(bool hold);
     // The names of the current directory that changed: each is looked at once.
-    // whole: the changes are not known name by name; the directory is read.
+    // whole: the changes are not known name by name; the directory is read
+    // on a worker, and its subfolders shown when the read ends, unless the
+    // list moved or read the folder again meanwhile.
     void FollowSubfolders(const std::set<std::string>& names, bool whole);
+    // A read of the folder runs on a worker (its result may come to nothing).
+    bool ReadingAside() const;
 
 signals:
     // The list moved to another directory (not sent by a refresh).
@@ -57,6 +61,12 @@ private:
     // With shareRead, the whole folder is read and the read kept for the file
     // list; otherwise only the subfolders are looked for.
     void Rebuild(bool shareRead);
+    std::vector<std::string> ReadNow(const std::string& dir, bool shareRead);
+    void ReadAside();
+    // The watch waits while a batch runs and while the folder is read.
+    void HoldWatchWhileNeeded();
+    // These subfolders, the focused entry and the scroll position kept.
+    void ShowKeepingFocus(std::vector<std::string> names);
     // The rows for the current directory with these subfolders, in any order.
     void ShowSubfolders(std::vector<std::string> names);
     void Announce();

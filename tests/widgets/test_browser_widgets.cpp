@@ -10,6 +10,7 @@
 #include "FileListModel.h"
 #include "FileRoutines.h"
 #include "FilterComboBox.h"
+#include "FolderWatch.h"
 #include "NameList.h"
 #include "NulFreeValidator.h"
 #include "QtRowTrace.h"
@@ -913,6 +914,72 @@ private slots:
         dir.mkdir("sub000");
         QTRY_VERIFY_WITH_TIMEOUT(p.DirTexts().contains("sub000"), 3000);
         QCOMPARE(bar->value(), scrolled);
+    }
+
+    // A batch of many renames overflows the watch: the folder is read again
+    // on a worker, the old rows shown until its subfolders come (a refresh
+    // meanwhile keeps them), and the focused folder and the scroll position
+    // stay.
+    void aWholeChangeIsReadAsideKeepingFocusAndScroll() {
+        TempDir dir;
+        for (int i = 0; i < 60; ++i)
+            dir.mkdir("sub" + std::to_string(100 + i));
+        TPanes p(dir.path());
+        const QStringList before = p.DirTexts();
+        QScrollBar* bar = p.dirs->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+
+        p.dirs->HoldFolderWatch(true); // as while a batch runs
+        for (std::size_t i = 0; i <= TFolderWatch::MaxNames; ++i)
+            dir.write("f" + std::to_string(i), "");
+        dir.mkdir("sub000");
+        QVERIFY(::rmdir((dir / "sub159").c_str()) == 0);
+        QTest::qWait(300); // the watch gathers what the kernel tells
+        QCOMPARE(p.DirTexts(), before);
+        p.dirs->HoldFolderWatch(false);
+        QVERIFY(p.dirs->ReadingAside());
+        p.dirs->RefreshDirectoryList();
+        QCOMPARE(p.DirTexts(), before);
+
+        // The user scrolls and moves the focus before the read ends.
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+        const int focusRow = p.dirs->indexAt(QPoint(5, 5)).row() + 2;
+        p.dirs->setCurrentIndex(p.dirs->model()->index(focusRow, 0));
+        const QString focused = p.dirs->currentIndex().data().toString();
+        QVERIFY(focused.startsWith("sub"));
+        QCOMPARE(bar->value(), scrolled);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!p.dirs->ReadingAside(), 10000);
+        QStringList expected = before;
+        expected.removeAll("sub159");
+        expected.insert(int(expected.indexOf("sub100")), "sub000");
+        QCOMPARE(p.DirTexts(), expected);
+        QCOMPARE(p.dirs->currentIndex().data().toString(), focused);
+        QCOMPARE(bar->value(), scrolled);
+        p.ExpectOn(dir.path());
+    }
+
+    // A read aside that ends after the list moved to another folder is not
+    // shown there.
+    void aReadAsideForAFolderNoLongerShownIsDropped() {
+        TempDir dir;
+        dir.mkdir("A");
+        dir.mkdir("A/inA");
+        dir.mkdir("B");
+        dir.mkdir("B/inB");
+        TPanes p(dir / "A");
+        p.dirs->FollowSubfolders({}, true);
+        QVERIFY(p.dirs->ReadingAside());
+        p.dirs->SetDirectory(dir / "B");
+        const QStringList inB = p.DirTexts();
+        QCOMPARE(inB.back(), QStringLiteral("inB"));
+        QTRY_VERIFY_WITH_TIMEOUT(!p.dirs->ReadingAside(), 10000);
+        QCOMPARE(p.DirTexts(), inB);
+        p.ExpectOn(dir / "B");
+        // The watch follows B again once the read aside has ended.
+        dir.mkdir("B/later");
+        QTRY_VERIFY_WITH_TIMEOUT(p.DirTexts().contains("later"), 3000);
     }
 
     void selectionFlagsStayInStepWithTheView() {
