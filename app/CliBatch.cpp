@@ -56,7 +56,7 @@ public:
     // The plan is on disk before the first rename, so the batch can be taken
     // back with --undo, even after a crash halfway through. A signal before
     // the plan stops the batch before its journal.
-    bool Planned(const TRenameInputs& inputs, int dirFd, const std::vector<TPlannedRename>& plan,
+    bool Planned(const TRenameInputs& inputs, int dirFd, const TPlan& plan,
                  std::string& reason) override {
         Counts.Matched = int(plan.size());
         Counts.Stop = StopAfterFile(false, KeepGoing, StopSignals, Output);

@@ -189,12 +189,12 @@ void BM_JournalPlan(benchmark::State& state) {
     in.Directory = dir;
     in.FindPrefix = "IMG_";
     in.ReplacePrefix = "Rome_";
-    std::vector<tamvolo::TPlannedRename> plan;
+    tamvolo::TPlan plan;
     char name[64];
     for (int i = 0; i < n; ++i) {
         std::snprintf(name, sizeof name, "IMG_%06d.JPG", i);
         in.Items.push_back(name);
-        plan.push_back({std::size_t(i), 1000u + unsigned(i)});
+        plan.Add(std::size_t(i), 1000u + unsigned(i));
     }
     const int dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     std::string reason;

@@ -16,7 +16,7 @@ namespace {
 // What the batch's new names that hold a '/' begin with: made by its
 // replace prefix, the same in every new name (the rest of a name is a name
 // of the folder, which holds no '/'), so the first file's tells it.
-std::string NewNameFolder(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan) {
+std::string NewNameFolder(const TRenameInputs& inputs, const TPlan& plan) {
     if (plan.empty())
         return {};
     const std::string newName = NewNameFor(inputs, inputs.Items[plan.front().Item]);
@@ -27,7 +27,7 @@ std::string NewNameFolder(const TRenameInputs& inputs, const std::vector<TPlanne
 // The plan's names in bytes, old and new, to size the journal once: a new
 // name is its old name with the replace prefix for the find prefix, which
 // letter case changes only rarely.
-std::size_t PlanNameBytes(const TRenameInputs& inputs, const std::vector<TPlannedRename>& plan) {
+std::size_t PlanNameBytes(const TRenameInputs& inputs, const TPlan& plan) {
     std::size_t bytes = 0;
     for (const TPlannedRename& p : plan)
         bytes += 2 * inputs.Items[p.Item].size();
@@ -73,8 +73,8 @@ std::string AbsoluteFolderPath(int dirFd, const std::string& typed) {
     return QDir(QDir::currentPath()).absoluteFilePath(QString::fromLocal8Bit(typed)).toStdString();
 }
 
-bool TBatchJournal::Planned(const TRenameInputs& inputs, int dirFd,
-                            const std::vector<TPlannedRename>& plan, std::string& reason) {
+bool TBatchJournal::Planned(const TRenameInputs& inputs, int dirFd, const TPlan& plan,
+                            std::string& reason) {
     // The folder is known by its device and inode, so an undo finds it again
     // whatever path it is named by, and never acts on another folder that
     // took its path.
@@ -104,10 +104,10 @@ bool TBatchJournal::Planned(const TRenameInputs& inputs, int dirFd,
     // buffer, without a copy of every name.
     TJournalEncoder encoder(head, plan.size(), PlanNameBytes(inputs, plan));
     std::string newName;
-    for (const TPlannedRename& p : plan) {
-        const std::string_view name = inputs.Items[p.Item];
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        const std::string_view name = inputs.Items[plan[k].Item];
         NewNameInto(inputs, name, newName);
-        encoder.AddFile(p.Inode, name, newName, p.Look);
+        encoder.AddFile(plan[k].Inode, name, newName, plan.LookOf(k));
     }
     if (!Journal.Begin(encoder.Take(), head.Device, head.FolderInode)) {
         reason = std::strerror(errno);

@@ -14,7 +14,7 @@ class TBatchJournal : public TRenameObserver {
 public:
     explicit TBatchJournal(TJournal& journal) : Journal(journal) {}
 
-    bool Planned(const TRenameInputs& inputs, int dirFd, const std::vector<TPlannedRename>& plan,
+    bool Planned(const TRenameInputs& inputs, int dirFd, const TPlan& plan,
                  std::string& reason) override;
     void Ended(std::size_t tried, std::size_t renamed,
                const std::vector<std::uint64_t>& notRenamed) override;

@@ -17,6 +17,7 @@ void TNameTable::Reset(std::size_t count) {
     Slots.assign(size, TSlot{0, None});
     Mask = size - 1;
     Used = 0;
+    Erasures = 0;
 }
 
 void TNameTable::Insert(std::size_t hash, std::uint32_t value) {
@@ -25,6 +26,8 @@ void TNameTable::Insert(std::size_t hash, std::uint32_t value) {
     std::size_t i = hash & Mask;
     while (Slots[i].Value != None && Slots[i].Value != Erased)
         i = (i + 1) & Mask;
+    if (Slots[i].Value == Erased)
+        --Erasures;
     Slots[i] = {std::uint32_t(hash), value};
     ++Used;
 }
@@ -32,6 +35,7 @@ void TNameTable::Insert(std::size_t hash, std::uint32_t value) {
 void TNameTable::EraseSlot(long slot) {
     Slots[std::size_t(slot)].Value = Erased;
     --Used;
+    ++Erasures;
 }
 
 void TNameFilter::Reset(std::size_t count) {
@@ -57,6 +61,36 @@ TFolderIndex::TFolderIndex(const std::vector<TFolderEntry>& entries) {
     }
     Folder = std::move(folder);
     Build();
+}
+
+TFolderIndex::TFolderIndex(std::shared_ptr<const TFolderSnapshot> changed,
+                           const TFolderIndex& before)
+    : Folder(std::move(changed)), ByName(before.ByName), Filter(before.Filter) {
+    const TFolderSnapshot& was = *before.Folder;
+    const std::size_t added = Folder->Size() - was.Size();
+    if (!ByName.HasRoomFor(added)) {
+        Build();
+        return;
+    }
+    const auto nameOf = [this](std::uint32_t v) -> std::string_view { return Folder->Names[v]; };
+    for (std::size_t i = 0; i < was.Size(); ++i) {
+        if (Folder->Kinds[i] != TEntryKind::Gone || was.Kinds[i] == TEntryKind::Gone)
+            continue;
+        const long slot = ByName.Find(Folder->Names[i], HashName(Folder->Names[i]), nameOf);
+        if (slot < 0 || ByName.ValueAt(slot) != std::uint32_t(i)) {
+            Build(); // not the read before was indexed from
+            return;
+        }
+        ByName.EraseSlot(slot);
+    }
+    // A gone name stays in the filter: it only answers "maybe" for it.
+    for (std::size_t i = was.Size(); i < Folder->Size(); ++i) {
+        if (Folder->Kinds[i] == TEntryKind::Gone)
+            continue;
+        const std::size_t hash = HashName(Folder->Names[i]);
+        ByName.Insert(hash, std::uint32_t(i));
+        Filter.Add(hash);
+    }
 }
 
 void TFolderIndex::Build() {

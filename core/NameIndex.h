@@ -26,6 +26,9 @@ public:
     long Find(std::string_view name, std::size_t hash, NameOf nameOf) const;
     void Insert(std::size_t hash, std::uint32_t value);
     void EraseSlot(long slot);
+    // Whether more values fit while the table stays at most half full,
+    // erased slots counted as full.
+    bool HasRoomFor(std::size_t more) const { return 2 * (Used + Erasures + more) <= Slots.size(); }
     std::uint32_t ValueAt(long slot) const { return Slots[std::size_t(slot)].Value; }
     bool Empty() const { return Used == 0; }
 
@@ -38,6 +41,7 @@ private:
     std::vector<TSlot> Slots;
     std::size_t Mask = 0;
     std::size_t Used = 0;
+    std::size_t Erasures = 0; // slots marked Erased
 };
 
 // A set of name hashes that may answer yes for a name it does not hold, never
@@ -64,6 +68,10 @@ class TFolderIndex {
 public:
     explicit TFolderIndex(std::shared_ptr<const TFolderSnapshot> folder);
     explicit TFolderIndex(const std::vector<TFolderEntry>& entries = {});
+    // The index of a changed copy of before's read: before's entries at their
+    // positions, some of them now Gone, and new ones after them. Only the
+    // changed entries are looked at (the whole read when the table is full).
+    TFolderIndex(std::shared_ptr<const TFolderSnapshot> changed, const TFolderIndex& before);
     TFolderIndex(const TFolderIndex&) = delete;
     TFolderIndex& operator=(const TFolderIndex&) = delete;
 

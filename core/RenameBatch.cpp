@@ -42,7 +42,7 @@ void TRenameBatch::RenameFilesAt(const TRenameInputs& inputs, int dirFd) {
     {
         Inputs = &inputs;
         DirFd = dirFd;
-        std::vector<TPlannedRename> plan;
+        TPlan plan;
         bool kept = true;
         std::string reason;
         // The folder's probe, the plan and the journal's write and sync ask
@@ -75,16 +75,31 @@ void TRenameBatch::RenameFilesAt(const TRenameInputs& inputs, int dirFd) {
         Ui.RereadFileList();
 }
 
-std::vector<TPlannedRename> TRenameBatch::MakePlan() const {
+void TPlan::Add(std::size_t item, std::uint64_t inode, const std::optional<TFileLook>& look) {
+    // From the first look on, every file has a place for one; those before
+    // it had none.
+    if (look || !Looks.empty()) {
+        Looks.resize(Files.size());
+        Looks.push_back(look);
+    }
+    Files.push_back({inode, std::uint32_t(item)});
+}
+
+const std::optional<TFileLook>& TPlan::LookOf(std::size_t k) const {
+    static const std::optional<TFileLook> none;
+    return k < Looks.size() ? Looks[k] : none;
+}
+
+TPlan TRenameBatch::MakePlan() const {
     const TRenameInputs& in = *Inputs;
     const bool noneSelected = NoneSelected(in);
-    std::vector<TPlannedRename> plan;
+    TPlan plan;
     for (std::size_t i = 0; i < in.Items.size(); ++i) {
         if (!TakesPart(in, i, noneSelected))
             continue;
         const TPlannedIdentity id = Observer ? PlannedIdentity(in, i, DirFd, Caps.DirReadInodes)
                                              : TPlannedIdentity{KnownInode(in, i), std::nullopt};
-        plan.push_back({i, id.Inode, id.Look});
+        plan.Add(i, id.Inode, id.Look);
     }
     return plan;
 }
@@ -116,7 +131,7 @@ bool TRenameBatch::ProceedWithoutJournal(const std::string& reason) {
             .arg(QString::fromLocal8Bit(reason)));
 }
 
-std::size_t TRenameBatch::RunPlan(const std::vector<TPlannedRename>& plan) {
+std::size_t TRenameBatch::RunPlan(const TPlan& plan) {
     std::size_t done = 0;
     bool goOn = true;
     std::string newName; // its buffer reused from file to file
@@ -218,7 +233,7 @@ bool TRenameBatch::AskProceed(const TFileOutcome& outcome) {
 }
 
 // The files after a stop, told as not tried.
-void TRenameBatch::TellNotTried(const std::vector<TPlannedRename>& plan, std::size_t from) {
+void TRenameBatch::TellNotTried(const TPlan& plan, std::size_t from) {
     TFileOutcome outcome;
     std::string newName;
     for (std::size_t i = from; i < plan.size(); ++i) {

@@ -26,9 +26,29 @@ struct TPlannedIdentity {
 // made from the rule again where it is needed (NewNameInto), so that a plan
 // of a million files holds no names of its own.
 struct TPlannedRename {
-    std::size_t Item;
     std::uint64_t Inode;
-    std::optional<TFileLook> Look = std::nullopt;
+    std::uint32_t Item; // the list's rows are 32-bit positions too
+};
+
+// The files a batch will try, in its order: 16 bytes a file. A file's look
+// (size and time) is kept only where the folder's inode numbers do not last
+// (FUSE), beside the files, so that a plan over a folder whose numbers last
+// holds none.
+class TPlan {
+public:
+    void Add(std::size_t item, std::uint64_t inode,
+             const std::optional<TFileLook>& look = std::nullopt);
+    std::size_t size() const { return Files.size(); }
+    bool empty() const { return Files.empty(); }
+    const TPlannedRename& operator[](std::size_t k) const { return Files[k]; }
+    const TPlannedRename& front() const { return Files.front(); }
+    std::vector<TPlannedRename>::const_iterator begin() const { return Files.begin(); }
+    std::vector<TPlannedRename>::const_iterator end() const { return Files.end(); }
+    const std::optional<TFileLook>& LookOf(std::size_t k) const;
+
+private:
+    std::vector<TPlannedRename> Files;
+    std::vector<std::optional<TFileLook>> Looks; // empty, or one per file
 };
 
 // The identity of item i: the directory read's inode, where the folder's
@@ -90,8 +110,8 @@ class TRenameObserver {
 public:
     virtual ~TRenameObserver() = default;
     // False with a reason when the plan cannot be kept.
-    virtual bool Planned(const TRenameInputs& inputs, int dirFd,
-                         const std::vector<TPlannedRename>& plan, std::string& reason) = 0;
+    virtual bool Planned(const TRenameInputs& inputs, int dirFd, const TPlan& plan,
+                         std::string& reason) = 0;
     // tried: how many files of the plan the batch went through; renamed: how
     // many of them it gave a new name; notRenamed: the plan's positions of
     // the others.
@@ -117,16 +137,16 @@ public:
     bool IgnoreRenameErrors = false;
 
 private:
-    std::vector<TPlannedRename> MakePlan() const;
+    TPlan MakePlan() const;
     bool ProceedWithoutJournal(const std::string& reason);
     // The number of files of the plan gone through.
-    std::size_t RunPlan(const std::vector<TPlannedRename>& plan);
+    std::size_t RunPlan(const TPlan& plan);
     TFileOutcome RenameOneFile(std::size_t position, const std::string& name,
                                const std::string& newName);
     // False when the batch is to stop after this file.
     bool GoOnAfter(const TFileOutcome& outcome);
     bool AskProceed(const TFileOutcome& outcome);
-    void TellNotTried(const std::vector<TPlannedRename>& plan, std::size_t from);
+    void TellNotTried(const TPlan& plan, std::size_t from);
 
     TRenameBatchUi& Ui;
     const TRenameInputs* Inputs = nullptr;

@@ -98,6 +98,18 @@ TEntryKind KindOf(int dirFd, const dirent* e) {
 
 } // namespace
 
+std::shared_ptr<TFolderSnapshot> TFolderSnapshot::CopyWithRoom(const TFolderSnapshot& from,
+                                                               std::size_t moreNames,
+                                                               std::size_t moreBytes) {
+    auto copy = std::make_shared<TFolderSnapshot>();
+    copy->Names = TNameArena::CopyWithRoom(from.Names, moreNames, moreBytes);
+    copy->Inodes.reserve(from.Inodes.size() + moreNames);
+    copy->Inodes.assign(from.Inodes.begin(), from.Inodes.end());
+    copy->Kinds.reserve(from.Kinds.size() + moreNames);
+    copy->Kinds.assign(from.Kinds.begin(), from.Kinds.end());
+    return copy;
+}
+
 std::shared_ptr<const TFolderSnapshot> ReadFolder(const std::string& directory) {
     TDirStream dir(::opendir(directory.c_str()));
     if (!dir)

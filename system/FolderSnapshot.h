@@ -48,6 +48,9 @@ struct TFolderSnapshot {
         Inodes.push_back(inode);
         Kinds.push_back(kind);
     }
+    // A copy with room for more entries after its own (see TNameArena::CopyWithRoom).
+    static std::shared_ptr<TFolderSnapshot>
+    CopyWithRoom(const TFolderSnapshot& from, std::size_t moreNames, std::size_t moreBytes);
     std::size_t Size() const { return Names.Size(); }
     bool IsDirectory(std::size_t pos) const { return Kinds[pos] == TEntryKind::Directory; }
     std::size_t MemoryBytes() const {

@@ -15,6 +15,10 @@ namespace tamvolo {
 class TNameArena {
 public:
     void Reserve(std::size_t names, std::size_t bytes);
+    // A copy with room for more names after it, made in one allocation each:
+    // a plain copy is exactly full, and its first Add would copy it again.
+    static TNameArena CopyWithRoom(const TNameArena& from, std::size_t moreNames,
+                                   std::size_t moreBytes);
     // Appends a name (which holds no NUL); its index is the old Size().
     // Throws std::length_error past 4 GiB of names.
     void Add(std::string_view name);

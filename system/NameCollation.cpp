@@ -107,6 +107,17 @@ int CompareBytes(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// The keys' buffer is sized from its first keys: grown by doubling, a
+// million keys would hold the old buffer and a new one twice as large at
+// once. Room reserved beyond what the keys fill is never touched, so it takes
+// address space, not memory.
+constexpr std::size_t KeysToEstimateFrom = 4096;
+
+std::size_t KeyRoomFor(std::size_t bytesSoFar, std::size_t keysSoFar, std::size_t keys) {
+    const std::size_t perKey = bytesSoFar / keysSoFar + 1;
+    return perKey * keys + perKey * keys / 4 + 4096;
+}
+
 } // namespace
 
 void SortByDisplayOrder(std::vector<std::uint32_t>& ids,
@@ -117,6 +128,8 @@ void SortByDisplayOrder(std::vector<std::uint32_t>& ids,
     std::vector<std::uint32_t> keyStarts;
     keyStarts.reserve(n + 1);
     for (const std::uint32_t id : ids) {
+        if (keyStarts.size() == KeysToEstimateFrom)
+            keys.reserve(KeyRoomFor(keys.size(), KeysToEstimateFrom, n));
         keyStarts.push_back(std::uint32_t(keys.size()));
         const std::string_view name = nameOf(id);
         collator.AppendKey(DisplayFileName(name), keys);

@@ -20,10 +20,10 @@ TBatchProgress::TBatchProgress(QWidget* owner, QString caption)
 
 TBatchProgress::~TBatchProgress() = default;
 
-bool TBatchProgress::ShowAfterDelay() {
+bool TBatchProgress::ShowAfterDelay(int delayMs) {
     if (Dialog)
         return true;
-    if (Started.elapsed() < DelayMs)
+    if (Started.elapsed() < delayMs)
         return false;
     Dialog = std::make_unique<QProgressDialog>(Owner);
     Dialog->setWindowTitle(Caption);
@@ -39,7 +39,7 @@ bool TBatchProgress::ShowAfterDelay() {
 
 void TBatchProgress::Preparing() {
     const bool wasShown = Dialog != nullptr;
-    if (!ShowAfterDelay() ||
+    if (!ShowAfterDelay(PreparingDelayMs) ||
         (wasShown && LastPaint.isValid() && LastPaint.elapsed() < PaintEveryMs))
         return;
     // No maximum: the bar moves without telling how far.
@@ -52,7 +52,7 @@ void TBatchProgress::Preparing() {
 
 bool TBatchProgress::Update(std::size_t done, std::size_t total, const std::string& name) {
     const bool wasShown = Dialog != nullptr;
-    if (!ShowAfterDelay())
+    if (!ShowAfterDelay(DelayMs))
         return true;
     if (wasShown && LastPaint.isValid() && LastPaint.elapsed() < PaintEveryMs)
         return !Dialog->wasCanceled();

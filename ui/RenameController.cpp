@@ -7,6 +7,7 @@
 #include "DirectoryListBox.h"
 #include "Exception.h"
 #include "FileListBox.h"
+#include "FreedMemory.h"
 #include "OffGuiThread.h"
 #include "Tamvolo1.h"
 
@@ -59,21 +60,24 @@ void TRenameController::TakeSelection() {
 void TRenameController::Rename() {
     if (Running)
         return;
-    // A copy: the list is read again before the batch returns, and that read
-    // takes new rows here.
-    const TRenameInputs inputs = BatchInputs();
     TBatchProgress progress(&Window, TMainWindow::tr("Renaming"));
-    Running = true;
-    ActiveProgress = &progress;
-    // The batch's own renames are not followed one by one: the list is read
-    // again at its end.
-    Window.FileListBox->HoldFolderWatch(true);
-    Window.DirectoryListBox->HoldFolderWatch(true);
-    Batch.RenameFiles(inputs);
-    Window.DirectoryListBox->HoldFolderWatch(false);
-    Window.FileListBox->HoldFolderWatch(false);
-    ActiveProgress = nullptr;
-    Running = false;
+    {
+        // A copy: the list is read again before the batch returns, and that
+        // read takes new rows here. The copy holds the old read until it goes.
+        const TRenameInputs inputs = BatchInputs();
+        Running = true;
+        ActiveProgress = &progress;
+        // The batch's own renames are not followed one by one: the list is
+        // read again at its end.
+        Window.FileListBox->HoldFolderWatch(true);
+        Window.DirectoryListBox->HoldFolderWatch(true);
+        Batch.RenameFiles(inputs);
+        Window.DirectoryListBox->HoldFolderWatch(false);
+        Window.FileListBox->HoldFolderWatch(false);
+        ActiveProgress = nullptr;
+        Running = false;
+    }
+    ReturnFreedMemory(); // the old read
     RefreshUndoCommand();
 }
 
@@ -103,6 +107,11 @@ void TRenameController::ShowMessage(const QString& message) {
 }
 
 void TRenameController::RereadFileList() {
+    // What the dry run kept of the old rows is of no use after the batch;
+    // it goes before the new read is made beside the old one.
+    PreviewRunner.Cancel();
+    PositionsOfRows.reset();
+    ReturnFreedMemory(); // the batch's plan
     try {
         Window.FileListBox->RereadFileList();
     } catch (Exception& e) {

@@ -153,6 +153,16 @@ private:
     void WatchFolder();
     void FolderWatchTold(const std::set<std::string>& names, bool whole, bool folderItself);
     void FollowWholeFolder();
+
+public:
+    // An entry a followed change adds to the folder's read.
+    struct TAddedEntry {
+        const std::string* Name;
+        std::uint64_t Inode;
+        TEntryKind Kind;
+    };
+
+private:
     struct TFollowedName {
         const std::string* Name;
         bool ListedKind;

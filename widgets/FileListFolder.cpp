@@ -8,6 +8,7 @@
 #include "FileListBoxState.h"
 #include "FileMask.h"
 #include "FolderWatch.h"
+#include "FreedMemory.h"
 #include "NameCollation.h"
 #include "OffGuiThread.h"
 #include "Screen.h"
@@ -56,6 +57,24 @@ private:
     TFolderWatch& Watch;
     bool Was;
 };
+
+// The read copied once, with room for the added entries: the gone ones
+// marked Gone where they were, so that every position stays, the added
+// ones after them.
+std::shared_ptr<TFolderSnapshot> ChangedCopy(const TFolderSnapshot& read,
+                                             const std::vector<std::size_t>& gone,
+                                             const std::vector<TFileListBox::TAddedEntry>& added) {
+    std::size_t bytes = 0;
+    for (const TFileListBox::TAddedEntry& a : added)
+        bytes += a.Name->size() + 1;
+    std::shared_ptr<TFolderSnapshot> changed =
+        TFolderSnapshot::CopyWithRoom(read, added.size(), bytes);
+    for (const std::size_t pos : gone)
+        changed->Kinds[pos] = TEntryKind::Gone;
+    for (const TFileListBox::TAddedEntry& a : added)
+        changed->Add(*a.Name, a.Inode, a.Kind);
+    return changed;
+}
 
 } // namespace
 
@@ -106,6 +125,11 @@ void TFileListBox::ReadDirectory() {
         State->offered.reset();
         if (State->offeredFor != State->directory)
             read.reset();
+        // While the new read is made beside it, only the old rows are drawn:
+        // the old read's index and the preview's marks go now. At a million
+        // files they are as large as the new read's own index.
+        State->folder.reset();
+        State->model->ClearPreview();
         TListedRead listed = ListWithoutFreezing(std::move(read), State->mask.toStdString(),
                                                  !State->inShowOrRestyle);
         ClearEntries();
@@ -121,6 +145,7 @@ void TFileListBox::ReadDirectory() {
     WatchFolder();
     WriteFileEdit();
     emit FileListRead();
+    ReturnFreedMemory(); // the old read, once nothing holds it
 }
 
 // Changes are followed from the read on; those of before it are in the read.
@@ -150,36 +175,52 @@ void TFileListBox::FolderWatchTold(const std::set<std::string>& names, bool whol
 // index and its rows in the list put right; the rest of the folder is not
 // read. When an entry changed, the read is copied with the old entry marked
 // gone and the new one added at its end, so that every row keeps its
-// position, and the index is built again from memory.
+// position, and the index is copied with only the changed entries put right
+// (at a million entries, building it again held the window for a quarter
+// of a second).
 void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
     if (!State->created)
         return;
-    const std::shared_ptr<const TFolderSnapshot> read = Folder().Snapshot();
-    std::shared_ptr<TFolderSnapshot> changed; // copied at the first entry that changed
+    // Changes told meanwhile wait until these are in the rows.
+    TWatchHeld held(*State->watch);
+    std::shared_ptr<const TFolderIndex> before = SharedFolder();
+    std::shared_ptr<const TFolderSnapshot> read = before->Snapshot();
+    std::vector<std::size_t> gone;
+    std::vector<TAddedEntry> added;
     std::vector<TFollowedName> followed;
     for (const std::string& name : names) {
         const TEntryLook look = LookAtEntry(State->directory, name);
-        const long pos = Folder().Find(name);
+        const long pos = before->Find(name);
         const bool same = pos >= 0 && look.Entry &&
                           look.Entry->Inode == read->Inodes[std::size_t(pos)] &&
                           look.Entry->IsDirectory == read->IsDirectory(std::size_t(pos));
         long now = same ? pos : -1;
-        if (!same && (pos >= 0 || look.Entry)) {
-            if (!changed)
-                changed = std::make_shared<TFolderSnapshot>(*read);
-            if (pos >= 0)
-                changed->Kinds[std::size_t(pos)] = TEntryKind::Gone;
-            if (look.Entry) {
-                now = long(changed->Size());
-                // The kind as far as the list and the index need it; the next
-                // read tells links to folders from other entries.
-                changed->Add(name, look.Entry->Inode,
+        if (!same && pos >= 0)
+            gone.push_back(std::size_t(pos));
+        if (!same && look.Entry) {
+            now = long(read->Size() + added.size());
+            // The kind as far as the list and the index need it; the next
+            // read tells links to folders from other entries.
+            added.push_back({&name, look.Entry->Inode,
                              look.Entry->IsDirectory ? TEntryKind::Directory
                              : look.ListedKind       ? TEntryKind::File
-                                                     : TEntryKind::Other);
-            }
+                                                     : TEntryKind::Other});
         }
         followed.push_back({&name, look.ListedKind, now});
+    }
+    std::shared_ptr<TFolderSnapshot> changed;
+    if (!gone.empty() || !added.empty()) {
+        const std::uint64_t readsBefore = State->reads;
+        std::shared_ptr<const TFolderIndex> index;
+        // At a million entries the copies take longer than a frame: made
+        // aside, with the old rows shown meanwhile.
+        RunOffGuiThread([&] {
+            changed = ChangedCopy(*read, gone, added);
+            index = std::make_shared<const TFolderIndex>(changed, *before);
+        });
+        if (State->reads != readsBefore)
+            return; // read again meanwhile: the new read holds these changes
+        State->folder = std::move(index);
     }
     const int scroll = verticalScrollBar()->value();
     State->restructuring = true;
@@ -195,8 +236,6 @@ void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
             FollowListedRows(*f.Name, wanted, f.Position, order, changed ? changed : read);
     }
     State->model->EndEdit();
-    if (changed)
-        State->folder = std::make_shared<const TFolderIndex>(std::move(changed));
     State->restructuring = false;
     if (rowsChanged) {
         RecountSelection();
@@ -204,6 +243,11 @@ void TFileListBox::FollowFolderChanges(const std::set<std::string>& names) {
     }
     if (rowsChanged || State->model->Listing->Folder != read)
         emit FolderChanged();
+    if (changed) {
+        before.reset();
+        read.reset();
+        ReturnFreedMemory(); // the read and the index before the change
+    }
 }
 
 // The row of one name: there, at its sorted place, pointing at the name's

@@ -62,10 +62,7 @@ class EndRecorder : public TRenameObserver {
 public:
     std::size_t tried = 0, renamed = 0;
     std::vector<std::uint64_t> notRenamed;
-    bool Planned(const TRenameInputs&, int, const std::vector<TPlannedRename>&,
-                 std::string&) override {
-        return true;
-    }
+    bool Planned(const TRenameInputs&, int, const TPlan&, std::string&) override { return true; }
     void Ended(std::size_t t, std::size_t r, const std::vector<std::uint64_t>& n) override {
         tried = t;
         renamed = r;

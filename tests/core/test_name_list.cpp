@@ -100,3 +100,60 @@ TEST(NameList, BatchOverAViewRenamesAndKnowsTheReadsInodes) {
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"Rome_1.JPG", "Rome_2.JPG", "notes.txt"}));
     EXPECT_EQ(dir.read("Rome_2.JPG"), "IMG_2.JPG");
 }
+
+// A followed change copies the read with room for its new entries and puts
+// only the changed entries of the index right: every name then finds what an
+// index built whole over the changed read finds.
+TEST(FolderIndex, AChangedCopyFindsWhatAWholeBuildFinds) {
+    const std::vector<std::string> start = {"a", "b", "c", "d", "e"};
+    struct TChange {
+        const char* name;
+        std::vector<std::size_t> gone;  // positions marked gone
+        std::vector<std::string> added; // entries added at the end
+    };
+    const TChange rows[] = {
+        {"nothing changed", {}, {}},
+        {"one removed", {1}, {}},
+        {"one added", {}, {"f"}},
+        {"a file made again under its name", {2}, {"c"}},
+        {"removed, re-made and new at once", {0, 3, 4}, {"d", "g", "h"}},
+    };
+    auto base = std::make_shared<TFolderSnapshot>();
+    for (std::size_t i = 0; i < start.size(); ++i)
+        base->Add(start[i], 100 + i, TEntryKind::File);
+    const TFolderIndex before(base);
+    for (const TChange& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::size_t bytes = 0;
+        for (const std::string& n : row.added)
+            bytes += n.size() + 1;
+        const std::shared_ptr<TFolderSnapshot> changed =
+            TFolderSnapshot::CopyWithRoom(*base, row.added.size(), bytes);
+        const char* const buffer = changed->Names.CStr(0);
+        for (const std::size_t p : row.gone)
+            changed->Kinds[p] = TEntryKind::Gone;
+        for (const std::string& n : row.added)
+            changed->Add(n, 200, TEntryKind::File);
+        EXPECT_EQ(changed->Names.CStr(0), buffer); // the room was there: not copied again
+        for (std::size_t i = 0; i < start.size(); ++i)
+            EXPECT_EQ(changed->Names[i], start[i]);
+        const TFolderIndex followed(changed, before);
+        const TFolderIndex whole(changed);
+        for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "x"})
+            EXPECT_EQ(followed.Find(name), whole.Find(name)) << name;
+    }
+}
+
+// An index whose table has no room left for the added entries is built whole.
+TEST(FolderIndex, AChangedCopyWithoutRoomIsBuiltWhole) {
+    auto base = std::make_shared<TFolderSnapshot>();
+    base->Add("only", 1, TEntryKind::File);
+    const TFolderIndex before(base);
+    const std::shared_ptr<TFolderSnapshot> changed = TFolderSnapshot::CopyWithRoom(*base, 0, 0);
+    for (int i = 0; i < 100; ++i)
+        changed->Add("n" + std::to_string(i), 10 + std::uint64_t(i), TEntryKind::File);
+    const TFolderIndex followed(changed, before);
+    EXPECT_EQ(followed.Find("only"), 0);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(followed.Find("n" + std::to_string(i)), 1 + i);
+}

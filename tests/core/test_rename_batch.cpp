@@ -87,14 +87,45 @@ INSTANTIATE_TEST_SUITE_P(
                                      .after = {"Rome_001.JPG", "Rome_002.JPG", "notes.txt"}}),
     test::RowNamed());
 
+// A plan keeps a file's look only where one was taken, each beside its own
+// file, however the looked-at files and the others mix.
+TEST(RenameBatchPlan, KeepsEachFilesLookBesideIt) {
+    const TFileLook a{10, 1700000000, 5}, b{20, 1700000001, 6};
+    struct TAdded {
+        std::size_t item;
+        std::uint64_t inode;
+        std::optional<TFileLook> look;
+    };
+    const struct {
+        const char* name;
+        std::vector<TAdded> added;
+    } rows[] = {
+        {"no looks", {{0, 100, std::nullopt}, {2, 102, std::nullopt}}},
+        {"every file looked at", {{0, 100, a}, {1, 101, b}}},
+        {"the first without a look", {{3, 103, std::nullopt}, {4, 104, a}, {5, 105, b}}},
+        {"a file between without one", {{0, 100, a}, {1, 101, std::nullopt}, {2, 102, b}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TPlan plan;
+        for (const TAdded& f : row.added)
+            plan.Add(f.item, f.inode, f.look);
+        ASSERT_EQ(plan.size(), row.added.size());
+        for (std::size_t k = 0; k < plan.size(); ++k) {
+            EXPECT_EQ(plan[k].Item, row.added[k].item);
+            EXPECT_EQ(plan[k].Inode, row.added[k].inode);
+            EXPECT_EQ(plan.LookOf(k), row.added[k].look);
+        }
+    }
+}
+
 // The plan and its journal are made aside, before the first file and off the
 // thread that asks the questions; a journal that fails is asked about after.
 TEST_F(RenameBatchTest, ThePlanAndItsJournalAreMadeAsideBeforeTheFirstFile) {
     class TThreadRecorder : public TRenameObserver {
     public:
         std::thread::id plannedOn;
-        bool Planned(const TRenameInputs&, int, const std::vector<TPlannedRename>& plan,
-                     std::string& reason) override {
+        bool Planned(const TRenameInputs&, int, const TPlan& plan, std::string& reason) override {
             plannedOn = std::this_thread::get_id();
             EXPECT_EQ(plan.size(), 2u);
             reason = "disk full";

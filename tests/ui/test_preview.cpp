@@ -5,9 +5,12 @@
 #include "DirectoryListBox.h"
 #include "DirectoryReader.h"
 #include "FileListBox.h"
+#include "FileListing.h"
 #include "FilterComboBox.h"
+#include "FolderSnapshot.h"
 #include "FolderWatch.h"
 #include "FontDialog.h"
+#include "NameIndex.h"
 #include "QtRowTrace.h"
 #include "RenameController.h"
 #include "RenamePreview.h"
@@ -35,6 +38,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -502,6 +506,113 @@ private slots:
             QVERIFY2(best >= MinTextContrast, name);
         }
         QApplication::setPalette(original);
+    }
+
+    // After a batch the list is read again: its rows are the new names, and
+    // the preview is walked over them, whether on the GUI thread or aside.
+    void afterABatchTheListShowsTheNewNamesAndTheirPreview_data() {
+        QTest::addColumn<int>("inBackgroundFrom");
+        QTest::newRow("walked on the GUI thread") << 1000000;
+        QTest::newRow("walked aside") << 0;
+    }
+    void afterABatchTheListShowsTheNewNamesAndTheirPreview() {
+        QFETCH(int, inBackgroundFrom);
+        TempDir dir;
+        for (const char* n : {"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG", "Rome_2.JPG", "notes.txt"})
+            dir.write(n);
+        W->Renaming->PreviewInBackgroundFrom = inBackgroundFrom;
+        ShowAndList(dir);
+        Type(W->TxtFindMask, QStringLiteral("IMG_"));
+        Type(W->TxtReplaceMask, QStringLiteral("Rome_"));
+        QTRY_COMPARE(Summary(), QStringLiteral("2 of 5 files will be renamed, 1 will fail"));
+        QSignalSpy reads(W->FileListBox, &TFileListBox::FileListRead);
+        Dlg.Answers = {mrYes}; // IMG_2.JPG fails: go on
+        QTest::mouseClick(W->BtnRename, Qt::LeftButton);
+        QCOMPARE(Dlg.Questions.size(), size_t(1));
+        QCOMPARE(reads.count(), 1);
+        QCOMPARE(test::ListedNames(W->FileListBox),
+                 (QStringList{"IMG_2.JPG", "notes.txt", "Rome_1.JPG", "Rome_2.JPG", "Rome_3.JPG"}));
+        // The one name left to rename still fails; nothing else would change.
+        QTRY_COMPARE(Summary(), QStringLiteral("0 of 5 files will be renamed, 1 will fail"));
+        QVERIFY(Fails("IMG_2.JPG"));
+        QCOMPARE(NewName("IMG_2.JPG"), QStringLiteral("Rome_2.JPG"));
+        for (const char* renamed : {"Rome_1.JPG", "Rome_3.JPG"}) {
+            QVERIFY(!Fails(renamed));
+            QCOMPARE(NewName(renamed), QString());
+        }
+    }
+
+    // Each change another program makes is followed without a new read; the
+    // marks shown then are those a dry run over a new read of the folder gives.
+    void followedChangesShowWhatADryRunOverANewReadShows() {
+        TempDir dir;
+        for (const char* n : {"IMG_1", "IMG_2", "IMG_3", "IMG_4", "notes"})
+            dir.write(n);
+        ShowAndList(dir);
+        Type(W->TxtFindMask, QStringLiteral("IMG_"));
+        Type(W->TxtReplaceMask, QStringLiteral("R_"));
+        QTRY_COMPARE(Summary(), QStringLiteral("4 of 5 files will be renamed"));
+        // Each file the batch would work on, with what the list tells of it.
+        const auto shown = [&] {
+            QStringList rows;
+            for (int row = 0; row < W->FileListBox->Count(); ++row) {
+                const std::string name = W->FileListBox->Item(row);
+                if (name.rfind("IMG_", 0) == 0)
+                    rows << QString::fromStdString(name) + (Fails(name.c_str()) ? " fails"
+                                                            : NewName(name.c_str()).isEmpty()
+                                                                ? ""
+                                                                : " -> " + NewName(name.c_str()));
+            }
+            return rows;
+        };
+        // The same from a dry run of the rule over a new read of the folder.
+        const auto dryRun = [&] {
+            TRenameInputs fresh;
+            fresh.Items = TNameList(ListFiles(ReadFolder(dir.path()), "*.*"));
+            fresh.Directory = dir.path();
+            fresh.FindPrefix = "IMG_";
+            fresh.ReplacePrefix = "R_";
+            const TFolderIndex folder(ReadFolder(dir.path()));
+            const TPreview preview = PreviewRenameBatch(fresh, folder, TDiskPathLookup(dir.path()));
+            QStringList rows;
+            for (const TPreviewItem& item : preview.Items) {
+                const std::string name(fresh.Items[item.Index]);
+                if (name.rfind("IMG_", 0) == 0)
+                    rows << QString::fromStdString(name) +
+                                (IsFailure(item.Outcome) ? " fails"
+                                 : item.Outcome == TPreviewOutcome::Renamed
+                                     ? " -> " + QString::fromStdString(item.NewName)
+                                     : "");
+            }
+            return rows;
+        };
+        const struct {
+            const char* name;
+            std::function<void()> change;
+        } steps[] = {
+            {"a new name taken", [&] { dir.write("R_2"); }},
+            {"a listed file removed", [&] { QVERIFY(::unlink((dir / "IMG_3").c_str()) == 0); }},
+            {"a file added that the batch takes", [&] { dir.write("IMG_5"); }},
+            {"the taker of a new name gone again",
+             [&] { QVERIFY(::unlink((dir / "R_2").c_str()) == 0); }},
+            {"a folder takes a new name", [&] { dir.mkdir("R_4"); }},
+            // A hidden link keeps IMG_1's inode in use, so that the file made
+            // again under its name is another one.
+            {"a hidden name made",
+             [&] { QVERIFY(::link((dir / "IMG_1").c_str(), (dir / ".keep").c_str()) == 0); }},
+            {"a listed file made again under its name",
+             [&] {
+                 QVERIFY(::unlink((dir / "IMG_1").c_str()) == 0);
+                 dir.write("IMG_1");
+             }},
+        };
+        QSignalSpy reads(W->FileListBox, &TFileListBox::FileListRead);
+        for (const auto& step : steps) {
+            const test::TRowTrace trace(step.name);
+            step.change();
+            QTRY_COMPARE_WITH_TIMEOUT(shown(), dryRun(), 2000);
+        }
+        QCOMPARE(reads.count(), 0); // every change followed, none read whole
     }
 
     void theListFollowsChangesOnDiskKeepingSelectionAndScroll() {

@@ -1,0 +1,18 @@
+#include "FreedMemory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace tamvolo {
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    // Unlike a fixed threshold for mapping large blocks on their own, this
+    // leaves the blocks a keystroke's preview allocates again and again in
+    // the heap, where they cost no new page faults.
+    ::malloc_trim(0);
+#endif
+}
+
+} // namespace tamvolo
