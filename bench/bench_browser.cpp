@@ -9,6 +9,7 @@
 #include "FileListBox.h"
 #include "FileMask.h"
 #include "NameCollation.h"
+#include "ProcessMemory.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -92,13 +93,24 @@ void BM_ListRead(benchmark::State& state) {
     list.resize(300, 400);
     list.show();
     QApplication::processEvents();
+    long peakKib = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const long before = tamvolo::bench::StatusKib("VmRSS:");
+        tamvolo::bench::ResetResidentPeak();
+        state.ResumeTiming();
         list.RereadFileList();
         // The view lays its items out on the next pass of the event loop.
         QApplication::processEvents();
         benchmark::DoNotOptimize(list.Count());
+        state.PauseTiming();
+        peakKib = std::max(peakKib, tamvolo::bench::StatusKib("VmHWM:") - before);
+        state.ResumeTiming();
     }
     state.counters["listed"] = list.Count();
+    // Most memory a read again took beyond what the list held before it: the
+    // old rows stay while the new read, its sort and its index are made.
+    state.counters["peak_MiB"] = double(peakKib) / 1024;
     // What the list holds per listed file: the folder's read and the rows.
     const auto listing = list.Listing();
     state.counters["held_B_per_file"] =

@@ -7,6 +7,7 @@
 #include "FolderCapabilities.h"
 #include "Journal.h"
 #include "JournalFormat.h"
+#include "ProcessMemory.h"
 #include "RenameBatch.h"
 #include "Undo.h"
 
@@ -27,6 +28,8 @@ namespace {
 
 using tamvolo::bench::MakeScratchDir;
 using tamvolo::bench::RemoveTree;
+using tamvolo::bench::ResetResidentPeak;
+using tamvolo::bench::StatusKib;
 
 struct TFiles {
     std::vector<std::string> Names;
@@ -230,19 +233,6 @@ void BM_UndoBatch(benchmark::State& state) {
         state.SkipWithError("undo left files behind");
 }
 
-// A kernel figure of this process from /proc/self/status, in KiB.
-long StatusKib(const char* field) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    char line[256];
-    long kib = 0;
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, std::strlen(field)) == 0)
-            kib = std::atol(line + std::strlen(field) + 1);
-    if (f)
-        std::fclose(f);
-    return kib;
-}
-
 // The journal of a batch of n files that ran to its end, alone in a scratch
 // journal directory, for an empty scratch folder: what the Undo command looks
 // at after a batch of a million files.
@@ -289,10 +279,7 @@ template <typename Choose> void UndoChoice(benchmark::State& state, bool again, 
         if (!again)
             fresh.emplace(journal.StateDir);
         const long before = StatusKib("VmRSS:");
-        if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-            std::fputs("5", f); // resets VmHWM to the resident size now
-            std::fclose(f);
-        }
+        ResetResidentPeak();
         state.ResumeTiming();
         const tamvolo::TUndoChoice choice =
             choose(again ? journal.Journal : *fresh, journal.FolderFd);

@@ -110,17 +110,34 @@ std::shared_ptr<TFolderSnapshot> TFolderSnapshot::CopyWithRoom(const TFolderSnap
     return copy;
 }
 
-std::shared_ptr<const TFolderSnapshot> ReadFolder(const std::string& directory) {
+namespace {
+
+// Room for the entries of an earlier read and a quarter more (entries added
+// since, names made longer): left unused, it is fitted away only when more
+// than a third of it is (TNameArena::FitIfLoose).
+void ReserveLike(TFolderSnapshot& snapshot, const TFolderSnapshot& before) {
+    const std::size_t names = before.Size() + before.Size() / 4;
+    snapshot.Names.Reserve(names, before.Names.Bytes() + before.Names.Bytes() / 4);
+    snapshot.Inodes.reserve(names);
+    snapshot.Kinds.reserve(names);
+}
+
+} // namespace
+
+std::shared_ptr<const TFolderSnapshot> ReadFolder(const std::string& directory,
+                                                  const TFolderSnapshot* before) {
     TDirStream dir(::opendir(directory.c_str()));
     if (!dir)
         throw Exception(ChangeDirectoryErrorText(errno));
     auto snapshot = std::make_shared<TFolderSnapshot>();
+    if (before)
+        ReserveLike(*snapshot, *before);
     ReadEntries(std::move(dir), [&](int fd, const dirent* e) {
         snapshot->Add(e->d_name, e->d_ino, KindOf(fd, e));
     });
-    snapshot->Names.ShrinkToFit();
-    snapshot->Inodes.shrink_to_fit();
-    snapshot->Kinds.shrink_to_fit();
+    snapshot->Names.FitIfLoose();
+    FitIfLoose(snapshot->Inodes);
+    FitIfLoose(snapshot->Kinds);
     return snapshot;
 }
 

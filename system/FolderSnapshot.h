@@ -60,8 +60,11 @@ struct TFolderSnapshot {
 
 // Reads every entry of a folder once, its kind included (a stat only for
 // links and file systems that leave the type unknown). Throws Exception when
-// the folder cannot be read.
-std::shared_ptr<const TFolderSnapshot> ReadFolder(const std::string& directory);
+// the folder cannot be read. An earlier read of the same folder, when given,
+// sizes the new one: grown by doubling and then fitted, a million entries
+// would be copied twice, each copy beside what it copies.
+std::shared_ptr<const TFolderSnapshot> ReadFolder(const std::string& directory,
+                                                  const TFolderSnapshot* before = nullptr);
 // The folder's subfolders as ReadFolder and SubfolderNames give them (links
 // to folders included, names beginning with '.' left out, in the order the
 // directory gives them), without keeping the other entries. Throws Exception

@@ -27,9 +27,9 @@ void TNameArena::Add(std::string_view name) {
     Buffer.push_back('\0');
 }
 
-void TNameArena::ShrinkToFit() {
-    Buffer.shrink_to_fit();
-    Starts.shrink_to_fit();
+void TNameArena::FitIfLoose() {
+    tamvolo::FitIfLoose(Buffer);
+    tamvolo::FitIfLoose(Starts);
 }
 
 void TNameArena::Clear() {

@@ -8,6 +8,14 @@
 
 namespace tamvolo {
 
+// Fits a buffer only where more than a third of it is unused: room reserved
+// and never written takes address space, not memory, and a fit copies what
+// it keeps beside it.
+template <typename Container> void FitIfLoose(Container& c) {
+    if (c.capacity() - c.size() > c.size() / 3)
+        c.shrink_to_fit();
+}
+
 // Many names as bytes in one buffer, each followed by a NUL so that it goes
 // to a system call as it is. A folder of a million files then costs its
 // names' bytes and four bytes of offset each, not a string object and a heap
@@ -22,10 +30,13 @@ public:
     // Appends a name (which holds no NUL); its index is the old Size().
     // Throws std::length_error past 4 GiB of names.
     void Add(std::string_view name);
-    void ShrinkToFit();
+    // Fits the buffers as FitIfLoose fits one.
+    void FitIfLoose();
     void Clear();
 
     std::size_t Size() const { return Starts.size(); }
+    // The bytes the names take, their NULs included.
+    std::size_t Bytes() const { return Buffer.size(); }
     bool Empty() const { return Starts.empty(); }
     std::string_view operator[](std::size_t i) const {
         return {Buffer.data() + Starts[i], Length(i)};

@@ -146,11 +146,14 @@ void SortByDisplayOrder(std::vector<std::uint32_t>& ids,
             return c < 0;
         return nameOf(ids[a]) < nameOf(ids[b]);
     });
-    std::vector<std::uint32_t> sorted;
-    sorted.reserve(n);
-    for (const std::uint32_t k : order)
-        sorted.push_back(ids[k]);
-    ids = std::move(sorted);
+    // The keys go before the ids are put in order, and the order takes the
+    // ids in its own place: at a million names no third vector is alive
+    // beside the keys.
+    keys = {};
+    keyStarts = {};
+    for (std::uint32_t& k : order)
+        k = ids[k];
+    ids = std::move(order);
 }
 
 TDisplayOrder::TDisplayOrder() : Collator(std::make_unique<TCollator>()) {}

@@ -27,14 +27,17 @@ struct TListedRead {
 };
 
 // Reads, sorts and indexes the folder off the GUI thread (RunOffGuiThread):
-// at a million files each of these takes longer than a frame.
+// at a million files each of these takes longer than a frame. The read
+// before (the one of the rows still shown, held here while they may go)
+// sizes the new one.
 TListedRead ListWithoutFreezing(std::shared_ptr<const TFolderSnapshot> read,
+                                std::shared_ptr<const TFolderSnapshot> before,
                                 const std::string& mask, bool mayRunEvents) {
     TListedRead listed;
     RunOffGuiThread(
         [&] {
             if (!read)
-                read = ReadFolder(".");
+                read = ReadFolder(".", before.get());
             listed.Listing = ListFiles(read, mask);
             listed.Index = std::make_shared<const TFolderIndex>(std::move(read));
         },
@@ -130,8 +133,9 @@ void TFileListBox::ReadDirectory() {
         // files they are as large as the new read's own index.
         State->folder.reset();
         State->model->ClearPreview();
-        TListedRead listed = ListWithoutFreezing(std::move(read), State->mask.toStdString(),
-                                                 !State->inShowOrRestyle);
+        TListedRead listed =
+            ListWithoutFreezing(std::move(read), State->model->Listing->Folder,
+                                State->mask.toStdString(), !State->inShowOrRestyle);
         ClearEntries();
         State->model->Replace(std::move(listed.Listing));
         State->folder = std::move(listed.Index);

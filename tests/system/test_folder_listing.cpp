@@ -158,6 +158,44 @@ TEST(NameCollation, ComparesRunsOfDigitsAsNumbers) {
               (std::vector<std::string>{"n0000", "n99", big}));
 }
 
+// A read sized by an earlier one (the list reads its folder again while
+// the old rows stay) holds what a read of its own holds, and keeps no more
+// than a third beyond what its entries take, however large the earlier one.
+TEST(FolderRead, AReadSizedByAnEarlierOneHoldsWhatAReadOfItsOwnHolds) {
+    TempDir dir;
+    for (int i = 0; i < 40; ++i)
+        dir.write("file_" + std::to_string(i) + ".txt");
+    dir.mkdir("sub");
+    const auto folderOf = [](int entries, const std::string& stem) {
+        auto made = std::make_shared<TempDir>();
+        for (int i = 0; i < entries; ++i)
+            made->write(stem + std::to_string(i));
+        return made;
+    };
+    const std::shared_ptr<const TFolderSnapshot> own = ReadFolder(dir.path());
+    const struct {
+        const char* what;
+        std::shared_ptr<const TFolderSnapshot> before;
+    } cases[] = {
+        {"an empty folder's", ReadFolder(folderOf(0, "x")->path())},
+        {"the same folder's", ReadFolder(dir.path())},
+        {"a smaller folder's", ReadFolder(folderOf(5, "a")->path())},
+        {"a far larger folder's", ReadFolder(folderOf(3000, std::string(60, 'n'))->path())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<const TFolderSnapshot> read = ReadFolder(dir.path(), c.before.get());
+        ASSERT_EQ(read->Size(), own->Size());
+        for (std::size_t pos = 0; pos < own->Size(); ++pos) {
+            EXPECT_EQ(read->Names[pos], own->Names[pos]);
+            EXPECT_EQ(read->Inodes[pos], own->Inodes[pos]);
+            EXPECT_EQ(int(read->Kinds[pos]), int(own->Kinds[pos]));
+        }
+        const std::size_t exact = read->Names.Bytes() + read->Size() * (4 + 8 + 1);
+        EXPECT_LE(read->MemoryBytes(), exact + exact / 3 + 64);
+    }
+}
+
 TEST(FolderRead, KnowsEachEntrysKindAndSharesItWithTheListing) {
     TempDir dir;
     dir.write("plain.txt");
