@@ -9,6 +9,7 @@
 #include "JournalFormat.h"
 #include "ProcessMemory.h"
 #include "RenameBatch.h"
+#include "RenameRule.h"
 #include "Undo.h"
 
 #include <algorithm>
@@ -180,36 +181,113 @@ void BM_RenameByMethodLookThenReplace(benchmark::State& state) {
     });
 }
 
-// The journal alone: a batch's plan written and synced, then its end mark,
-// with no file renamed; what the journal adds to a batch.
-void BM_JournalPlan(benchmark::State& state) {
-    const std::string stateDir = MakeScratchDir();
-    const std::string dir = MakeScratchDir();
-    tamvolo::TJournal journal(stateDir);
-    tamvolo::TBatchJournal recorder(journal);
-    const int n = int(state.range(0));
-    tamvolo::TRenameInputs in;
-    in.Directory = dir;
-    in.FindPrefix = "IMG_";
-    in.ReplacePrefix = "Rome_";
-    tamvolo::TPlan plan;
-    char name[64];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(name, sizeof name, "IMG_%06d.JPG", i);
-        in.Items.push_back(name);
-        plan.Add(std::size_t(i), 1000u + unsigned(i));
+// A kernel figure of this process from /proc/self/status, in KiB.
+long StatusKib(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kib = 0;
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, std::strlen(field)) == 0)
+            kib = std::atol(line + std::strlen(field) + 1);
+    if (f)
+        std::fclose(f);
+    return kib;
+}
+
+// Resets the kernel's resident peak (VmHWM) to the resident size now.
+void ResetResidentPeak() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
     }
-    const int dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    std::string reason;
+}
+
+// A plan of n files IMG_000000.JPG ... to be named Rome_..., in an empty
+// scratch folder and a scratch journal directory of its own.
+struct TPlanToJournal {
+    std::string StateDir = MakeScratchDir();
+    std::string Dir = MakeScratchDir();
+    tamvolo::TJournal Journal{StateDir};
+    tamvolo::TRenameInputs In;
+    tamvolo::TPlan Plan;
+    int DirFd = ::open(Dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+
+    explicit TPlanToJournal(int n) {
+        In.Directory = Dir;
+        In.FindPrefix = "IMG_";
+        In.ReplacePrefix = "Rome_";
+        char name[64];
+        for (int i = 0; i < n; ++i) {
+            std::snprintf(name, sizeof name, "IMG_%06d.JPG", i);
+            In.Items.push_back(name);
+            Plan.Add(std::size_t(i), 1000u + unsigned(i));
+        }
+    }
+    ~TPlanToJournal() {
+        ::close(DirFd);
+        RemoveTree(Dir);
+        RemoveTree(StateDir);
+    }
+};
+
+// Times step (a plan's journal written and synced, then its end mark), with
+// the most memory one step took beyond what the process held before it.
+template <typename Step> void JournalStep(benchmark::State& state, Step step) {
+    TPlanToJournal p(int(state.range(0)));
+    long peakKib = 0;
     for (auto _ : state) {
-        if (!recorder.Planned(in, dirFd, plan, reason))
-            state.SkipWithError(reason.c_str());
-        recorder.Ended(plan.size(), plan.size(), {});
+        state.PauseTiming();
+        const long before = StatusKib("VmRSS:");
+        ResetResidentPeak();
+        state.ResumeTiming();
+        if (!step(p))
+            state.SkipWithError(std::strerror(errno));
+        state.PauseTiming();
+        peakKib = std::max(peakKib, StatusKib("VmHWM:") - before);
+        state.ResumeTiming();
     }
-    ::close(dirFd);
-    state.SetItemsProcessed(state.iterations() * n);
-    RemoveTree(dir);
-    RemoveTree(stateDir);
+    state.counters["peak_MiB"] = double(peakKib) / 1024;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The journal alone: a batch's plan written and synced, then its end mark,
+// with no file renamed; what the journal adds to a batch. The plan is
+// written in pieces as it is encoded.
+void BM_JournalPlan(benchmark::State& state) {
+    JournalStep(state, [](TPlanToJournal& p) {
+        tamvolo::TBatchJournal recorder(p.Journal);
+        std::string reason;
+        if (!recorder.Planned(p.In, p.DirFd, p.Plan, reason))
+            return false;
+        recorder.Ended(p.Plan.size(), p.Plan.size(), {});
+        return true;
+    });
+}
+
+// The same plan encoded whole into one buffer first, then written: how the
+// journal was written before it went in pieces, for comparison.
+void BM_JournalPlanOneBuffer(benchmark::State& state) {
+    JournalStep(state, [](TPlanToJournal& p) {
+        struct stat st {};
+        ::fstat(p.DirFd, &st);
+        tamvolo::TJournalBatch head;
+        head.Folder = p.Dir;
+        head.Device = st.st_dev;
+        head.FolderInode = st.st_ino;
+        std::size_t nameBytes = 0;
+        for (const tamvolo::TPlannedRename& r : p.Plan)
+            nameBytes += 2 * p.In.Items[r.Item].size() + p.In.ReplacePrefix.size();
+        tamvolo::TJournalEncoder encoder(head, p.Plan.size(), nameBytes);
+        std::string newName;
+        for (std::size_t k = 0; k < p.Plan.size(); ++k) {
+            const std::string_view name = p.In.Items[p.Plan[k].Item];
+            tamvolo::NewNameInto(p.In, name, newName);
+            encoder.AddFile(p.Plan[k].Inode, name, newName, p.Plan.LookOf(k));
+        }
+        if (!p.Journal.Begin(encoder.Take(), head.Device, head.FolderInode))
+            return false;
+        return p.Journal.End(p.Plan.size(), p.Plan.size());
+    });
 }
 
 // Undo of a whole batch, from reading the journal to the last file back.
@@ -325,7 +403,18 @@ BENCHMARK(BM_RenameBatchWithoutJournal)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_JournalPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JournalPlan)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_JournalPlanOneBuffer)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_UndoBatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenameFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenameByMethodPlaceholder)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -24,16 +24,6 @@ std::string NewNameFolder(const TRenameInputs& inputs, const TPlan& plan) {
     return slash == std::string::npos ? std::string() : newName.substr(0, slash + 1);
 }
 
-// The plan's names in bytes, old and new, to size the journal once: a new
-// name is its old name with the replace prefix for the find prefix, which
-// letter case changes only rarely.
-std::size_t PlanNameBytes(const TRenameInputs& inputs, const TPlan& plan) {
-    std::size_t bytes = 0;
-    for (const TPlannedRename& p : plan)
-        bytes += 2 * inputs.Items[p.Item].size();
-    return bytes + plan.size() * inputs.ReplacePrefix.size();
-}
-
 // File times come from the kernel's coarse clock, which lags the precise one
 // by up to a tick. Once the coarse clock has passed the batch's time, every
 // file made from then on is born after it, and every file made before the
@@ -100,16 +90,20 @@ bool TBatchJournal::Planned(const TRenameInputs& inputs, int dirFd, const TPlan&
     head.Time = now.tv_sec;
     head.TimeNanoseconds = std::uint32_t(now.tv_nsec);
     head.NewNameFolder = NewNameFolder(inputs, plan);
-    // Encoded straight from the plan, each new name made again into one
-    // buffer, without a copy of every name.
-    TJournalEncoder encoder(head, plan.size(), PlanNameBytes(inputs, plan));
-    std::string newName;
-    for (std::size_t k = 0; k < plan.size(); ++k) {
-        const std::string_view name = inputs.Items[plan[k].Item];
-        NewNameInto(inputs, name, newName);
-        encoder.AddFile(plan[k].Inode, name, newName, plan.LookOf(k));
-    }
-    if (!Journal.Begin(encoder.Take(), head.Device, head.FolderInode)) {
+    // Encoded straight from the plan, each new name made again, and written
+    // a piece at a time: the journal of a large plan is never held whole.
+    const auto writePlan = [&](const TJournalSink& write) {
+        TJournalEncoder encoder(head, plan.size(), write);
+        std::string newName;
+        for (std::size_t k = 0; k < plan.size(); ++k) {
+            const std::string_view name = inputs.Items[plan[k].Item];
+            NewNameInto(inputs, name, newName);
+            if (!encoder.AddFile(plan[k].Inode, name, newName, plan.LookOf(k)))
+                return false;
+        }
+        return encoder.Finish();
+    };
+    if (!Journal.Begin(writePlan, head.Device, head.FolderInode)) {
         reason = std::strerror(errno);
         Hold.reset();
         return false;

@@ -184,6 +184,10 @@ bool TJournal::Begin(const TJournalBatch& plan) {
 }
 
 bool TJournal::Begin(std::string_view encodedPlan, std::uint64_t device, std::uint64_t inode) {
+    return Begin([&](const TJournalSink& write) { return write(encodedPlan); }, device, inode);
+}
+
+bool TJournal::Begin(const TPlanWriter& writePlan, std::uint64_t device, std::uint64_t inode) {
     Fd.Reset();
     if (!MakeDirectory())
         return false;
@@ -192,9 +196,18 @@ bool TJournal::Begin(std::string_view encodedPlan, std::uint64_t device, std::ui
     if (!file.IsOpen())
         return false;
     const int fd = file.Get();
+    // The first write that fails decides, whatever the writer did after it.
+    int writeError = 0;
+    const TJournalSink write = [&](std::string_view piece) {
+        if (writeError == 0 && !WriteAll(fd, piece))
+            writeError = errno;
+        return writeError == 0;
+    };
     // One sync for the plan before it is seen, one for its directory entry
     // after; no rename may start before both are on disk.
-    bool ok = WriteAll(fd, encodedPlan) && ::fdatasync(fd) == 0;
+    bool ok = writePlan(write) && writeError == 0 && ::fdatasync(fd) == 0;
+    if (writeError != 0)
+        errno = writeError;
     if (ok && BeforeVisible)
         BeforeVisible();
     ok = ok && MakeVisible(fd, tempName, device, inode) && SyncFolder(Dir);

@@ -8,6 +8,7 @@
 #include "OwnedFd.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -83,6 +84,11 @@ public:
     bool Begin(const TJournalBatch& plan);
     // The same for a plan already encoded, without its end mark.
     bool Begin(std::string_view encodedPlan, std::uint64_t device, std::uint64_t inode);
+    // The same for a plan encoded as it is written: writePlan hands its
+    // bytes, piece by piece and in order, to the sink it is given, and stops
+    // once the sink refuses one. The pieces go straight into the hidden file.
+    using TPlanWriter = std::function<bool(const TJournalSink&)>;
+    bool Begin(const TPlanWriter& writePlan, std::uint64_t device, std::uint64_t inode);
     // Appends the end mark and syncs; a batch that renamed nothing has
     // nothing to take back and its file is removed. Drops batches beyond the
     // newest Kept.

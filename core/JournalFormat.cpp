@@ -189,6 +189,20 @@ TJournalEncoder::TJournalEncoder(const TJournalBatch& head, std::size_t fileCoun
     : Out(Magic) {
     Out.reserve(Out.size() + head.Folder.size() + head.NewNameFolder.size() + 64 + nameBytes +
                 25 * fileCount + 32);
+    PutHead(head, fileCount);
+}
+
+TJournalEncoder::TJournalEncoder(const TJournalBatch& head, std::size_t fileCount,
+                                 TJournalSink sink, std::size_t pieceBytes)
+    : Out(Magic), Sink(std::move(sink)), Piece(pieceBytes) {
+    // Room for a full piece and the record that tips it over, so that the
+    // buffer is never grown by doubling.
+    Out.reserve(Piece + JournalHeadBound(head) + std::size_t(LongestFileRecord));
+    PutHead(head, fileCount);
+    HandOn(Piece);
+}
+
+void TJournalEncoder::PutHead(const TJournalBatch& head, std::size_t fileCount) {
     PutRecord(Out, BatchRecord, [&](std::string& o) {
         PutU64(o, head.Device);
         PutU64(o, head.FolderInode);
@@ -200,8 +214,20 @@ TJournalEncoder::TJournalEncoder(const TJournalBatch& head, std::size_t fileCoun
     });
 }
 
-void TJournalEncoder::AddFile(std::uint64_t inode, std::string_view oldName,
+// Hands the buffer on once it holds atLeast bytes; a sink that failed is
+// not called again.
+bool TJournalEncoder::HandOn(std::size_t atLeast) {
+    if (!Sink || Failed || Out.size() < atLeast || Out.empty())
+        return !Failed;
+    Failed = !Sink(Out);
+    Out.clear();
+    return !Failed;
+}
+
+bool TJournalEncoder::AddFile(std::uint64_t inode, std::string_view oldName,
                               std::string_view newName, const std::optional<TFileLook>& look) {
+    if (Failed)
+        return false;
     PutRecord(Out, FileRecord, [&](std::string& o) {
         PutU64(o, inode);
         PutBytes(o, oldName);
@@ -212,6 +238,11 @@ void TJournalEncoder::AddFile(std::uint64_t inode, std::string_view oldName,
             PutU32(o, look->ModifiedNanoseconds);
         }
     });
+    return HandOn(Piece);
+}
+
+bool TJournalEncoder::Finish() {
+    return HandOn(1);
 }
 
 std::string EncodeJournal(const TJournalBatch& batch) {

@@ -5,6 +5,7 @@
 // whole record. docs/JOURNAL.md gives the format.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,18 +62,43 @@ struct TJournalBatch {
     bool Undone = false;
 };
 
+// Takes the next piece of a journal file's bytes; false, with errno set, when
+// it cannot be written.
+using TJournalSink = std::function<bool(std::string_view)>;
+
 // Builds a journal file's bytes record by record: the header and batch
 // record of head (its Files are not looked at), then one record per file.
+// Either into one buffer, taken whole, or in pieces handed to a sink as they
+// fill, so that a plan of a million files is never held whole.
 class TJournalEncoder {
 public:
-    // nameBytes: the old and new names' lengths summed, to size the buffer once.
+    // About what one piece holds: it is handed on once it reaches this, so it
+    // is at most one record longer.
+    static constexpr std::size_t PieceBytes = std::size_t(1) << 20;
+
+    // One buffer; nameBytes: the old and new names' lengths summed, to size it once.
     TJournalEncoder(const TJournalBatch& head, std::size_t fileCount, std::size_t nameBytes);
-    void AddFile(std::uint64_t inode, std::string_view oldName, std::string_view newName,
+    // Pieces to sink; Finish hands on the last one.
+    TJournalEncoder(const TJournalBatch& head, std::size_t fileCount, TJournalSink sink,
+                    std::size_t pieceBytes = PieceBytes);
+
+    // False once a piece could not be handed on: the file cannot be whole,
+    // and the records after it are not encoded.
+    bool AddFile(std::uint64_t inode, std::string_view oldName, std::string_view newName,
                  const std::optional<TFileLook>& look = std::nullopt);
+    // Hands on what is left; false when a piece could not be handed on.
+    bool Finish();
+    // The one buffer's bytes.
     std::string Take() { return std::move(Out); }
 
 private:
+    void PutHead(const TJournalBatch& head, std::size_t fileCount);
+    bool HandOn(std::size_t atLeast);
+
     std::string Out;
+    TJournalSink Sink;
+    std::size_t Piece = 0;
+    bool Failed = false;
 };
 
 // The file's bytes for a batch: header, plan, and the end mark when Tried is set.

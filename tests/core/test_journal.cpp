@@ -1,15 +1,20 @@
+#include "BatchJournal.h"
 #include "Journal.h"
+#include "RenameBatch.h"
 #include "TempDir.h"
 
 #include <QByteArray>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -626,6 +631,248 @@ TEST_F(JournalFilesTest, UnwritableDirectoryFailsBegin) {
     TJournal blocked("/proc/tamvolo-cannot-be-here");
     EXPECT_FALSE(blocked.Begin(SampleBatch(ThreeFiles)));
     EXPECT_FALSE(blocked.End(3, 3));
+}
+
+// n files whose old and new names, with the inode and header, take about 80
+// bytes a record: more than a megabyte from 14,000 files on.
+std::vector<TJournalFile> ManyFiles(std::size_t n, const std::string& newPrefix = "Rome_") {
+    std::vector<TJournalFile> files;
+    char name[64];
+    for (std::size_t i = 0; i < n; ++i) {
+        std::snprintf(name, sizeof name, "_%08zu_a_longer_name.JPG", i);
+        files.push_back({1000 + i, "IMG" + std::string(name), newPrefix + name});
+    }
+    return files;
+}
+
+// The pieces a plan is written in join into the very bytes of the plan
+// encoded whole, and none grows past its size by more than one record.
+TEST(JournalFormat, PiecesJoinIntoTheBytesOfTheWholeEncoding) {
+    const std::vector<TJournalFile> withLooks = {
+        {5, "a\xE9", "sub/b\xE9", TFileLook{7, -1, 999999999}},
+        {6, "c", "sub/d", TFileLook{~0ull, 1, 0}},
+    };
+    const struct {
+        const char* what;
+        std::vector<TJournalFile> files;
+        std::size_t pieceBytes;
+    } cases[] = {
+        {"no files, one piece", {}, TJournalEncoder::PieceBytes},
+        {"non-UTF-8 names, one piece", ThreeFiles, TJournalEncoder::PieceBytes},
+        {"non-UTF-8 names, a piece a byte", ThreeFiles, 1},
+        {"looks, pieces smaller than a record", withLooks, 30},
+        {"pieces of a hundred bytes", ManyFiles(50), 100},
+        {"more than three whole pieces", ManyFiles(50000), TJournalEncoder::PieceBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TJournalBatch batch = SampleBatch(c.files);
+        std::vector<std::string> pieces;
+        TJournalEncoder encoder(
+            batch, batch.Files.size(),
+            [&](std::string_view piece) {
+                pieces.emplace_back(piece);
+                return true;
+            },
+            c.pieceBytes);
+        for (const TJournalFile& f : batch.Files)
+            ASSERT_TRUE(encoder.AddFile(f.Inode, f.OldName, f.NewName, f.Look));
+        ASSERT_TRUE(encoder.Finish());
+
+        std::string joined;
+        std::size_t longestName = 0;
+        for (const TJournalFile& f : batch.Files)
+            longestName = std::max({longestName, f.OldName.size(), f.NewName.size()});
+        const std::size_t headBytes = EncodeJournal(SampleBatch({})).size();
+        ASSERT_FALSE(pieces.empty());
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_FALSE(pieces[i].empty());
+            if (i + 1 < pieces.size()) {
+                EXPECT_GE(pieces[i].size(), c.pieceBytes) << "piece " << i;
+            }
+            EXPECT_LT(pieces[i].size(), c.pieceBytes + headBytes + 2 * longestName + 64)
+                << "piece " << i;
+            joined += pieces[i];
+        }
+        EXPECT_TRUE(joined == EncodeJournal(batch)) << "the joined pieces differ";
+    }
+}
+
+TEST(JournalFormat, NoRecordIsEncodedAfterAPieceIsRefused) {
+    const TJournalBatch batch = SampleBatch(ManyFiles(100));
+    int handed = 0;
+    TJournalEncoder encoder(
+        batch, batch.Files.size(), [&](std::string_view) { return ++handed < 2; }, 200);
+    std::size_t added = 0;
+    while (added < batch.Files.size()) {
+        const TJournalFile& f = batch.Files[added];
+        if (!encoder.AddFile(f.Inode, f.OldName, f.NewName))
+            break;
+        ++added;
+    }
+    EXPECT_EQ(handed, 2);
+    EXPECT_LT(added, 10u);
+    EXPECT_FALSE(encoder.AddFile(1, "x", "y"));
+    EXPECT_FALSE(encoder.Finish());
+    EXPECT_EQ(handed, 2) << "a refusing sink was called again";
+}
+
+// A batch's plan as the batch writes it, for a real folder and a journal
+// directory of its own.
+class BatchPlanFileTest : public ::testing::Test {
+protected:
+    TempDir folder, state;
+    TJournal journal{state.path() + "/tamvolo"};
+    TBatchJournal recorder{journal};
+    int dirFd = ::open(folder.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+
+    ~BatchPlanFileTest() override { ::close(dirFd); }
+
+    // Inputs and plan of files, each renamed from its old name to its new.
+    static std::pair<TRenameInputs, TPlan> PlanOf(const std::vector<TJournalFile>& files,
+                                                  std::string find, std::string replace) {
+        TRenameInputs in;
+        in.FindPrefix = std::move(find);
+        in.ReplacePrefix = std::move(replace);
+        TPlan plan;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            in.Items.push_back(files[i].OldName);
+            plan.Add(i, files[i].Inode, files[i].Look);
+        }
+        return {std::move(in), std::move(plan)};
+    }
+    // Every name in the journal directory, hidden ones too.
+    std::vector<std::string> StateFiles() const {
+        std::vector<std::string> out;
+        if (DIR* d = ::opendir(journal.Directory().c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+                    out.push_back(e->d_name);
+            ::closedir(d);
+        }
+        return out;
+    }
+};
+
+TEST_F(BatchPlanFileTest, PlanOnDiskIsTheWholeEncodingByteForByte) {
+    const std::vector<TJournalFile> looked = {
+        {21, "IMG_\xC3\x28.JPG", "Rome_\xC3\x28.JPG", TFileLook{100, 1700000000, 5}},
+        {22, "IMG_2.JPG", "Rome_2.JPG", TFileLook{0, 0, 0}},
+    };
+    const struct {
+        const char* what;
+        std::vector<TJournalFile> files;
+        std::string replace, newNameFolder;
+    } cases[] = {
+        {"non-UTF-8 names",
+         {{11, "IMG_001.JPG", "Rome_001.JPG"},
+          {12, "IMG_\xFF\xFE.JPG", "Rome_\xFF\xFE.JPG"},
+          {13, "IMG", "Rome"}},
+         "Rome",
+         ""},
+        {"a replace prefix with a folder part",
+         {{31, "IMG_1.JPG", "trip/2024/Rome_1.JPG"},
+          {32, "IMG_\xFF.JPG", "trip/2024/Rome_\xFF.JPG"}},
+         "trip/2024/Rome",
+         "trip/2024/"},
+        {"files known by their looks", looked, "Rome", ""},
+        {"a plan of several pieces", ManyFiles(40000, "sub/R"), "sub/R", "sub/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [in, plan] = PlanOf(c.files, "IMG", c.replace);
+        std::string reason;
+        ASSERT_TRUE(recorder.Planned(in, dirFd, plan, reason)) << reason;
+        const std::vector<std::string> names = StateFiles();
+        ASSERT_EQ(names.size(), 1u);
+        const std::string onDisk = state.read("tamvolo/" + names[0]);
+
+        const TDecodedJournal read = DecodeJournal(onDisk);
+        ASSERT_TRUE(read.Batch);
+        EXPECT_EQ(read.Batch->Files, c.files);
+        TJournalBatch expected;
+        expected.Folder = FolderPathOf(dirFd);
+        struct stat st {};
+        ASSERT_EQ(::fstat(dirFd, &st), 0);
+        expected.Device = st.st_dev;
+        expected.FolderInode = st.st_ino;
+        expected.Time = read.Batch->Time;
+        expected.TimeNanoseconds = read.Batch->TimeNanoseconds;
+        expected.NewNameFolder = c.newNameFolder;
+        expected.Files = c.files;
+        EXPECT_EQ(onDisk.size(), EncodeJournal(expected).size());
+        EXPECT_TRUE(onDisk == EncodeJournal(expected)) << "the bytes on disk differ";
+        recorder.Ended(0, 0, {}); // renamed nothing: its file goes
+        EXPECT_EQ(StateFiles(), std::vector<std::string>{});
+    }
+}
+
+// A plan that does not fit on the disk: the write fails after its first
+// pieces, the batch is told why, and nothing is left behind, the folder
+// not held. The file size limit stands for a full disk, in a child.
+TEST_F(BatchPlanFileTest, PlanCutShortByAFailingWriteLeavesNothingBehind) {
+    const auto [in, plan] = PlanOf(ManyFiles(40000), "IMG", "Rome_");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{3 * TJournalEncoder::PieceBytes / 2,
+                           3 * TJournalEncoder::PieceBytes / 2};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::string reason;
+        if (recorder.Planned(in, dirFd, plan, reason))
+            ::_exit(2);
+        if (reason != std::strerror(EFBIG))
+            ::_exit(3);
+        if (TFolderLock(dirFd, TFolderLock::TKind::Undo).Busy())
+            ::_exit(4);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: written, 3: another reason, 4: folder still held";
+    EXPECT_EQ(StateFiles(), std::vector<std::string>{});
+}
+
+// A write that fails partway: Begin fails with the write's own error and
+// leaves nothing behind, whether or not the plan's writer heeded the refusal
+// and stopped. The file size limit stands for a full disk, in a child.
+TEST_F(JournalFilesTest, PlanWhoseWriteFailsPartwayLeavesNothingBehind) {
+    const std::string piece(TJournalEncoder::PieceBytes, 'x');
+    for (const bool writerStops : {true, false}) {
+        SCOPED_TRACE(writerStops ? "the writer stops" : "the writer goes on");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small{3 * piece.size() / 2, 3 * piece.size() / 2};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            int pieces = 0;
+            const auto writePlan = [&](const TJournalSink& write) {
+                for (int i = 0; i < 3; ++i, ++pieces)
+                    if (!write(piece) && writerStops)
+                        return false;
+                return true;
+            };
+            errno = 0;
+            if (journal.Begin(writePlan, 1, 2))
+                ::_exit(2);
+            if (errno != EFBIG)
+                ::_exit(3);
+            ::_exit(pieces == (writerStops ? 1 : 3) ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: written, 3: another error, 4: pieces written";
+        std::vector<std::string> left;
+        if (DIR* d = ::opendir(journal.Directory().c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+                    left.push_back(e->d_name);
+            ::closedir(d);
+        }
+        EXPECT_EQ(left, std::vector<std::string>{});
+    }
 }
 
 } // namespace
