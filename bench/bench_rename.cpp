@@ -181,27 +181,6 @@ void BM_RenameByMethodLookThenReplace(benchmark::State& state) {
     });
 }
 
-// A kernel figure of this process from /proc/self/status, in KiB.
-long StatusKib(const char* field) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    char line[256];
-    long kib = 0;
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, std::strlen(field)) == 0)
-            kib = std::atol(line + std::strlen(field) + 1);
-    if (f)
-        std::fclose(f);
-    return kib;
-}
-
-// Resets the kernel's resident peak (VmHWM) to the resident size now.
-void ResetResidentPeak() {
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
 // A plan of n files IMG_000000.JPG ... to be named Rome_..., in an empty
 // scratch folder and a scratch journal directory of its own.
 struct TPlanToJournal {
