@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Exception.h"
 #include "FileRoutines.h"
+#include "FolderReadAhead.h"
 #include "NoDisplay.h"
 #include "PaintTrace.h"
 #include "Tamvolo1.h"
@@ -46,6 +47,9 @@ int main(int argc, char* argv[]) {
         std::fputs(tamvolo::cli::NoDisplayLine(reason).c_str(), stderr);
         return 2;
     }
+    // Read while the toolkit starts and the window is built; the folder
+    // pane takes the read when the window opens in this folder.
+    tamvolo::TFolderReadAhead startRead(startFolder.empty() ? std::string(".") : startFolder);
     std::optional<tamvolo::cli::TDisplayFailureGuard> displayGuard{std::in_place};
     QApplication app(argc, argv);
     displayGuard.reset();
@@ -58,7 +62,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tamvolo/icons/tamvolo.svg")));
     EnterStartFolder(startFolder);
 
-    auto* mainWindow = new tamvolo::TMainWindow;
+    auto* mainWindow = new tamvolo::TMainWindow(nullptr, &startRead);
     tamvolo::AboutBox = new tamvolo::TAboutBox(mainWindow);
     tamvolo::InstallPaintTraceFromEnvironment(mainWindow);
     mainWindow->show();

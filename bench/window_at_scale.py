@@ -208,13 +208,14 @@ def measure(app, n, root, batch=True):
         pid = wait_until(lambda: child_pid(tracer.pid), 30, "the program under strace")
         try:
             trace = f"{trace_base}.{pid}"
-            stage("waiting for the window")
-            window = s.wait_window("^Tamvolo$", timeout=600)
+            # The paint file first: looking for the window runs xdotool over
+            # and over, which would take the processor from the start measured.
             stage("waiting for the first rows")
             first = wait_until(
                 lambda: next((t for t, what, rows in paints(paint_file) if what == "painted" and rows > 0),
                              None), 900, "the first rows", interval=0.02)
             start = first - t0
+            window = s.wait_window("^Tamvolo$", timeout=600)
             first_poll = min((s_ for s_, _ in poll_gaps(trace)), default=0.0)
             top = sorted(poll_gaps(trace), key=lambda g: -g[1])[:3]
             stage(f"first rows at {start:.2f} s; longest gaps so far: " +

@@ -31,6 +31,16 @@ struct TFileListing {
 std::shared_ptr<const TFileListing> ListFiles(std::shared_ptr<const TFolderSnapshot> folder,
                                               const std::string& mask);
 
+// Every file a mask could list (all that ListFiles lists for a mask that
+// matches every name), sorted: made before the mask is known, as the
+// program starts.
+std::shared_ptr<const TFileListing> ListAllFiles(std::shared_ptr<const TFolderSnapshot> folder);
+// The files of such a listing that the mask matches, in its order: what
+// ListFiles gives for the same read and mask, without sorting again. A mask
+// that matches every name gives the listing itself.
+std::shared_ptr<const TFileListing> ListFiles(std::shared_ptr<const TFileListing> allFiles,
+                                              const std::string& mask);
+
 // The subfolders of a read folder, links to folders included, names beginning
 // with '.' left out; in the order the directory gave them.
 std::vector<std::string> SubfolderNames(const TFolderSnapshot& folder);

@@ -71,4 +71,12 @@ bool MatchesAnyPattern(const std::vector<std::string>& patterns, std::string_vie
     return false;
 }
 
+bool MatchesEveryName(const std::vector<std::string>& patterns) {
+    return std::any_of(patterns.begin(), patterns.end(), [](std::string_view p) {
+        if (p.size() > 2 && p.substr(p.size() - 2) == ".*")
+            p.remove_suffix(2);
+        return !p.empty() && p.find_first_not_of('*') == std::string_view::npos;
+    });
+}
+
 } // namespace tamvolo

@@ -19,4 +19,9 @@ bool MatchesPattern(std::string_view pattern, std::string_view name);
 // True when the name matches at least one pattern.
 bool MatchesAnyPattern(const std::vector<std::string>& patterns, std::string_view name);
 
+// True when one of the patterns matches any name whatever, as "*" and "*.*"
+// do: stars alone, with or without a last ".*". (False does not mean some
+// name is left out, only that the names must be matched one by one.)
+bool MatchesEveryName(const std::vector<std::string>& patterns);
+
 } // namespace tamvolo

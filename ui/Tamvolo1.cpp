@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 // Resources of a static library must be registered by name from outside any namespace.
 static void InitTamvoloResources() {
@@ -96,8 +97,8 @@ QLabel* Label(QWidget* parent, const QRect& bounds, const QString& caption, QWid
 
 } // namespace
 
-TMainWindow::TMainWindow(QWidget* parent)
-    : QMainWindow(parent), Renaming(new TRenameController(*this)) {
+TMainWindow::TMainWindow(QWidget* parent, TFolderReadAhead* startRead)
+    : QMainWindow(parent), Renaming(new TRenameController(*this)), StartRead(startRead) {
     MainWindow = this;
     InitTamvoloResources();
     setWindowTitle(QStringLiteral("Tamvolo"));
@@ -302,7 +303,7 @@ void TMainWindow::CreateDirectoryPane(QWidget* client) {
     GrpDir = new QGroupBox(tr("File &Path"), client);
     GrpDir->resize(275, 210);
     auto* dirDock = new TDockLayout(GrpDir, QMargins(2, 18, 2, 2));
-    DirectoryListBox = new TDirectoryListBox(GrpDir);
+    DirectoryListBox = new TDirectoryListBox(GrpDir, std::exchange(StartRead, nullptr));
     PnlDrive = Panel(GrpDir);
     PnlDrive->resize(271, 55);
     DriveComboBox = new TDriveComboBox(PnlDrive);

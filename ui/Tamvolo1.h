@@ -38,6 +38,7 @@ class TDockLayout;
 class TDriveComboBox;
 class TFileListBox;
 class TFilterComboBox;
+class TFolderReadAhead;
 class TFontDialog;
 class TRenameController;
 class TSplitter;
@@ -53,7 +54,8 @@ QString PreviewSummaryText(const TPreviewMarks& preview, int listed);
 class TMainWindow : public QMainWindow, public TSettingsWindow {
     Q_OBJECT
 public:
-    explicit TMainWindow(QWidget* parent = nullptr);
+    // startRead: the folder the window opens in, read ahead (see TDirectoryListBox).
+    explicit TMainWindow(QWidget* parent = nullptr, TFolderReadAhead* startRead = nullptr);
     ~TMainWindow() override;
 
     // Components. The window owns every one of them.
@@ -219,6 +221,7 @@ private:
     void DropFileName(QLineEdit* field, TDroppedName& dropped);
     std::string PrefixBytes(const QLineEdit* field, const TDroppedName& dropped) const;
 
+    TFolderReadAhead* StartRead; // for the folder pane, as it is made
     void CreateComponents();
     void ConnectFileStatus();
     void CreateFontDialog();

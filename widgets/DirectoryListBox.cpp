@@ -7,6 +7,7 @@
 #include "FileListBox.h"
 #include "FileListing.h"
 #include "FileRoutines.h"
+#include "FolderReadAhead.h"
 #include "FolderWatch.h"
 #include "OffGuiThread.h"
 #include "PathLabel.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <utility>
 
 namespace tamvolo {
 namespace {
@@ -118,8 +120,11 @@ struct TDirectoryListBox::TState {
     bool builtValid = false;
     QLabel* label = nullptr;
     TFileListBox* fileList = nullptr;
-    // The last move's read of the whole folder, until the file list takes it.
+    // The last move's read of the whole folder, until the file list takes it;
+    // its files sorted too when the read was made ahead.
     std::shared_ptr<const TFolderSnapshot> readForFiles;
+    TSortedFiles sortedForFiles;
+    TFolderReadAhead* startRead = nullptr; // until the first read takes it
     int itemHeight = 0;
     TFolderWatch* watch = nullptr;
     // The watch follows `directory`: the names of the last build stay current
@@ -139,7 +144,9 @@ struct TDirectoryListBox::TState {
     bool heldOutside = false; // a rename batch holds the watch
 };
 
-TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), State(new TState) {
+TDirectoryListBox::TDirectoryListBox(QWidget* parent, TFolderReadAhead* startRead)
+    : QListView(parent), State(new TState) {
+    State->startRead = startRead;
     State->model = new TDirModel(this);
     State->model->OpenIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     State->model->ClosedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -179,8 +186,10 @@ void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
     State->fileList = fileList;
     if (fileList) {
         fileList->SetDirList(this);
-        fileList->OfferFolderRead(State->directory, std::move(State->readForFiles));
+        fileList->OfferFolderRead(State->directory, std::move(State->readForFiles),
+                                  std::move(State->sortedForFiles));
         State->readForFiles.reset();
+        State->sortedForFiles = {};
         fileList->SetDirectory(State->directory);
     }
 }
@@ -218,6 +227,7 @@ void TDirectoryListBox::Rebuild(bool shareRead) {
     const std::string dir = State->directory;
     std::vector<std::string> names;
     State->readForFiles.reset();
+    State->sortedForFiles = {};
     // A refresh (every resize and splitter drag asks for one) of a folder
     // the watch follows takes the names it keeps current: reading a folder
     // of a million entries each time would freeze the window.
@@ -256,6 +266,8 @@ std::vector<std::string> TDirectoryListBox::ReadNow(const std::string& dir, bool
     } ends{*State};
     std::vector<std::string> names;
     std::shared_ptr<const TFolderSnapshot> read;
+    TSortedFiles sorted;
+    TFolderReadAhead* const ahead = shareRead ? std::exchange(State->startRead, nullptr) : nullptr;
     try {
         const TBusyCursor busy;
         // A folder of a million entries takes a second or more to read: the
@@ -264,7 +276,13 @@ std::vector<std::string> TDirectoryListBox::ReadNow(const std::string& dir, bool
         RunOffGuiThread(
             [&] {
                 if (shareRead) {
-                    read = ReadFolder(dir);
+                    if (ahead) {
+                        TFolderReadAhead::TTaken taken = ahead->Take(dir);
+                        read = std::move(taken.Folder);
+                        sorted = std::move(taken.Files);
+                    }
+                    if (!read)
+                        read = ReadFolder(dir);
                     names = SubfolderNames(*read);
                 } else {
                     names = ReadSubdirectoryNames(dir);
@@ -275,6 +293,7 @@ std::vector<std::string> TDirectoryListBox::ReadNow(const std::string& dir, bool
         // A directory that can no longer be read still shows where it is.
     }
     State->readForFiles = std::move(read);
+    State->sortedForFiles = std::move(sorted);
     return names;
 }
 
@@ -383,8 +402,10 @@ void TDirectoryListBox::ShowKeepingFocus(std::vector<std::string> now) {
 void TDirectoryListBox::Announce() {
     try {
         if (State->fileList) {
-            State->fileList->OfferFolderRead(State->directory, std::move(State->readForFiles));
+            State->fileList->OfferFolderRead(State->directory, std::move(State->readForFiles),
+                                             std::move(State->sortedForFiles));
             State->readForFiles.reset();
+            State->sortedForFiles = {};
             State->fileList->SetDirectory(State->directory);
         }
     } catch (...) {

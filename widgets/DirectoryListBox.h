@@ -10,13 +10,17 @@ class QLabel;
 namespace tamvolo {
 
 class TFileListBox;
+class TFolderReadAhead;
 
 // The current directory with its ancestors and subdirectories. It holds the
 // panes' current directory and keeps the process's current directory on it.
 class TDirectoryListBox : public QListView {
     Q_OBJECT
 public:
-    explicit TDirectoryListBox(QWidget* parent = nullptr);
+    // startRead: the start folder read ahead, taken by the pane's first read
+    // when it is of the same folder (and still current), and shared with the
+    // file list with its files already sorted.
+    explicit TDirectoryListBox(QWidget* parent = nullptr, TFolderReadAhead* startRead = nullptr);
     ~TDirectoryListBox() override;
 
     void SetDirLabel(QLabel* label);

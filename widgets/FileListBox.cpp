@@ -268,8 +268,9 @@ void TFileListBox::showEvent(QShowEvent* event) {
     State->created = true;
     // A large folder the folder pane has just read is listed once the window
     // is up, with events running: the window shows at once and its rows
-    // follow. A small one is listed before the first paint.
-    if (State->offered && State->offeredFor == State->directory &&
+    // follow. A small one, or one whose files came sorted, is listed before
+    // the first paint.
+    if (State->offered && !State->offeredSorted.valid() && State->offeredFor == State->directory &&
         State->offered->Size() >= ListAfterShowFrom) {
         const std::uint64_t reads = State->reads;
         QTimer::singleShot(0, this, [this, reads] {

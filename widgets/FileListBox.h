@@ -2,6 +2,7 @@
 
 #include "FileListModel.h"
 #include "FileListing.h"
+#include "FolderReadAhead.h"
 #include "PreviewDelegate.h"
 #include "RenamePreview.h"
 
@@ -89,9 +90,10 @@ public:
     std::shared_ptr<const TFileListing> Listing() const;
     // A read of a folder just made by the folder pane, used by the next read
     // of the list when it is of the same folder, so that a folder is read
-    // once when the window opens on it or moves to it.
+    // once when the window opens on it or moves to it. sorted: every file of
+    // that read in order, being sorted aside, when the read was made ahead.
     void OfferFolderRead(const std::string& directory,
-                         std::shared_ptr<const TFolderSnapshot> folder);
+                         std::shared_ptr<const TFolderSnapshot> folder, TSortedFiles sorted = {});
 
     // Shows after each name what the next Rename would do to it. The items'
     // text stays the name; the preview lives in roles of its own.

@@ -41,6 +41,7 @@ struct TFileListBox::TState {
     // A read the folder pane made, for the next read of the same folder.
     std::string offeredFor;
     std::shared_ptr<const TFolderSnapshot> offered;
+    TSortedFiles offeredSorted; // its files in order as they come, when read ahead
     TFolderWatch* watch = nullptr;
     // Rows come or go: the selected flags are counted again afterwards.
     bool restructuring = false;

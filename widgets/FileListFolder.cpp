@@ -29,8 +29,9 @@ struct TListedRead {
 // Reads, sorts and indexes the folder off the GUI thread (RunOffGuiThread):
 // at a million files each of these takes longer than a frame. The read
 // before (the one of the rows still shown, held here while they may go)
-// sizes the new one.
-TListedRead ListWithoutFreezing(std::shared_ptr<const TFolderSnapshot> read,
+// sizes the new one. A read whose files are being sorted aside is indexed
+// meanwhile, then only filtered.
+TListedRead ListWithoutFreezing(std::shared_ptr<const TFolderSnapshot> read, TSortedFiles sorted,
                                 std::shared_ptr<const TFolderSnapshot> before,
                                 const std::string& mask, bool mayRunEvents) {
     TListedRead listed;
@@ -38,8 +39,20 @@ TListedRead ListWithoutFreezing(std::shared_ptr<const TFolderSnapshot> read,
         [&] {
             if (!read)
                 read = ReadFolder(".", before.get());
+            if (sorted.valid()) {
+                listed.Index = std::make_shared<const TFolderIndex>(read);
+                std::shared_ptr<const TFileListing> all = sorted.get();
+                sorted = {};
+                if (all && all->Folder == read) {
+                    listed.Listing = ListFiles(std::move(all), mask);
+                    return;
+                }
+            }
+            // The index after the sort: its keys and the index are never
+            // alive at once (a read again at a million files peaks there).
             listed.Listing = ListFiles(read, mask);
-            listed.Index = std::make_shared<const TFolderIndex>(std::move(read));
+            if (!listed.Index)
+                listed.Index = std::make_shared<const TFolderIndex>(std::move(read));
         },
         mayRunEvents);
     return listed;
@@ -125,16 +138,20 @@ void TFileListBox::ReadDirectory() {
     try {
         const TBusyCursor busy;
         std::shared_ptr<const TFolderSnapshot> read = std::move(State->offered);
+        TSortedFiles sorted = std::move(State->offeredSorted);
         State->offered.reset();
-        if (State->offeredFor != State->directory)
+        State->offeredSorted = {};
+        if (State->offeredFor != State->directory || !read) {
             read.reset();
+            sorted = {};
+        }
         // While the new read is made beside it, only the old rows are drawn:
         // the old read's index and the preview's marks go now. At a million
         // files they are as large as the new read's own index.
         State->folder.reset();
         State->model->ClearPreview();
         TListedRead listed =
-            ListWithoutFreezing(std::move(read), State->model->Listing->Folder,
+            ListWithoutFreezing(std::move(read), std::move(sorted), State->model->Listing->Folder,
                                 State->mask.toStdString(), !State->inShowOrRestyle);
         ClearEntries();
         State->model->Replace(std::move(listed.Listing));
@@ -360,13 +377,15 @@ std::shared_ptr<const TFileListing> TFileListBox::Listing() const {
 }
 
 void TFileListBox::OfferFolderRead(const std::string& directory,
-                                   std::shared_ptr<const TFolderSnapshot> folder) {
+                                   std::shared_ptr<const TFolderSnapshot> folder,
+                                   TSortedFiles sorted) {
     // Only a read that is to come takes it; kept otherwise, it would hold a
     // second copy of the folder's names for nothing.
     if (State->created && directory == State->directory)
         return;
     State->offeredFor = directory;
     State->offered = std::move(folder);
+    State->offeredSorted = State->offered ? std::move(sorted) : TSortedFiles();
 }
 
 } // namespace tamvolo

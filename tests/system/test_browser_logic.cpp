@@ -87,6 +87,28 @@ TEST(FileMask, MatchesWildcardsOnBytesIgnoringAsciiCase) {
         EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
 }
 
+// Told only of masks that leave no name out: a listing made before the mask
+// was known is then taken whole.
+TEST(FileMask, MatchesEveryNameOnlyWhereNoNameIsLeftOut) {
+    const struct {
+        const char* mask;
+        bool every;
+    } cases[] = {
+        {"*", true},         {"*.*", true},    {"**", true},  {"***.*", true},   {"*.txt;*", true},
+        {"*.*;*.txt", true}, {"*.txt", false}, {".*", false}, {"", false},       {"*.*.*", false},
+        {"?*", false},       {"* ", false},    {"*.", false}, {"*.txt;", false},
+    };
+    const char* names[] = {"README", "a.b.c", ".x", "\xff", "x.", " "};
+    for (const auto& c : cases) {
+        const std::vector<std::string> patterns = SplitMask(c.mask);
+        EXPECT_EQ(MatchesEveryName(patterns), c.every) << c.mask;
+        if (!c.every)
+            continue;
+        for (const char* name : names)
+            EXPECT_TRUE(MatchesAnyPattern(patterns, name)) << c.mask << " vs " << name;
+    }
+}
+
 TEST(DirectoryReader, ListsWhatAUserRenamesAndNothingElse) {
     TempDir dir;
     dir.write("plain.txt");

@@ -247,3 +247,33 @@ TEST(FolderRead, KnowsEachEntrysKindAndSharesItWithTheListing) {
     }
     EXPECT_EQ(listed, QtCollatorOrder({"plain.txt", "bad\xff.txt", "tofile", "dangling"}));
 }
+
+// Every file sorted before the mask is known, then filtered by the mask,
+// lists what a read listed with the mask lists, in the same order; a mask
+// that matches every name takes the sorted listing as it is.
+TEST(FolderListing, FilesSortedBeforeTheMaskListAsTheMaskedListing) {
+    TempDir dir;
+    for (const char* n : {"IMG_10.jpg", "img_9.JPG", "Img_009.jpg", "b.txt", "B.TXT", "noext",
+                          ".hidden", "bad\xff.txt", "\xc3\xa9t\xc3\xa9.txt", "a.gif"})
+        dir.write(n);
+    dir.mkdir("sub.txt");
+    ::symlink("sub.txt", (dir / "todir.txt").c_str());
+    ::symlink("missing", (dir / "dangling.txt").c_str());
+    const std::shared_ptr<const TFolderSnapshot> read = ReadFolder(dir.path());
+    const std::shared_ptr<const TFileListing> all = ListAllFiles(read);
+    EXPECT_EQ(all->Count(), 10u); // every file but the hidden one, no folder
+    const struct {
+        const char* mask;
+        bool everyName;
+    } masks[] = {{"*.*", true},          {"*", true},      {"**.*", true},
+                 {"*.txt", false},       {"IMG_*", false}, {"*.gif;*.JPG;b*", false},
+                 {"*.gif,*.jpg", false}, {"", false},      {"?t?.txt", false}};
+    for (const auto& m : masks) {
+        SCOPED_TRACE(m.mask);
+        const std::shared_ptr<const TFileListing> filtered = ListFiles(all, m.mask);
+        const std::shared_ptr<const TFileListing> masked = ListFiles(read, m.mask);
+        EXPECT_EQ(filtered->Folder, read);
+        EXPECT_EQ(filtered->Order, masked->Order);
+        EXPECT_EQ(filtered == all, m.everyName);
+    }
+}

@@ -10,6 +10,7 @@
 #include "FileListModel.h"
 #include "FileRoutines.h"
 #include "FilterComboBox.h"
+#include "FolderReadAhead.h"
 #include "FolderWatch.h"
 #include "NameList.h"
 #include "NulFreeValidator.h"
@@ -227,6 +228,37 @@ private slots:
             QTRY_COMPARE(files->Count(), 3);
             QCOMPARE(reads.count(), 1);
             QCOMPARE(files->Item(0), std::string("a9"));
+        }
+    }
+
+    // The start folder read ahead: taken by the pane, its files listed in
+    // order with the first show (they came sorted, so not after it as a
+    // large folder's own read is); a folder changed since the read began
+    // is read again, and its rows hold the change.
+    void aStartFolderReadAheadIsTakenOnlyWhileCurrent() {
+        for (const bool changed : {false, true}) {
+            TempDir dir;
+            for (const char* n : {"a10", "a9", "b"})
+                dir.write(n);
+            dir.mkdir("sub");
+            ChangeDirectory(dir.path());
+            TFolderReadAhead ahead(dir.path());
+            if (changed)
+                dir.write("c");
+            QWidget window;
+            auto* dirs = new TDirectoryListBox(&window, &ahead);
+            auto* files = new TFileListBox(&window);
+            files->ListAfterShowFrom = 1;
+            dirs->SetFileList(files);
+            window.show();
+            QCOMPARE(files->Count(), changed ? 0 : 3);
+            QTRY_COMPARE(files->Count(), changed ? 4 : 3);
+            QCOMPARE(files->Item(0), std::string("a9"));
+            QCOMPARE(files->Item(1), std::string("a10"));
+            QVERIFY(dirs->model()
+                        ->match(dirs->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("sub"),
+                                1, Qt::MatchExactly)
+                        .size() == 1);
         }
     }
 
