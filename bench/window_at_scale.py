@@ -115,6 +115,8 @@ class XTest:
 def paints(paint_file):
     """(monotonic time, what, rows) of each line the program wrote."""
     out = []
+    if not os.path.exists(paint_file):
+        return out  # the program has not painted yet
     with open(paint_file) as f:
         for line in f:
             parts = line.split()
