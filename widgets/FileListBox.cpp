@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace tamvolo {
@@ -268,10 +269,13 @@ void TFileListBox::showEvent(QShowEvent* event) {
     State->created = true;
     // A large folder the folder pane has just read is listed once the window
     // is up, with events running: the window shows at once and its rows
-    // follow. A small one, or one whose files came sorted, is listed before
-    // the first paint.
-    if (State->offered && !State->offeredSorted.valid() && State->offeredFor == State->directory &&
-        State->offered->Size() >= ListAfterShowFrom) {
+    // follow. A small one, or one whose files are already sorted, is listed
+    // before the first paint.
+    const bool sorting = State->offeredSorted.valid();
+    const bool sorted = sorting && State->offeredSorted.wait_for(std::chrono::seconds(0)) ==
+                                       std::future_status::ready;
+    if (State->offered && !sorted && State->offeredFor == State->directory &&
+        State->offered->Size() >= (sorting ? 4 : 1) * ListAfterShowFrom) {
         const std::uint64_t reads = State->reads;
         QTimer::singleShot(0, this, [this, reads] {
             if (State->reads != reads)

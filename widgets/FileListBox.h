@@ -33,7 +33,9 @@ public:
     explicit TFileListBox(QWidget* parent = nullptr);
 
     // From this many entries the first read of the folder is listed after
-    // the list is shown, not before its first paint.
+    // the list is shown, not before its first paint. A read made ahead,
+    // whose sort runs aside, waits four times as long: its sort is mostly
+    // done by then (a tenth of a second at 100,000 files on a quick machine).
     std::size_t ListAfterShowFrom = 50000;
     ~TFileListBox() override;
 
