@@ -1,10 +1,10 @@
 #include "JournalFormat.h"
 
+#include "Crc32.h"
 #include "LittleEndian.h"
 
 #include <algorithm>
 #include <climits>
-#include <zlib.h>
 
 namespace tamvolo {
 namespace {
@@ -35,11 +35,6 @@ void PutBytes(std::string& out, std::string_view bytes) {
     out.append(bytes);
 }
 
-std::uint32_t Crc(std::string_view bytes) {
-    return std::uint32_t(
-        ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
-}
-
 // Type, payload length, payload, then the CRC-32 of all three.
 template <typename Fill> void PutRecord(std::string& out, char type, Fill fill) {
     const std::size_t start = out.size();
@@ -48,7 +43,7 @@ template <typename Fill> void PutRecord(std::string& out, char type, Fill fill) 
     fill(out);
     const std::uint32_t length = std::uint32_t(out.size() - start - 5);
     PutLittleEndian(&out[start + 1], length);
-    PutU32(out, Crc(std::string_view(out).substr(start)));
+    PutU32(out, Crc32(std::string_view(out).substr(start)));
 }
 
 // Reads little-endian values from a record's payload; any overrun marks it bad.
@@ -108,7 +103,7 @@ TNextRecord NextRecord(std::string_view bytes, std::size_t pos) {
         return {TState::Short};
     const std::string_view covered = bytes.substr(pos, 5 + length);
     TReader tail(bytes.substr(pos + 5 + length, 4));
-    if (std::uint32_t(tail.U(4)) != Crc(covered))
+    if (std::uint32_t(tail.U(4)) != Crc32(covered))
         return {TState::Damaged};
     return {TState::Whole, TRecord{bytes[pos], covered.substr(5), pos + 9 + length}};
 }
