@@ -107,11 +107,13 @@ std::string BatchFileName(std::uint64_t seq, std::uint64_t device, std::uint64_t
     return std::string(buf) + std::string(PlanSuffix);
 }
 
+} // namespace
+
 // A state-folder file opened for reading: never a FIFO or a device, whose
 // open or read could wait forever, nor a link to one.
-class TReadFile {
+class TJournalFileReader {
 public:
-    explicit TReadFile(const std::string& path)
+    explicit TJournalFileReader(const std::string& path)
         : Fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)),
           OpenError(Fd.OpenError()) {
         if (Fd.IsOpen() && ::fstat(Fd.Get(), &St) != 0) {
@@ -129,21 +131,24 @@ public:
     bool HeldByWriter() const {
         return ::flock(Fd.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     }
-    std::string Read(std::size_t limit) const {
+    // Up to limit bytes from the offset from.
+    std::string Read(std::uint64_t from, std::size_t limit) const {
         std::string out;
-        ReadOn(limit, [&](std::string_view piece) {
+        ReadOn(from, limit, [&](std::string_view piece) {
             out.append(piece);
             return true;
         });
         return out;
     }
-    // Reads on piece by piece, up to limit bytes, while take wants more.
-    template <typename Take> void ReadOn(std::uint64_t limit, Take take) const {
+    // Reads on from the offset from piece by piece, up to limit bytes, while
+    // take wants more.
+    template <typename Take> void ReadOn(std::uint64_t from, std::uint64_t limit, Take take) const {
         char buf[64 * 1024];
         for (std::uint64_t done = 0; done < limit;) {
             const ssize_t n = RetryOnInterrupt([&] {
-                return ::read(Fd.Get(), buf,
-                              std::size_t(std::min<std::uint64_t>(sizeof buf, limit - done)));
+                return ::pread(Fd.Get(), buf,
+                               std::size_t(std::min<std::uint64_t>(sizeof buf, limit - done)),
+                               off_t(from + done));
             });
             if (n <= 0 || !take(std::string_view(buf, std::size_t(n))))
                 break;
@@ -156,8 +161,6 @@ private:
     int OpenError;
     struct stat St {};
 };
-
-} // namespace
 
 std::string JournalDirectory() {
     const QByteArray state = qgetenv("XDG_STATE_HOME");
@@ -383,6 +386,16 @@ bool SameFolderAcrossMounts(const TJournalBatch& batch, const TFolderIdentity& f
 
 TJournalRead TJournal::Read(const TEntry& entry, const TFolderIdentity& folder,
                             TJournalDetail detail) const {
+    return ReadDetail(entry, folder, detail, nullptr);
+}
+
+TJournalRead TJournal::Read(const TEntry& entry, const TFolderIdentity& folder,
+                            const TFileSearch& search) const {
+    return ReadDetail(entry, folder, TJournalDetail::EndMark, &search);
+}
+
+TJournalRead TJournal::ReadDetail(const TEntry& entry, const TFolderIdentity& folder,
+                                  TJournalDetail detail, const TFileSearch* search) const {
     TJournalRead out;
     const bool namedForFolder =
         entry.NamesFolder && entry.Device == folder.Device && entry.Inode == folder.Inode;
@@ -397,13 +410,13 @@ TJournalRead TJournal::Read(const TEntry& entry, const TFolderIdentity& folder,
         }
         return out;
     };
-    const TReadFile file(Dir + "/" + entry.Name);
+    const TJournalFileReader file(Dir + "/" + entry.Name);
     if (!file.IsOpen())
         return file.Error() == ENOENT ? out : unreadable(std::strerror(file.Error()));
     if (!file.IsRegular())
         return unreadable(
             Problem(QT_TRANSLATE_NOOP("tamvolo::TJournal", "it is not a regular file")));
-    std::string bytes = file.Read(HeadBytes);
+    std::string bytes = file.Read(0, HeadBytes);
     TDecodedJournal head = DecodeJournal(bytes);
     if (!head.Batch)
         return unreadable(
@@ -429,34 +442,83 @@ TJournalRead TJournal::Read(const TEntry& entry, const TFolderIdentity& folder,
             "tamvolo::TJournal",
             QT_TRANSLATE_N_NOOP("tamvolo::TJournal", "it is larger than a plan of %n files can be"),
             (long long)head.Batch->Planned, {}));
-    if (detail == TJournalDetail::EndMark) {
-        const struct stat& st = file.Stat();
-        const TFileStamp stamp{st.st_dev,         st.st_ino,          std::uint64_t(st.st_size),
-                               st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
-                               st.st_ctim.tv_nsec};
-        const std::lock_guard lock(LastEndMarkLock);
-        if (!LastEndMark || !(LastEndMark->Stamp == stamp)) {
-            // The same records walked as below, none of them kept: a plan of
-            // a million files would otherwise be held whole, twice.
-            TJournalDecoder decoder(TJournalDecoder::TKeep::EndMarkOnly);
-            if (decoder.Take(bytes) && bytes.size() == HeadBytes)
-                file.ReadOn(largest, [&](std::string_view piece) { return decoder.Take(piece); });
-            LastEndMark = TEndMarkRead{stamp, decoder.Finish()};
-        }
-        head = LastEndMark->Head;
-    } else if (bytes.size() == HeadBytes) {
-        bytes += file.Read(std::size_t(largest));
-        head = DecodeJournal(bytes);
-    }
-    out.State = TJournalRead::TState::Whole;
-    out.Batch = std::move(head.Batch);
     // A batch known by its path ran in the folder mounted now: under the
     // numbers the kernel gave it this time, it is the same folder.
-    out.Batch->Device = folder.Device;
-    out.Batch->FolderInode = folder.Inode;
-    out.Batch->Path = Dir + "/" + entry.Name;
-    out.Batch->Undone = entry.Undone;
+    const auto whole = [&](TDecodedJournal read) {
+        out.State = TJournalRead::TState::Whole;
+        out.Batch = std::move(read.Batch);
+        out.Batch->Device = folder.Device;
+        out.Batch->FolderInode = folder.Inode;
+        out.Batch->Path = Dir + "/" + entry.Name;
+        out.Batch->Undone = entry.Undone;
+    };
+    if (detail == TJournalDetail::EndMark) {
+        const std::lock_guard lock(EndMarkReadsLock);
+        TEndMarkRead& known = EndMarkRead(file, bytes, largest);
+        whole(known.Head);
+        if (search && !out.Batch->Undone && !out.Batch->Tried)
+            out.FileFound = Search(file, largest, known, *out.Batch, *search);
+        return out;
+    }
+    if (bytes.size() == HeadBytes) {
+        bytes += file.Read(HeadBytes, std::size_t(largest));
+        head = DecodeJournal(bytes);
+    }
+    whole(std::move(head));
     return out;
+}
+
+TJournal::TEndMarkRead& TJournal::EndMarkRead(const TJournalFileReader& file, std::string_view head,
+                                              std::uint64_t largest) const {
+    const struct stat& st = file.Stat();
+    const TFileStamp stamp{st.st_dev,         st.st_ino,          std::uint64_t(st.st_size),
+                           st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+                           st.st_ctim.tv_nsec};
+    const auto known = std::find_if(EndMarkReads.begin(), EndMarkReads.end(),
+                                    [&](const TEndMarkRead& r) { return r.Stamp == stamp; });
+    if (known != EndMarkReads.end()) {
+        std::rotate(EndMarkReads.begin(), known, known + 1);
+        return EndMarkReads.front();
+    }
+    // The same records walked as by a read with files, none of them kept: a
+    // plan of a million files would otherwise be held whole, twice.
+    TJournalDecoder decoder(TJournalDecoder::TKeep::EndMarkOnly);
+    if (decoder.Take(head) && head.size() == HeadBytes)
+        file.ReadOn(HeadBytes, largest,
+                    [&](std::string_view piece) { return decoder.Take(piece); });
+    if (EndMarkReads.size() == EndMarkReadsKept)
+        EndMarkReads.pop_back();
+    EndMarkReads.insert(EndMarkReads.begin(), TEndMarkRead{stamp, decoder.Finish(), {}, {}});
+    return EndMarkReads.front();
+}
+
+bool TJournal::Search(const TJournalFileReader& file, std::uint64_t largest, TEndMarkRead& known,
+                      const TJournalBatch& head, const TFileSearch& search) const {
+    using TAnswer = TFileSearch::TAnswer;
+    if (known.FoundAt) {
+        const std::optional<TJournalFile> found =
+            DecodeFileRecord(file.Read(*known.FoundAt, HeadBytes));
+        if (found && search.Answer(head, *found) == TAnswer::Yes)
+            return true;
+        known.FoundAt.reset();
+    }
+    if (!search.Unchanged.empty() && known.NoneFoundWhile == search.Unchanged)
+        return false;
+    known.NoneFoundWhile.clear();
+    bool allNo = true;
+    TJournalDecoder decoder([&](const TJournalFile& f, std::uint64_t at) {
+        const TAnswer answer = search.Answer(head, f);
+        if (answer == TAnswer::Yes)
+            known.FoundAt = at;
+        allNo = allNo && answer == TAnswer::No;
+        return answer == TAnswer::Yes;
+    });
+    file.ReadOn(0, largest, [&](std::string_view piece) { return decoder.Take(piece); });
+    if (known.FoundAt)
+        return true;
+    if (allNo)
+        known.NoneFoundWhile = search.Unchanged;
+    return false;
 }
 
 std::optional<TJournalBatch> TJournal::LastBatchFor(std::uint64_t device,

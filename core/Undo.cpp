@@ -8,11 +8,15 @@
 #include "TranslatedText.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -109,6 +113,67 @@ std::string Reason(const char* text) {
     return QCoreApplication::translate("tamvolo::TUndo", text).toStdString();
 }
 
+using TInodeOf = std::function<std::uint64_t(const std::string&)>;
+
+// Where one planned file stands now, as undo sees it.
+struct TStanding {
+    enum class TKind {
+        AsBefore,      // never renamed, or already back: nothing to do
+        RenameBack,    // under its new name
+        DropExtraLink, // under both names, one file
+        Lost,          // neither: Reason says why
+    };
+    TKind Kind = TKind::AsBefore;
+    const char* Reason = nullptr;
+};
+
+TStanding ByInode(const TJournalFile& file, const TInodeOf& inodeOf) {
+    using TKind = TStanding::TKind;
+    if (file.OldName == file.NewName)
+        return {};
+    // A file the batch could not find has no inode on record: no name holds it.
+    const std::uint64_t atNew = inodeOf(file.NewName);
+    const bool newHoldsIt = file.Inode != 0 && atNew == file.Inode;
+    const bool oldHoldsIt = file.Inode != 0 && inodeOf(file.OldName) == file.Inode;
+    // Both names on the one file: see TUndo::InspectAll.
+    if (newHoldsIt)
+        return {oldHoldsIt ? TKind::DropExtraLink : TKind::RenameBack};
+    // Never renamed, or already back.
+    if (oldHoldsIt || file.Inode == 0)
+        return {};
+    return {TKind::Lost, atNew != 0 ? ReplacedReason : GoneReason};
+}
+
+TStanding ByLook(const TJournalFile& file, const TJournalBatch& batch, int dirFd) {
+    using TKind = TStanding::TKind;
+    if (file.OldName == file.NewName)
+        return {};
+    const TFileAt atNew = FileAt(dirFd, file.NewName);
+    // Never an extra link to drop: a look is no proof of one file.
+    if (Holds(atNew, file, batch))
+        return {TKind::RenameBack};
+    // Never renamed, or already back.
+    if (Holds(FileAt(dirFd, file.OldName), file, batch))
+        return {};
+    return {TKind::Lost, atNew.Inode != 0 ? ChangedReason : GoneReason};
+}
+
+TStanding StandingOf(const TJournalFile& file, const TJournalBatch& batch, int dirFd,
+                     const TInodeOf& inodeOf) {
+    if (!IsBareName(file.OldName) || !IsMadeByTheBatch(file.NewName, batch))
+        return {TStanding::TKind::Lost, RefusedReason};
+    return file.Look ? ByLook(file, batch, dirFd) : ByInode(file, inodeOf);
+}
+
+// The inode a name of the folder holds, asked of the file system: 0 for
+// none, or for one on another device than the batch's.
+TInodeOf StatInodeOf(int dirFd, const TJournalBatch& batch) {
+    return [dirFd, &batch](const std::string& name) -> std::uint64_t {
+        const TFileAt at = FileAt(dirFd, name);
+        return at.Device == batch.Device ? at.Inode : 0;
+    };
+}
+
 // A message of undo in the user's language with byte strings in its places.
 std::string Message(const char* source, std::initializer_list<std::string> args,
                     long long count = -1) {
@@ -147,11 +212,10 @@ void TUndo::InspectAll() {
             folder.emplace(ReadFolderSnapshot(Dir.Get()));
     } catch (const Exception&) {
     }
-    const auto inodeOf = [&](const std::string& name) -> std::uint64_t {
-        if (!folder || name.find('/') != std::string::npos) {
-            const TFileAt at = FileAt(Dir.Get(), name);
-            return at.Device == Batch.Device ? at.Inode : 0;
-        }
+    const TInodeOf statInodeOf = StatInodeOf(Dir.Get(), Batch);
+    const TInodeOf inodeOf = [&](const std::string& name) -> std::uint64_t {
+        if (!folder || name.find('/') != std::string::npos)
+            return statInodeOf(name);
         const long pos = folder->Find(name);
         return pos < 0 ? 0 : folder->InodeAt(std::size_t(pos));
     };
@@ -164,12 +228,20 @@ void TUndo::InspectAll() {
         const TJournalFile& file = Batch.Files[i];
         if (notRenamed[i])
             continue;
-        if (!IsBareName(file.OldName) || !IsMadeByTheBatch(file.NewName, Batch))
-            Lost.push_back({file.OldName, file.NewName, Reason(RefusedReason)});
-        else if (file.Look)
-            InspectByLook(file);
-        else
-            Inspect(file, inodeOf);
+        const TStanding standing = StandingOf(file, Batch, Dir.Get(), inodeOf);
+        switch (standing.Kind) {
+        case TStanding::TKind::AsBefore:
+            break;
+        case TStanding::TKind::RenameBack:
+            Pending.push_back({&file, TAction::RenameBack});
+            break;
+        case TStanding::TKind::DropExtraLink:
+            Pending.push_back({&file, TAction::DropExtraLink});
+            break;
+        case TStanding::TKind::Lost:
+            Lost.push_back({file.OldName, file.NewName, Reason(standing.Reason)});
+            break;
+        }
     }
     // Both names on one file is what a rename through link and unlink leaves
     // when it is cut off between the two: only the last file a batch cut off
@@ -186,41 +258,6 @@ void TUndo::InspectAll() {
             kept.push_back(Pending[i]);
     }
     Pending = std::move(kept);
-}
-
-void TUndo::Inspect(const TJournalFile& file,
-                    const std::function<std::uint64_t(const std::string&)>& inodeOf) {
-    if (file.OldName == file.NewName)
-        return;
-    // A file the batch could not find has no inode on record: no name holds it.
-    const std::uint64_t atNew = inodeOf(file.NewName);
-    const bool newHoldsIt = file.Inode != 0 && atNew == file.Inode;
-    const bool oldHoldsIt = file.Inode != 0 && inodeOf(file.OldName) == file.Inode;
-    if (newHoldsIt) {
-        // Both names on the one file: see InspectAll.
-        Pending.push_back({&file, oldHoldsIt ? TAction::DropExtraLink : TAction::RenameBack});
-        return;
-    }
-    // Never renamed, or already back.
-    if (oldHoldsIt || file.Inode == 0)
-        return;
-    Lost.push_back({file.OldName, file.NewName, Reason(atNew != 0 ? ReplacedReason : GoneReason)});
-}
-
-void TUndo::InspectByLook(const TJournalFile& file) {
-    if (file.OldName == file.NewName)
-        return;
-    const TFileAt atNew = FileAt(Dir.Get(), file.NewName);
-    if (Holds(atNew, file, Batch)) {
-        // Never an extra link to drop: a look is no proof of one file.
-        Pending.push_back({&file, TAction::RenameBack});
-        return;
-    }
-    // Never renamed, or already back.
-    if (Holds(FileAt(Dir.Get(), file.OldName), file, Batch))
-        return;
-    Lost.push_back(
-        {file.OldName, file.NewName, Reason(atNew.Inode != 0 ? ChangedReason : GoneReason)});
 }
 
 bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
@@ -277,6 +314,45 @@ bool CutOffBatchRenamedSomething(const TJournalBatch& batch, int dirFd) {
     return probe.Count() > 0 || !probe.Missing().empty();
 }
 
+// The folder's own times, where a change of any of its names changes them:
+// on a file system of the kernel's own, not one that may cache another
+// machine's times. Nothing when they are under a second old, as a change
+// made within the same tick of the clock would leave them as they are.
+std::string FolderTimes(int dirFd, const struct stat& st) {
+    struct statfs fs {};
+    if (major(st.st_dev) == 0 && (::fstatfs(dirFd, &fs) != 0 || fs.f_type != TMPFS_MAGIC))
+        return {};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto nanoseconds = [](const timespec& t) {
+        return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    constexpr std::int64_t Second = 1000000000;
+    if (std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)) + Second >= nanoseconds(now))
+        return {};
+    return std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' +
+           std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + ' ' +
+           std::to_string(st.st_ctim.tv_sec) + '.' + std::to_string(st.st_ctim.tv_nsec);
+}
+
+// The same question as CutOffBatchRenamedSomething, put to the records one
+// by one, each file asked of the file system by name: it stops at the first
+// file found renamed or gone, and holds no record and no read of the folder.
+TFileSearch RenamedFileSearch(int dirFd, const struct stat& st) {
+    TFileSearch search;
+    search.Answer = [dirFd](const TJournalBatch& head, const TJournalFile& file) {
+        using TAnswer = TFileSearch::TAnswer;
+        if (StandingOf(file, head, dirFd, StatInodeOf(dirFd, head)).Kind !=
+            TStanding::TKind::AsBefore)
+            return TAnswer::Yes;
+        // A file's size and time, and the names in a folder below, change
+        // without changing the folder's times.
+        return file.Look || !head.NewNameFolder.empty() ? TAnswer::NoForNow : TAnswer::No;
+    };
+    search.Unchanged = FolderTimes(dirFd, st);
+    return search;
+}
+
 // Where the folder's device number is handed out afresh at each mount
 // (major 0: FUSE, network and virtual file systems) or its files' numbers
 // last only while it is mounted, the folder comes back from a remount under
@@ -291,23 +367,18 @@ std::string PathAcrossMounts(int dirFd, const struct stat& st) {
 
 namespace {
 
-// A batch that ran to its end says whether it renamed anything; one cut off
-// before its end must be looked for among its files.
-bool IsCutOff(const TJournalRead& read) {
-    return read.State == TJournalRead::TState::Whole && !read.Batch->Undone && !read.Batch->Tried;
-}
-
 TUndoChoice Choose(const TJournal& journal, int dirFd, TJournalDetail detail) {
     TUndoChoice choice;
     struct stat st {};
     if (::fstat(dirFd, &st) != 0)
         return choice;
     const TFolderIdentity folder{st.st_dev, st.st_ino, PathAcrossMounts(dirFd, st)};
+    std::optional<TFileSearch> search;
+    if (detail == TJournalDetail::EndMark)
+        search = RenamedFileSearch(dirFd, st);
     for (const TJournal::TEntry& entry : journal.EntriesFor(folder)) {
-        TJournalRead read = journal.Read(entry, folder, detail);
-        // Rare (a crash, a power cut): the files are read after all.
-        if (detail != TJournalDetail::Files && IsCutOff(read))
-            read = journal.Read(entry, folder, TJournalDetail::Files);
+        TJournalRead read =
+            search ? journal.Read(entry, folder, *search) : journal.Read(entry, folder, detail);
         switch (read.State) {
         case TJournalRead::TState::OtherFolder:
             continue;
@@ -325,8 +396,11 @@ TUndoChoice Choose(const TJournal& journal, int dirFd, TJournalDetail detail) {
         if (batch.Undone)
             return choice;
         // A batch that renamed nothing would only hide the one before it.
-        if (batch.Renamed ? *batch.Renamed == 0
-                          : !batch.Tried && !CutOffBatchRenamedSomething(batch, dirFd))
+        // Rare (a crash, a power cut): a batch cut off before its end.
+        const auto cutOffRenamed = [&] {
+            return read.FileFound ? *read.FileFound : CutOffBatchRenamedSomething(batch, dirFd);
+        };
+        if (batch.Renamed ? *batch.Renamed == 0 : !batch.Tried && !cutOffRenamed())
             continue;
         choice.Kind = TUndoChoice::TKind::Ready;
         choice.Batch = std::move(read.Batch);
@@ -342,11 +416,7 @@ TUndoChoice ChooseBatch(const TJournal& journal, int dirFd) {
 }
 
 TUndoChoice ChooseBatchHead(const TJournal& journal, int dirFd) {
-    TUndoChoice choice = Choose(journal, dirFd, TJournalDetail::EndMark);
-    // A cut-off batch was read with its files: dropped, as for any other.
-    if (choice.Batch)
-        std::vector<TJournalFile>().swap(choice.Batch->Files);
-    return choice;
+    return Choose(journal, dirFd, TJournalDetail::EndMark);
 }
 
 std::string UnreadRecords(std::uint64_t unread, std::uint64_t planned) {
