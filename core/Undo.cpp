@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -167,11 +168,32 @@ TStanding StandingOf(const TJournalFile& file, const TJournalBatch& batch, int d
 
 // The inode a name of the folder holds, asked of the file system: 0 for
 // none, or for one on another device than the batch's.
-TInodeOf StatInodeOf(int dirFd, const TJournalBatch& batch) {
-    return [dirFd, &batch](const std::string& name) -> std::uint64_t {
-        const TFileAt at = FileAt(dirFd, name);
-        return at.Device == batch.Device ? at.Inode : 0;
-    };
+std::uint64_t StatInodeOf(int dirFd, const TJournalBatch& batch, const std::string& name) {
+    const TFileAt at = FileAt(dirFd, name);
+    return at.Device == batch.Device ? at.Inode : 0;
+}
+
+// One read of the folder answers for every name at once, far cheaper than a
+// lookup per name. Nothing where that read cannot be had: a folder that can
+// be entered but not listed, or whose directory reads give no true inode
+// numbers (sshfs, FAT and exFAT through FUSE).
+void ReadFolderIndex(int dirFd, const TFolderCapabilities& caps,
+                     std::optional<TFolderIndex>& folder) {
+    try {
+        if (caps.DirReadInodes)
+            folder.emplace(ReadFolderSnapshot(dirFd));
+    } catch (const Exception&) {
+    }
+}
+
+// The inode a name holds, from the folder's read where there is one; a
+// name that leads into another folder is asked by stat.
+std::uint64_t InodeOf(const std::optional<TFolderIndex>& folder, int dirFd,
+                      const TJournalBatch& batch, const std::string& name) {
+    if (!folder || name.find('/') != std::string::npos)
+        return StatInodeOf(dirFd, batch, name);
+    const long pos = folder->Find(name);
+    return pos < 0 ? 0 : folder->InodeAt(std::size_t(pos));
 }
 
 // A message of undo in the user's language with byte strings in its places.
@@ -200,24 +222,11 @@ std::uint64_t TUndo::Unread() const {
 }
 
 void TUndo::InspectAll() {
-    // One read of the folder answers for every name at once, far cheaper than
-    // a lookup per name; each file is looked at again just before it goes
-    // back. A folder that can be entered but not listed is asked name by
-    // name, and so is a name that leads into another folder.
-    // Where directory reads give no true inode numbers (sshfs, FAT and exFAT
-    // through FUSE), every name is asked by stat.
+    // Each file is looked at again just before it goes back.
     std::optional<TFolderIndex> folder;
-    try {
-        if (Caps.DirReadInodes)
-            folder.emplace(ReadFolderSnapshot(Dir.Get()));
-    } catch (const Exception&) {
-    }
-    const TInodeOf statInodeOf = StatInodeOf(Dir.Get(), Batch);
-    const TInodeOf inodeOf = [&](const std::string& name) -> std::uint64_t {
-        if (!folder || name.find('/') != std::string::npos)
-            return statInodeOf(name);
-        const long pos = folder->Find(name);
-        return pos < 0 ? 0 : folder->InodeAt(std::size_t(pos));
+    ReadFolderIndex(Dir.Get(), Caps, folder);
+    const TInodeOf inodeOf = [&](const std::string& name) {
+        return InodeOf(folder, Dir.Get(), Batch, name);
     };
     // A batch that ended says which files it did not rename: those stay.
     std::vector<bool> notRenamed(Batch.Files.size());
@@ -335,15 +344,29 @@ std::string FolderTimes(int dirFd, const struct stat& st) {
            std::to_string(st.st_ctim.tv_sec) + '.' + std::to_string(st.st_ctim.tv_nsec);
 }
 
+// How the files of a cut-off batch are asked for: a crash mid-batch leaves
+// its first files renamed, which a few lookups by name find. Past these
+// many, the folder is read once, as undo reads it.
+constexpr std::uint64_t AskedByName = 4096;
+
 // The same question as CutOffBatchRenamedSomething, put to the records one
-// by one, each file asked of the file system by name: it stops at the first
-// file found renamed or gone, and holds no record and no read of the folder.
+// by one: it stops at the first file found renamed or gone, and holds no
+// record.
 TFileSearch RenamedFileSearch(int dirFd, const struct stat& st) {
+    struct TFolderRead {
+        std::uint64_t Asked = 0;
+        std::optional<TFolderIndex> Index;
+    };
     TFileSearch search;
-    search.Answer = [dirFd](const TJournalBatch& head, const TJournalFile& file) {
+    search.Answer = [dirFd, folder = std::make_shared<TFolderRead>()](const TJournalBatch& head,
+                                                                      const TJournalFile& file) {
         using TAnswer = TFileSearch::TAnswer;
-        if (StandingOf(file, head, dirFd, StatInodeOf(dirFd, head)).Kind !=
-            TStanding::TKind::AsBefore)
+        if (++folder->Asked == AskedByName)
+            ReadFolderIndex(dirFd, FolderCapabilitiesAt(dirFd), folder->Index);
+        const TInodeOf inodeOf = [&](const std::string& name) {
+            return InodeOf(folder->Index, dirFd, head, name);
+        };
+        if (StandingOf(file, head, dirFd, inodeOf).Kind != TStanding::TKind::AsBefore)
             return TAnswer::Yes;
         // A file's size and time, and the names in a folder below, change
         // without changing the folder's times.

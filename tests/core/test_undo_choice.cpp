@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -519,6 +520,64 @@ TEST_F(UndoChoiceOfACutOffBatch, FindingNothingAmongFilesKnownByTheirLooksIsNeve
     ExpectBothChoose(TUndoChoice::TKind::Nothing);
     dir.write(OldName(LateRecord), "another size");
     ExpectBothChoose(TUndoChoice::TKind::Ready);
+}
+
+// Past the first few thousand files a cut-off batch's search reads the
+// folder once instead of asking name by name: the answers must not change
+// there, nor at the file where it turns.
+TEST(UndoChoiceOfALargeCutOffBatch, FilesPastTheFirstThousandsAreFoundAsUndoFindsThem) {
+    constexpr std::size_t Files = 5000;
+    const TempDir dir;
+    const TempDir state;
+    const TOwnedFd folder{::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    struct stat folderStat {};
+    ASSERT_EQ(::fstat(folder.Get(), &folderStat), 0);
+    TJournalBatch plan;
+    plan.Folder = dir.path();
+    plan.Device = folderStat.st_dev;
+    plan.FolderInode = folderStat.st_ino;
+    const auto name = [](const char* prefix, std::size_t i) { return prefix + std::to_string(i); };
+    for (std::size_t i = 0; i < Files; ++i) {
+        dir.write(name("a", i));
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / name("a", i)).c_str(), &st), 0);
+        plan.Files.push_back({st.st_ino, name("a", i), name("b", i)});
+    }
+    ASSERT_TRUE(TJournal(state.path()).Begin(EncodeJournal(plan), plan.Device, plan.FolderInode));
+
+    struct TStep {
+        const char* what;
+        std::function<int()> change; // 0 when done
+        TUndoChoice::TKind kind;
+    };
+    const auto rename = [&](std::size_t i, const char* from, const char* to) {
+        return ::rename((dir / name(from, i)).c_str(), (dir / name(to, i)).c_str());
+    };
+    const TStep steps[] = {
+        {"nothing renamed", [] { return 0; }, TUndoChoice::TKind::Nothing},
+        {"the last file renamed", [&] { return rename(Files - 1, "a", "b"); },
+         TUndoChoice::TKind::Ready},
+        {"taken back by hand", [&] { return rename(Files - 1, "b", "a"); },
+         TUndoChoice::TKind::Nothing},
+        {"the last file asked by name renamed", [&] { return rename(4094, "a", "b"); },
+         TUndoChoice::TKind::Ready},
+        {"and taken back", [&] { return rename(4094, "b", "a"); }, TUndoChoice::TKind::Nothing},
+        {"the first file asked through the folder's read renamed",
+         [&] { return rename(4095, "a", "b"); }, TUndoChoice::TKind::Ready},
+        {"and taken back", [&] { return rename(4095, "b", "a"); }, TUndoChoice::TKind::Nothing},
+        {"a late file gone", [&] { return ::unlink((dir / name("a", 4500)).c_str()); },
+         TUndoChoice::TKind::Ready},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(step.change(), 0);
+        // A journal object of its own: what an earlier look remembered is
+        // tested above, the search itself here.
+        const TJournal journal(state.path());
+        const TUndoChoice full = ChooseBatch(journal, folder.Get());
+        ASSERT_EQ(full.Kind, step.kind) << "the step builds the state it names";
+        EXPECT_EQ(ChooseBatchHead(journal, folder.Get()).Kind, full.Kind);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(JournalStates, UndoChoiceTable, ::testing::ValuesIn(ChoiceRows),
