@@ -420,10 +420,12 @@ BENCHMARK(BM_UndoChoiceEndMarkOnlyAgain)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 // The first file gone at a million files (no file need be made); none
-// renamed, and only the last, at 100,000 files made in the folder.
+// renamed at 100,000 and 1,000,000 files made in the folder, and only the
+// last at 100,000.
 void CutOffCases(benchmark::internal::Benchmark* b) {
     b->Args({1000000, int(TJournalState::CutOffEarly)})
         ->Args({100000, int(TJournalState::CutOffNone)})
+        ->Args({1000000, int(TJournalState::CutOffNone)})
         ->Args({100000, int(TJournalState::CutOffLate)})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
