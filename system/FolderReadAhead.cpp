@@ -72,8 +72,14 @@ TFolderReadAhead::~TFolderReadAhead() {
 TFolderReadAhead::TTaken TFolderReadAhead::Take(const std::string& directory) {
     if (!Read.valid())
         return {};
+    if (FolderAt(directory) != Folder) {
+        // Not waited for: the worker frees the read and its sort as it ends.
+        Read = {};
+        Files = {};
+        return {};
+    }
     TTaken taken{Read.get(), std::move(Files)};
-    if (!taken.Folder || FolderAt(directory) != Folder || FolderChanged())
+    if (!taken.Folder || FolderChanged())
         return {};
     return taken;
 }

@@ -37,11 +37,11 @@ public:
     };
     // Waits for the read (not for its sort) and gives it when `directory`
     // leads to the folder read and nothing in that folder changed since the
-    // read began. Gives nothing for another folder, a changed one, a read
-    // that failed (the caller's own read then reports the failure in the
-    // user's language, which is not installed yet while the read ahead
-    // runs) or a read already taken. Only the first call can take it: a
-    // read of a million files nobody takes is dropped, not kept.
+    // read began. Gives nothing (at once) for another folder; nothing for a
+    // changed one, a read that failed (the caller's own read then reports
+    // the failure in the user's language, which is not installed yet while
+    // the read ahead runs) or a read already taken. Only the first call can
+    // take it: a read of a million files nobody takes is dropped, not kept.
     TTaken Take(const std::string& directory);
 
 private:
