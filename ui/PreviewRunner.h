@@ -3,6 +3,7 @@
 #include "RenamePreview.h"
 
 #include <QFutureWatcher>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,19 +30,26 @@ public:
     TPreviewRunner& operator=(const TPreviewRunner&) = delete;
 
     void Start(TJob job);
-    // Nothing of the running and waiting jobs is told any more.
+    // Nothing of the running and waiting jobs is told any more; the running
+    // walk is told to stop and ends soon after.
     void Cancel();
+    // Cancel, and wait until the running walk has ended and let go of what
+    // its job holds (the read of the rows it walked, its marks so far).
+    void Stop();
     bool Busy() const { return Running != nullptr; }
 
 private:
     void Launch(std::shared_ptr<const TJob> job);
     void Finished();
+    // The result the watcher's future keeps, as large as the marks shown.
+    TPreviewMarks TakeResult();
 
     TDone Done;
     QFutureWatcher<TPreviewMarks> Watcher;
     std::shared_ptr<const TJob> Running;
     std::shared_ptr<const TJob> Waiting;
-    bool Dropped = false; // the running walk's result is no longer wanted
+    std::shared_ptr<std::atomic<bool>> StopRunning; // read by the running walk
+    bool Dropped = false;                           // the running walk's result is no longer wanted
 };
 
 } // namespace tamvolo
