@@ -15,8 +15,8 @@ TPreviewRunner::~TPreviewRunner() {
 void TPreviewRunner::Start(TJob job) {
     auto shared = std::make_shared<const TJob>(std::move(job));
     if (Running) {
-        // The running walk's result is old before it comes; it stops, and
-        // the newest job goes next.
+        // The running walk's result is old before it comes; the newest job
+        // goes next.
         Cancel();
         Waiting = std::move(shared);
         return;
@@ -26,16 +26,15 @@ void TPreviewRunner::Start(TJob job) {
 
 void TPreviewRunner::Cancel() {
     Waiting.reset();
-    if (Running) {
+    if (Running)
         Dropped = true;
-        StopRunning->store(true, std::memory_order_relaxed);
-    }
 }
 
 void TPreviewRunner::Stop() {
     Cancel();
     if (!Running)
         return;
+    StopRunning->store(true, std::memory_order_relaxed);
     Watcher.waitForFinished();
     Running.reset();
     try {

@@ -30,11 +30,13 @@ public:
     TPreviewRunner& operator=(const TPreviewRunner&) = delete;
 
     void Start(TJob job);
-    // Nothing of the running and waiting jobs is told any more; the running
-    // walk is told to stop and ends soon after.
+    // Nothing of the running and waiting jobs is told any more. The running
+    // walk goes on to its end (stopping it at every keystroke held typing
+    // up: each stop hands the GUI thread a finished walk and starts another).
     void Cancel();
-    // Cancel, and wait until the running walk has ended and let go of what
-    // its job holds (the read of the rows it walked, its marks so far).
+    // Cancel, tell the running walk to stop, and wait until it has ended and
+    // let go of what its job holds (the read of the rows it walked, its
+    // marks so far): for a batch and the read after it.
     void Stop();
     bool Busy() const { return Running != nullptr; }
 

@@ -198,7 +198,7 @@ private slots:
             told.push_back(marks.WillRename);
         });
 
-        runner.Start(job(200000));
+        runner.Start(job(20000));
         runner.Start(job(3));
         runner.Start(job(5));
         QTRY_VERIFY(!runner.Busy());
