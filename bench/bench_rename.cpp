@@ -290,16 +290,24 @@ void BM_UndoBatch(benchmark::State& state) {
         state.SkipWithError("undo left files behind");
 }
 
-// The journal of a batch of n files that ran to its end, alone in a scratch
-// journal directory, for an empty scratch folder: what the Undo command looks
-// at after a batch of a million files.
-struct TEndedJournal {
+// How the batch of a journal to look at stands.
+enum class TJournalState {
+    Ended,       // ran to its end, every file renamed; no file on the disk
+    CutOffEarly, // cut off by a crash; its first file gone from the disk
+    CutOffNone,  // cut off; every file still under its old name
+    CutOffLate,  // cut off; only its last file under its new name
+};
+
+// The journal of a batch of n files, alone in a scratch journal directory,
+// for a scratch folder: what the Undo command looks at after a batch of a
+// million files, or after a crash cut one off.
+struct TLookedAtJournal {
     std::string StateDir = MakeScratchDir();
     std::string Folder = MakeScratchDir();
     tamvolo::TJournal Journal{StateDir};
     int FolderFd = ::open(Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 
-    explicit TEndedJournal(std::size_t n) {
+    TLookedAtJournal(std::size_t n, TJournalState state) {
         struct stat st {};
         ::fstat(FolderFd, &st);
         tamvolo::TJournalBatch head;
@@ -307,16 +315,33 @@ struct TEndedJournal {
         head.Device = st.st_dev;
         head.FolderInode = st.st_ino;
         tamvolo::TJournalEncoder encoder(head, n, n * 27);
+        const bool onDisk =
+            state == TJournalState::CutOffNone || state == TJournalState::CutOffLate;
         char oldName[32], newName[32];
         for (std::size_t i = 0; i < n; ++i) {
             std::snprintf(oldName, sizeof oldName, "IMG_%06zu.JPG", i);
             std::snprintf(newName, sizeof newName, "Rome_%06zu.JPG", i);
-            encoder.AddFile(1000 + i, oldName, newName);
+            std::uint64_t inode = 1000 + i;
+            if (onDisk) {
+                const int fd = ::openat(FolderFd, oldName, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+                struct stat file {};
+                ::fstat(fd, &file);
+                ::close(fd);
+                inode = file.st_ino;
+                if (state == TJournalState::CutOffLate && i + 1 == n)
+                    ::renameat(FolderFd, oldName, FolderFd, newName);
+            }
+            encoder.AddFile(inode, oldName, newName);
         }
+        std::string bytes = encoder.Take();
+        if (state == TJournalState::Ended)
+            bytes += tamvolo::EncodeEndMark(n, n);
         tamvolo::TJournal writer(StateDir);
-        writer.Begin(encoder.Take() + tamvolo::EncodeEndMark(n, n), st.st_dev, st.st_ino);
+        writer.Begin(bytes, st.st_dev, st.st_ino);
+        // Older than a second, as a folder is when it is looked at again.
+        ::sleep(2);
     }
-    ~TEndedJournal() {
+    ~TLookedAtJournal() {
         ::close(FolderFd);
         RemoveTree(StateDir);
         RemoveTree(Folder);
@@ -327,9 +352,15 @@ struct TEndedJournal {
 // most memory one look took beyond what the process held before it (the
 // kernel's resident peak, reset before each look). Each look is a first one
 // (a journal object of its own) unless again.
-template <typename Choose> void UndoChoice(benchmark::State& state, bool again, Choose choose) {
-    const TEndedJournal journal(std::size_t(state.range(0)));
+template <typename Choose>
+void UndoChoice(benchmark::State& state, TJournalState journalState, bool again, Choose choose) {
+    const TLookedAtJournal journal(std::size_t(state.range(0)), journalState);
+    const auto wanted = journalState == TJournalState::CutOffNone
+                            ? tamvolo::TUndoChoice::TKind::Nothing
+                            : tamvolo::TUndoChoice::TKind::Ready;
     long peakKib = 0;
+    if (again)
+        choose(journal.Journal, journal.FolderFd);
     for (auto _ : state) {
         state.PauseTiming();
         std::optional<tamvolo::TJournal> fresh;
@@ -340,8 +371,8 @@ template <typename Choose> void UndoChoice(benchmark::State& state, bool again, 
         state.ResumeTiming();
         const tamvolo::TUndoChoice choice =
             choose(again ? journal.Journal : *fresh, journal.FolderFd);
-        if (choice.Kind != tamvolo::TUndoChoice::TKind::Ready)
-            state.SkipWithError("no batch found to undo");
+        if (choice.Kind != wanted)
+            state.SkipWithError("not the choice the journal asks for");
         state.PauseTiming();
         peakKib = std::max(peakKib, StatusKib("VmHWM:") - before);
         state.ResumeTiming();
@@ -358,14 +389,26 @@ tamvolo::TUndoChoice EndMarkOnly(const tamvolo::TJournal& j, int fd) {
 }
 
 void BM_UndoChoiceWithFiles(benchmark::State& state) {
-    UndoChoice(state, false, WithFiles);
+    UndoChoice(state, TJournalState::Ended, false, WithFiles);
 }
 void BM_UndoChoiceEndMarkOnly(benchmark::State& state) {
-    UndoChoice(state, false, EndMarkOnly);
+    UndoChoice(state, TJournalState::Ended, false, EndMarkOnly);
 }
 // The same file looked at again, as at the next read of the list.
 void BM_UndoChoiceEndMarkOnlyAgain(benchmark::State& state) {
-    UndoChoice(state, true, EndMarkOnly);
+    UndoChoice(state, TJournalState::Ended, true, EndMarkOnly);
+}
+
+// A batch cut off by a crash: range(1) says where its files stand (a
+// TJournalState).
+void BM_UndoChoiceCutOffWithFiles(benchmark::State& state) {
+    UndoChoice(state, TJournalState(state.range(1)), false, WithFiles);
+}
+void BM_UndoChoiceCutOffEndMarkOnly(benchmark::State& state) {
+    UndoChoice(state, TJournalState(state.range(1)), false, EndMarkOnly);
+}
+void BM_UndoChoiceCutOffEndMarkOnlyAgain(benchmark::State& state) {
+    UndoChoice(state, TJournalState(state.range(1)), true, EndMarkOnly);
 }
 
 } // namespace
@@ -376,6 +419,20 @@ BENCHMARK(BM_UndoChoiceEndMarkOnlyAgain)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// The first file gone at a million files (no file need be made); none
+// renamed at 100,000 and 1,000,000 files made in the folder, and only the
+// last at 100,000.
+void CutOffCases(benchmark::internal::Benchmark* b) {
+    b->Args({1000000, int(TJournalState::CutOffEarly)})
+        ->Args({100000, int(TJournalState::CutOffNone)})
+        ->Args({1000000, int(TJournalState::CutOffNone)})
+        ->Args({100000, int(TJournalState::CutOffLate)})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+BENCHMARK(BM_UndoChoiceCutOffWithFiles)->Apply(CutOffCases);
+BENCHMARK(BM_UndoChoiceCutOffEndMarkOnly)->Apply(CutOffCases);
+BENCHMARK(BM_UndoChoiceCutOffEndMarkOnlyAgain)->Apply(CutOffCases);
 BENCHMARK(BM_RenameBatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenameBatchWithoutJournal)
     ->Arg(10000)

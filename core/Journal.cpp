@@ -2,9 +2,7 @@
 
 #include "FileRoutines.h"
 #include "RetryOnInterrupt.h"
-#include "TranslatedText.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 #include <cerrno>
@@ -29,8 +27,6 @@ constexpr std::string_view NamePrefix = "batch-";
 // is renamed into place; readers never look at these names.
 constexpr std::string_view TempPrefix = ".batch-";
 constexpr std::string_view TempSuffix = ".tmp";
-// Enough for the header and the batch record of any folder path.
-constexpr std::size_t HeadBytes = 64 * 1024;
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -106,56 +102,6 @@ std::string BatchFileName(std::uint64_t seq, std::uint64_t device, std::uint64_t
                   static_cast<unsigned long long>(device), static_cast<unsigned long long>(inode));
     return std::string(buf) + std::string(PlanSuffix);
 }
-
-// A state-folder file opened for reading: never a FIFO or a device, whose
-// open or read could wait forever, nor a link to one.
-class TReadFile {
-public:
-    explicit TReadFile(const std::string& path)
-        : Fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)),
-          OpenError(Fd.OpenError()) {
-        if (Fd.IsOpen() && ::fstat(Fd.Get(), &St) != 0) {
-            OpenError = errno;
-            Fd.Reset();
-        }
-    }
-
-    bool IsOpen() const { return Fd.IsOpen(); }
-    int Error() const { return OpenError; }
-    bool IsRegular() const { return S_ISREG(St.st_mode); }
-    const struct stat& Stat() const { return St; }
-    std::uint64_t Size() const { return std::uint64_t(St.st_size); }
-    // A running batch holds its file exclusively until it ends.
-    bool HeldByWriter() const {
-        return ::flock(Fd.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    }
-    std::string Read(std::size_t limit) const {
-        std::string out;
-        ReadOn(limit, [&](std::string_view piece) {
-            out.append(piece);
-            return true;
-        });
-        return out;
-    }
-    // Reads on piece by piece, up to limit bytes, while take wants more.
-    template <typename Take> void ReadOn(std::uint64_t limit, Take take) const {
-        char buf[64 * 1024];
-        for (std::uint64_t done = 0; done < limit;) {
-            const ssize_t n = RetryOnInterrupt([&] {
-                return ::read(Fd.Get(), buf,
-                              std::size_t(std::min<std::uint64_t>(sizeof buf, limit - done)));
-            });
-            if (n <= 0 || !take(std::string_view(buf, std::size_t(n))))
-                break;
-            done += std::uint64_t(n);
-        }
-    }
-
-private:
-    TOwnedFd Fd;
-    int OpenError;
-    struct stat St {};
-};
 
 } // namespace
 
@@ -359,103 +305,6 @@ std::vector<TJournal::TEntry> TJournal::EntriesFor(const TFolderIdentity& folder
             (e.Device == folder.Device && e.Inode == folder.Inode))
             out.push_back(std::move(e));
     }
-    return out;
-}
-
-namespace {
-
-// Why a journal cannot be read, in the user's language.
-std::string Problem(const char* text) {
-    return QCoreApplication::translate("tamvolo::TJournal", text).toStdString();
-}
-
-// A batch of the folder as it was mounted before: the same path, and the
-// same folder inode where the file system keeps its numbers; where it does
-// not, the batch recorded its files' looks, which alone tell them again.
-bool SameFolderAcrossMounts(const TJournalBatch& batch, const TFolderIdentity& folder) {
-    if (folder.PathAcrossMounts.empty() || batch.Folder != folder.PathAcrossMounts)
-        return false;
-    const bool byLooks = !batch.Files.empty() && batch.Files.front().Look.has_value();
-    return byLooks || batch.FolderInode == folder.Inode;
-}
-
-} // namespace
-
-TJournalRead TJournal::Read(const TEntry& entry, const TFolderIdentity& folder,
-                            TJournalDetail detail) const {
-    TJournalRead out;
-    const bool namedForFolder =
-        entry.NamesFolder && entry.Device == folder.Device && entry.Inode == folder.Inode;
-    if (entry.NamesFolder && !namedForFolder && folder.PathAcrossMounts.empty())
-        return out;
-    // Only a file whose name says it is this folder's is reported damaged
-    // for it; any other is only this folder's when its batch record says so.
-    const auto unreadable = [&](std::string problem) {
-        if (namedForFolder) {
-            out.State = TJournalRead::TState::Unreadable;
-            out.Problem = std::move(problem);
-        }
-        return out;
-    };
-    const TReadFile file(Dir + "/" + entry.Name);
-    if (!file.IsOpen())
-        return file.Error() == ENOENT ? out : unreadable(std::strerror(file.Error()));
-    if (!file.IsRegular())
-        return unreadable(
-            Problem(QT_TRANSLATE_NOOP("tamvolo::TJournal", "it is not a regular file")));
-    std::string bytes = file.Read(HeadBytes);
-    TDecodedJournal head = DecodeJournal(bytes);
-    if (!head.Batch)
-        return unreadable(
-            bytes.empty()
-                ? Problem(QT_TRANSLATE_NOOP("tamvolo::TJournal", "it is empty"))
-                : Problem(QT_TRANSLATE_NOOP("tamvolo::TJournal", "its header is damaged")));
-    if (entry.NamesFolder &&
-        (head.Batch->Device != entry.Device || head.Batch->FolderInode != entry.Inode))
-        return unreadable(Problem(
-            QT_TRANSLATE_NOOP("tamvolo::TJournal", "it names another folder than its file name")));
-    const bool sameNumbers =
-        head.Batch->Device == folder.Device && head.Batch->FolderInode == folder.Inode;
-    if (!sameNumbers && !SameFolderAcrossMounts(*head.Batch, folder))
-        return out;
-    if (file.HeldByWriter()) {
-        out.State = TJournalRead::TState::Running;
-        return out;
-    }
-    const std::uint64_t largest =
-        LargestJournalFor(head.Batch->Planned, JournalHeadBound(*head.Batch));
-    if (file.Size() > largest)
-        return unreadable(TranslatedBytes(
-            "tamvolo::TJournal",
-            QT_TRANSLATE_N_NOOP("tamvolo::TJournal", "it is larger than a plan of %n files can be"),
-            (long long)head.Batch->Planned, {}));
-    if (detail == TJournalDetail::EndMark) {
-        const struct stat& st = file.Stat();
-        const TFileStamp stamp{st.st_dev,         st.st_ino,          std::uint64_t(st.st_size),
-                               st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
-                               st.st_ctim.tv_nsec};
-        const std::lock_guard lock(LastEndMarkLock);
-        if (!LastEndMark || !(LastEndMark->Stamp == stamp)) {
-            // The same records walked as below, none of them kept: a plan of
-            // a million files would otherwise be held whole, twice.
-            TJournalDecoder decoder(TJournalDecoder::TKeep::EndMarkOnly);
-            if (decoder.Take(bytes) && bytes.size() == HeadBytes)
-                file.ReadOn(largest, [&](std::string_view piece) { return decoder.Take(piece); });
-            LastEndMark = TEndMarkRead{stamp, decoder.Finish()};
-        }
-        head = LastEndMark->Head;
-    } else if (bytes.size() == HeadBytes) {
-        bytes += file.Read(std::size_t(largest));
-        head = DecodeJournal(bytes);
-    }
-    out.State = TJournalRead::TState::Whole;
-    out.Batch = std::move(head.Batch);
-    // A batch known by its path ran in the folder mounted now: under the
-    // numbers the kernel gave it this time, it is the same folder.
-    out.Batch->Device = folder.Device;
-    out.Batch->FolderInode = folder.Inode;
-    out.Batch->Path = Dir + "/" + entry.Name;
-    out.Batch->Undone = entry.Undone;
     return out;
 }
 

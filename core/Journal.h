@@ -60,12 +60,37 @@ struct TJournalRead {
     TState State = TState::OtherFolder;
     std::optional<TJournalBatch> Batch;
     std::string Problem;
+    // Set when a search was asked of a batch cut off before its end mark:
+    // whether one of its file records answered it.
+    std::optional<bool> FileFound;
+};
+
+// A question put to the file records of a batch cut off before its end
+// mark, which the first record answering yes settles: whether it renamed
+// anything. The records are walked in plan order and none is kept.
+struct TFileSearch {
+    enum class TAnswer {
+        No,
+        Yes,
+        // No, but it may turn to yes while all that Unchanged describes stays
+        // the same.
+        NoForNow,
+    };
+    // head: the batch as Read gives it, its Files empty.
+    std::function<TAnswer(const TJournalBatch& head, const TJournalFile& file)> Answer;
+    // All the answers depend on beyond the records, as it stood before the
+    // search; empty when that cannot be told. While it and the journal file
+    // stay the same, a search in which every record answered No is not
+    // walked again.
+    std::string Unchanged;
 };
 
 // How much of a batch a read keeps: its files, or only what tells whether
 // undo has it to offer (the batch record and the end mark, Files empty). Both
 // walk the same records and stop where the other would.
 enum class TJournalDetail { Files, EndMark };
+
+class TJournalFileReader;
 
 // The journal directory: writing a batch, finding the batches of a folder,
 // marking one undone. Keeps the newest Kept batches.
@@ -112,6 +137,12 @@ public:
     // path comes back with the folder's device and inode as they are now.
     TJournalRead Read(const TEntry& entry, const TFolderIdentity& folder,
                       TJournalDetail detail = TJournalDetail::Files) const;
+    // The same read without files, and, when its batch was cut off before
+    // its end mark and is not undone, search put to its file records. The
+    // record that answered Yes is asked first at the next search of the same
+    // unchanged file.
+    TJournalRead Read(const TEntry& entry, const TFolderIdentity& folder,
+                      const TFileSearch& search) const;
 
     // The newest batch of the folder that could be read whole; none when
     // there is none. For tests and tools; undo chooses through ChooseBatch.
@@ -139,15 +170,30 @@ private:
         std::int64_t Modified, ModifiedNs, Changed, ChangedNs;
         bool operator==(const TFileStamp&) const = default;
     };
-    // The last file read without its files, and what it held: the Undo
-    // command looks at the same file at every read of the list and every
+    // The last files read without their files, and what they held: the Undo
+    // command looks at the same files at every read of the list and every
     // showing of the menu, and a file no batch holds any more never changes.
+    // More than one, as the batch before a cut-off batch that renamed
+    // nothing is looked at each time as well.
     struct TEndMarkRead {
         TFileStamp Stamp;
         TDecodedJournal Head;
+        // Where the file record that last answered a search Yes begins.
+        std::optional<std::uint64_t> FoundAt;
+        // What a search in which every record answered No stood on.
+        std::string NoneFoundWhile;
     };
-    mutable std::mutex LastEndMarkLock;
-    mutable std::optional<TEndMarkRead> LastEndMark;
+    static constexpr std::size_t EndMarkReadsKept = 4;
+    TJournalRead ReadDetail(const TEntry& entry, const TFolderIdentity& folder,
+                            TJournalDetail detail, const TFileSearch* search) const;
+    // What the file holds without its files, walked unless known; the
+    // caller holds EndMarkReadsLock.
+    TEndMarkRead& EndMarkRead(const TJournalFileReader& file, std::string_view head,
+                              std::uint64_t largest) const;
+    bool Search(const TJournalFileReader& file, std::uint64_t largest, TEndMarkRead& known,
+                const TJournalBatch& head, const TFileSearch& search) const;
+    mutable std::mutex EndMarkReadsLock;
+    mutable std::vector<TEndMarkRead> EndMarkReads; // the newest read first
 
     std::string Dir;
     TOwnedFd Fd;      // the batch being written

@@ -1,10 +1,10 @@
 #include "JournalFormat.h"
 
+#include "Crc32.h"
 #include "LittleEndian.h"
 
 #include <algorithm>
 #include <climits>
-#include <zlib.h>
 
 namespace tamvolo {
 namespace {
@@ -35,11 +35,6 @@ void PutBytes(std::string& out, std::string_view bytes) {
     out.append(bytes);
 }
 
-std::uint32_t Crc(std::string_view bytes) {
-    return std::uint32_t(
-        ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
-}
-
 // Type, payload length, payload, then the CRC-32 of all three.
 template <typename Fill> void PutRecord(std::string& out, char type, Fill fill) {
     const std::size_t start = out.size();
@@ -48,7 +43,7 @@ template <typename Fill> void PutRecord(std::string& out, char type, Fill fill) 
     fill(out);
     const std::uint32_t length = std::uint32_t(out.size() - start - 5);
     PutLittleEndian(&out[start + 1], length);
-    PutU32(out, Crc(std::string_view(out).substr(start)));
+    PutU32(out, Crc32(std::string_view(out).substr(start)));
 }
 
 // Reads little-endian values from a record's payload; any overrun marks it bad.
@@ -108,7 +103,7 @@ TNextRecord NextRecord(std::string_view bytes, std::size_t pos) {
         return {TState::Short};
     const std::string_view covered = bytes.substr(pos, 5 + length);
     TReader tail(bytes.substr(pos + 5 + length, 4));
-    if (std::uint32_t(tail.U(4)) != Crc(covered))
+    if (std::uint32_t(tail.U(4)) != Crc32(covered))
         return {TState::Damaged};
     return {TState::Whole, TRecord{bytes[pos], covered.substr(5), pos + 9 + length}};
 }
@@ -128,25 +123,33 @@ bool ReadBatchRecord(std::string_view payload, TJournalBatch& batch, std::uint64
     return r.Whole() && batch.TimeNanoseconds <= WholeSecond;
 }
 
-// A file record, added to files unless that is null: a read that keeps no
-// files still tells a record that does not hold together.
-bool ReadFileRecord(std::string_view payload, std::vector<TJournalFile>* files) {
+// A file record as it lies in the payload, its names not copied.
+struct TFileRecord {
+    std::uint64_t Inode = 0;
+    std::string_view OldName;
+    std::string_view NewName;
+    std::optional<TFileLook> Look;
+
+    TJournalFile File() const { return {Inode, std::string(OldName), std::string(NewName), Look}; }
+};
+
+// A file record; nothing when it does not hold together, which a read that
+// keeps no files must tell as well.
+std::optional<TFileRecord> ReadFileRecord(std::string_view payload) {
     TReader r(payload);
-    const std::uint64_t inode = r.U(8);
-    const std::string_view oldName = r.View();
-    const std::string_view newName = r.View();
-    std::optional<TFileLook> look;
+    TFileRecord f;
+    f.Inode = r.U(8);
+    f.OldName = r.View();
+    f.NewName = r.View();
     if (!r.AtEnd()) {
-        look.emplace();
-        look->Size = r.U(8);
-        look->ModifiedSeconds = std::int64_t(r.U(8));
-        look->ModifiedNanoseconds = std::uint32_t(r.U(4));
+        f.Look.emplace();
+        f.Look->Size = r.U(8);
+        f.Look->ModifiedSeconds = std::int64_t(r.U(8));
+        f.Look->ModifiedNanoseconds = std::uint32_t(r.U(4));
     }
     if (!r.Whole())
-        return false;
-    if (files)
-        files->push_back({inode, std::string(oldName), std::string(newName), look});
-    return true;
+        return std::nullopt;
+    return f;
 }
 
 // The positions of the files tried but not renamed; each within the plan.
@@ -324,7 +327,7 @@ std::size_t TJournalDecoder::Walk(std::string_view bytes) {
         Decoded += next.Record.End - pos;
         pos = next.Record.End;
         // What follows the end mark never changes it.
-        Ended = Keep == TKeep::EndMarkOnly && Batch->Tried.has_value();
+        Ended = Visited || (Keep == TKeep::EndMarkOnly && Batch->Tried.has_value());
     }
     return pos;
 }
@@ -342,8 +345,13 @@ bool TJournalDecoder::TakeRecord(char type, std::string_view payload) {
     }
     TJournalBatch& batch = *Batch;
     if (type == FileRecord && FilesRead < batch.Planned && !batch.Tried) {
-        if (!ReadFileRecord(payload, Keep == TKeep::Files ? &batch.Files : nullptr))
+        const std::optional<TFileRecord> file = ReadFileRecord(payload);
+        if (!file)
             return false;
+        if (Keep == TKeep::Files)
+            batch.Files.push_back(file->File());
+        else if (Visit)
+            Visited = Visit(file->File(), Decoded);
         ++FilesRead;
     } else if (type == EndRecord && !batch.Tried && (payload.size() == 8 || payload.size() == 16)) {
         TReader r(payload);
@@ -368,6 +376,14 @@ TDecodedJournal TJournalDecoder::Finish() {
         out.Batch = std::move(Batch);
     }
     return out;
+}
+
+std::optional<TJournalFile> DecodeFileRecord(std::string_view bytes) {
+    const TNextRecord next = NextRecord(bytes, 0);
+    if (next.State != TNextRecord::TState::Whole || next.Record.Type != FileRecord)
+        return std::nullopt;
+    const std::optional<TFileRecord> file = ReadFileRecord(next.Record.Payload);
+    return file ? std::optional<TJournalFile>(file->File()) : std::nullopt;
 }
 
 std::uint64_t LargestJournalFor(std::uint64_t plannedFiles, std::size_t headLength) {

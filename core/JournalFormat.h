@@ -128,6 +128,12 @@ public:
                     // the read ends at the end mark (NotRenamed, EndTime unread)
     };
     explicit TJournalDecoder(TKeep keep = TKeep::Files) : Keep(keep) {}
+    // Hands each file record to visit, with where the record begins in the
+    // file, and keeps none of them; the read ends after the record visit
+    // answers true for, or at the end mark.
+    using TFileVisit = std::function<bool(const TJournalFile& file, std::uint64_t at)>;
+    explicit TJournalDecoder(TFileVisit visit)
+        : Keep(TKeep::EndMarkOnly), Visit(std::move(visit)) {}
 
     // Takes the next bytes of the file. False once the read has ended (a
     // record damaged or out of place, or the end mark of an EndMarkOnly
@@ -142,6 +148,8 @@ private:
     bool TakeRecord(char type, std::string_view payload);
 
     TKeep Keep;
+    TFileVisit Visit;
+    bool Visited = false;    // visit answered true
     std::string Pending;     // the start of a record not yet whole
     std::size_t Decoded = 0; // bytes of whole records so far, header included
     bool HeaderRead = false; // the magic bytes
@@ -149,6 +157,10 @@ private:
     std::uint64_t FilesRead = 0;
     bool Ended = false;
 };
+
+// The file record at the start of bytes, whole and sound; nothing for any
+// other bytes.
+std::optional<TJournalFile> DecodeFileRecord(std::string_view bytes);
 
 // The largest journal file a plan of this many files can make: a bigger file
 // is not a journal, and is never read whole.

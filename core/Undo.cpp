@@ -8,11 +8,16 @@
 #include "TranslatedText.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -109,6 +114,88 @@ std::string Reason(const char* text) {
     return QCoreApplication::translate("tamvolo::TUndo", text).toStdString();
 }
 
+using TInodeOf = std::function<std::uint64_t(const std::string&)>;
+
+// Where one planned file stands now, as undo sees it.
+struct TStanding {
+    enum class TKind {
+        AsBefore,      // never renamed, or already back: nothing to do
+        RenameBack,    // under its new name
+        DropExtraLink, // under both names, one file
+        Lost,          // neither: Reason says why
+    };
+    TKind Kind = TKind::AsBefore;
+    const char* Reason = nullptr;
+};
+
+TStanding ByInode(const TJournalFile& file, const TInodeOf& inodeOf) {
+    using TKind = TStanding::TKind;
+    if (file.OldName == file.NewName)
+        return {};
+    // A file the batch could not find has no inode on record: no name holds it.
+    const std::uint64_t atNew = inodeOf(file.NewName);
+    const bool newHoldsIt = file.Inode != 0 && atNew == file.Inode;
+    const bool oldHoldsIt = file.Inode != 0 && inodeOf(file.OldName) == file.Inode;
+    // Both names on the one file: see TUndo::InspectAll.
+    if (newHoldsIt)
+        return {oldHoldsIt ? TKind::DropExtraLink : TKind::RenameBack};
+    // Never renamed, or already back.
+    if (oldHoldsIt || file.Inode == 0)
+        return {};
+    return {TKind::Lost, atNew != 0 ? ReplacedReason : GoneReason};
+}
+
+TStanding ByLook(const TJournalFile& file, const TJournalBatch& batch, int dirFd) {
+    using TKind = TStanding::TKind;
+    if (file.OldName == file.NewName)
+        return {};
+    const TFileAt atNew = FileAt(dirFd, file.NewName);
+    // Never an extra link to drop: a look is no proof of one file.
+    if (Holds(atNew, file, batch))
+        return {TKind::RenameBack};
+    // Never renamed, or already back.
+    if (Holds(FileAt(dirFd, file.OldName), file, batch))
+        return {};
+    return {TKind::Lost, atNew.Inode != 0 ? ChangedReason : GoneReason};
+}
+
+TStanding StandingOf(const TJournalFile& file, const TJournalBatch& batch, int dirFd,
+                     const TInodeOf& inodeOf) {
+    if (!IsBareName(file.OldName) || !IsMadeByTheBatch(file.NewName, batch))
+        return {TStanding::TKind::Lost, RefusedReason};
+    return file.Look ? ByLook(file, batch, dirFd) : ByInode(file, inodeOf);
+}
+
+// The inode a name of the folder holds, asked of the file system: 0 for
+// none, or for one on another device than the batch's.
+std::uint64_t StatInodeOf(int dirFd, const TJournalBatch& batch, const std::string& name) {
+    const TFileAt at = FileAt(dirFd, name);
+    return at.Device == batch.Device ? at.Inode : 0;
+}
+
+// One read of the folder answers for every name at once, far cheaper than a
+// lookup per name. Nothing where that read cannot be had: a folder that can
+// be entered but not listed, or whose directory reads give no true inode
+// numbers (sshfs, FAT and exFAT through FUSE).
+void ReadFolderIndex(int dirFd, const TFolderCapabilities& caps,
+                     std::optional<TFolderIndex>& folder) {
+    try {
+        if (caps.DirReadInodes)
+            folder.emplace(ReadFolderSnapshot(dirFd));
+    } catch (const Exception&) {
+    }
+}
+
+// The inode a name holds, from the folder's read where there is one; a
+// name that leads into another folder is asked by stat.
+std::uint64_t InodeOf(const std::optional<TFolderIndex>& folder, int dirFd,
+                      const TJournalBatch& batch, const std::string& name) {
+    if (!folder || name.find('/') != std::string::npos)
+        return StatInodeOf(dirFd, batch, name);
+    const long pos = folder->Find(name);
+    return pos < 0 ? 0 : folder->InodeAt(std::size_t(pos));
+}
+
 // A message of undo in the user's language with byte strings in its places.
 std::string Message(const char* source, std::initializer_list<std::string> args,
                     long long count = -1) {
@@ -135,25 +222,11 @@ std::uint64_t TUndo::Unread() const {
 }
 
 void TUndo::InspectAll() {
-    // One read of the folder answers for every name at once, far cheaper than
-    // a lookup per name; each file is looked at again just before it goes
-    // back. A folder that can be entered but not listed is asked name by
-    // name, and so is a name that leads into another folder.
-    // Where directory reads give no true inode numbers (sshfs, FAT and exFAT
-    // through FUSE), every name is asked by stat.
+    // Each file is looked at again just before it goes back.
     std::optional<TFolderIndex> folder;
-    try {
-        if (Caps.DirReadInodes)
-            folder.emplace(ReadFolderSnapshot(Dir.Get()));
-    } catch (const Exception&) {
-    }
-    const auto inodeOf = [&](const std::string& name) -> std::uint64_t {
-        if (!folder || name.find('/') != std::string::npos) {
-            const TFileAt at = FileAt(Dir.Get(), name);
-            return at.Device == Batch.Device ? at.Inode : 0;
-        }
-        const long pos = folder->Find(name);
-        return pos < 0 ? 0 : folder->InodeAt(std::size_t(pos));
+    ReadFolderIndex(Dir.Get(), Caps, folder);
+    const TInodeOf inodeOf = [&](const std::string& name) {
+        return InodeOf(folder, Dir.Get(), Batch, name);
     };
     // A batch that ended says which files it did not rename: those stay.
     std::vector<bool> notRenamed(Batch.Files.size());
@@ -164,12 +237,20 @@ void TUndo::InspectAll() {
         const TJournalFile& file = Batch.Files[i];
         if (notRenamed[i])
             continue;
-        if (!IsBareName(file.OldName) || !IsMadeByTheBatch(file.NewName, Batch))
-            Lost.push_back({file.OldName, file.NewName, Reason(RefusedReason)});
-        else if (file.Look)
-            InspectByLook(file);
-        else
-            Inspect(file, inodeOf);
+        const TStanding standing = StandingOf(file, Batch, Dir.Get(), inodeOf);
+        switch (standing.Kind) {
+        case TStanding::TKind::AsBefore:
+            break;
+        case TStanding::TKind::RenameBack:
+            Pending.push_back({&file, TAction::RenameBack});
+            break;
+        case TStanding::TKind::DropExtraLink:
+            Pending.push_back({&file, TAction::DropExtraLink});
+            break;
+        case TStanding::TKind::Lost:
+            Lost.push_back({file.OldName, file.NewName, Reason(standing.Reason)});
+            break;
+        }
     }
     // Both names on one file is what a rename through link and unlink leaves
     // when it is cut off between the two: only the last file a batch cut off
@@ -186,41 +267,6 @@ void TUndo::InspectAll() {
             kept.push_back(Pending[i]);
     }
     Pending = std::move(kept);
-}
-
-void TUndo::Inspect(const TJournalFile& file,
-                    const std::function<std::uint64_t(const std::string&)>& inodeOf) {
-    if (file.OldName == file.NewName)
-        return;
-    // A file the batch could not find has no inode on record: no name holds it.
-    const std::uint64_t atNew = inodeOf(file.NewName);
-    const bool newHoldsIt = file.Inode != 0 && atNew == file.Inode;
-    const bool oldHoldsIt = file.Inode != 0 && inodeOf(file.OldName) == file.Inode;
-    if (newHoldsIt) {
-        // Both names on the one file: see InspectAll.
-        Pending.push_back({&file, oldHoldsIt ? TAction::DropExtraLink : TAction::RenameBack});
-        return;
-    }
-    // Never renamed, or already back.
-    if (oldHoldsIt || file.Inode == 0)
-        return;
-    Lost.push_back({file.OldName, file.NewName, Reason(atNew != 0 ? ReplacedReason : GoneReason)});
-}
-
-void TUndo::InspectByLook(const TJournalFile& file) {
-    if (file.OldName == file.NewName)
-        return;
-    const TFileAt atNew = FileAt(Dir.Get(), file.NewName);
-    if (Holds(atNew, file, Batch)) {
-        // Never an extra link to drop: a look is no proof of one file.
-        Pending.push_back({&file, TAction::RenameBack});
-        return;
-    }
-    // Never renamed, or already back.
-    if (Holds(FileAt(Dir.Get(), file.OldName), file, Batch))
-        return;
-    Lost.push_back(
-        {file.OldName, file.NewName, Reason(atNew.Inode != 0 ? ChangedReason : GoneReason)});
 }
 
 bool TUndo::Restore(const TPending& pending, TUndoResult& result) const {
@@ -277,6 +323,59 @@ bool CutOffBatchRenamedSomething(const TJournalBatch& batch, int dirFd) {
     return probe.Count() > 0 || !probe.Missing().empty();
 }
 
+// The folder's own times, where a change of any of its names changes them:
+// on a file system of the kernel's own, not one that may cache another
+// machine's times. Nothing when they are under a second old, as a change
+// made within the same tick of the clock would leave them as they are.
+std::string FolderTimes(int dirFd, const struct stat& st) {
+    struct statfs fs {};
+    if (major(st.st_dev) == 0 && (::fstatfs(dirFd, &fs) != 0 || fs.f_type != TMPFS_MAGIC))
+        return {};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto nanoseconds = [](const timespec& t) {
+        return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    constexpr std::int64_t Second = 1000000000;
+    if (std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)) + Second >= nanoseconds(now))
+        return {};
+    return std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' +
+           std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + ' ' +
+           std::to_string(st.st_ctim.tv_sec) + '.' + std::to_string(st.st_ctim.tv_nsec);
+}
+
+// How the files of a cut-off batch are asked for: a crash mid-batch leaves
+// its first files renamed, which a few lookups by name find. Past these
+// many, the folder is read once, as undo reads it.
+constexpr std::uint64_t AskedByName = 4096;
+
+// The same question as CutOffBatchRenamedSomething, put to the records one
+// by one: it stops at the first file found renamed or gone, and holds no
+// record.
+TFileSearch RenamedFileSearch(int dirFd, const struct stat& st) {
+    struct TFolderRead {
+        std::uint64_t Asked = 0;
+        std::optional<TFolderIndex> Index;
+    };
+    TFileSearch search;
+    search.Answer = [dirFd, folder = std::make_shared<TFolderRead>()](const TJournalBatch& head,
+                                                                      const TJournalFile& file) {
+        using TAnswer = TFileSearch::TAnswer;
+        if (++folder->Asked == AskedByName)
+            ReadFolderIndex(dirFd, FolderCapabilitiesAt(dirFd), folder->Index);
+        const TInodeOf inodeOf = [&](const std::string& name) {
+            return InodeOf(folder->Index, dirFd, head, name);
+        };
+        if (StandingOf(file, head, dirFd, inodeOf).Kind != TStanding::TKind::AsBefore)
+            return TAnswer::Yes;
+        // A file's size and time, and the names in a folder below, change
+        // without changing the folder's times.
+        return file.Look || !head.NewNameFolder.empty() ? TAnswer::NoForNow : TAnswer::No;
+    };
+    search.Unchanged = FolderTimes(dirFd, st);
+    return search;
+}
+
 // Where the folder's device number is handed out afresh at each mount
 // (major 0: FUSE, network and virtual file systems) or its files' numbers
 // last only while it is mounted, the folder comes back from a remount under
@@ -291,23 +390,18 @@ std::string PathAcrossMounts(int dirFd, const struct stat& st) {
 
 namespace {
 
-// A batch that ran to its end says whether it renamed anything; one cut off
-// before its end must be looked for among its files.
-bool IsCutOff(const TJournalRead& read) {
-    return read.State == TJournalRead::TState::Whole && !read.Batch->Undone && !read.Batch->Tried;
-}
-
 TUndoChoice Choose(const TJournal& journal, int dirFd, TJournalDetail detail) {
     TUndoChoice choice;
     struct stat st {};
     if (::fstat(dirFd, &st) != 0)
         return choice;
     const TFolderIdentity folder{st.st_dev, st.st_ino, PathAcrossMounts(dirFd, st)};
+    std::optional<TFileSearch> search;
+    if (detail == TJournalDetail::EndMark)
+        search = RenamedFileSearch(dirFd, st);
     for (const TJournal::TEntry& entry : journal.EntriesFor(folder)) {
-        TJournalRead read = journal.Read(entry, folder, detail);
-        // Rare (a crash, a power cut): the files are read after all.
-        if (detail != TJournalDetail::Files && IsCutOff(read))
-            read = journal.Read(entry, folder, TJournalDetail::Files);
+        TJournalRead read =
+            search ? journal.Read(entry, folder, *search) : journal.Read(entry, folder, detail);
         switch (read.State) {
         case TJournalRead::TState::OtherFolder:
             continue;
@@ -325,8 +419,11 @@ TUndoChoice Choose(const TJournal& journal, int dirFd, TJournalDetail detail) {
         if (batch.Undone)
             return choice;
         // A batch that renamed nothing would only hide the one before it.
-        if (batch.Renamed ? *batch.Renamed == 0
-                          : !batch.Tried && !CutOffBatchRenamedSomething(batch, dirFd))
+        // Rare (a crash, a power cut): a batch cut off before its end.
+        const auto cutOffRenamed = [&] {
+            return read.FileFound ? *read.FileFound : CutOffBatchRenamedSomething(batch, dirFd);
+        };
+        if (batch.Renamed ? *batch.Renamed == 0 : !batch.Tried && !cutOffRenamed())
             continue;
         choice.Kind = TUndoChoice::TKind::Ready;
         choice.Batch = std::move(read.Batch);
@@ -342,11 +439,7 @@ TUndoChoice ChooseBatch(const TJournal& journal, int dirFd) {
 }
 
 TUndoChoice ChooseBatchHead(const TJournal& journal, int dirFd) {
-    TUndoChoice choice = Choose(journal, dirFd, TJournalDetail::EndMark);
-    // A cut-off batch was read with its files: dropped, as for any other.
-    if (choice.Batch)
-        std::vector<TJournalFile>().swap(choice.Batch->Files);
-    return choice;
+    return Choose(journal, dirFd, TJournalDetail::EndMark);
 }
 
 std::string UnreadRecords(std::uint64_t unread, std::uint64_t planned) {

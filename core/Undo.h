@@ -63,9 +63,6 @@ private:
         TAction Action;
     };
     void InspectAll();
-    void Inspect(const TJournalFile& file,
-                 const std::function<std::uint64_t(const std::string&)>& inodeOf);
-    void InspectByLook(const TJournalFile& file);
     bool Restore(const TPending& pending, TUndoResult& result) const;
 
     const TJournalBatch& Batch;
@@ -96,9 +93,10 @@ struct TUndoChoice {
 TUndoChoice ChooseBatch(const TJournal& journal, int dirFd);
 // The same choice, read without keeping any batch's files: Batch holds the
 // chosen batch's record and end mark, its Files empty. Enough to tell whether
-// undo has something to offer (a menu command's state), not to undo it. Only
-// a batch cut off before its end is read with its files, which tell whether
-// it renamed anything.
+// undo has something to offer (a menu command's state), not to undo it. The
+// files of a batch cut off before its end are walked up to the first one
+// found renamed or gone; the journal remembers that one for the next look,
+// and, while the folder's names are seen not to change, that none was.
 TUndoChoice ChooseBatchHead(const TJournal& journal, int dirFd);
 // The same for an undo about to run, which holds the folder with hold: when
 // the folder is held by others, says by whom.

@@ -8,12 +8,15 @@
 #include "TempDir.h"
 #include "Undo.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace tamvolo;
 using tamvolo::test::TempDir;
@@ -29,6 +32,10 @@ const std::string LongPart(100, 'x');
 constexpr std::size_t LateRecord = 1500;
 // The files a cut-off batch renamed before it stopped.
 constexpr std::size_t RenamedBeforeTheCut = 5;
+// How much of a journal file is read at a time past its first read.
+constexpr std::size_t Piece = 64 * 1024;
+// Where a journal cut off at a piece join ends.
+constexpr std::size_t CutAtAJoin = 5 * Piece;
 
 std::string OldName(std::size_t i) {
     char name[32];
@@ -55,6 +62,7 @@ enum class TNewest {
     OtherFoldersBatch,      // a whole batch of another folder
     CutOffInARecord,        // ends inside a file record past the first read
     CutOffBeforeTheEnd,     // the whole plan, no end mark
+    CutOffAtAPieceJoin,     // ends at CutAtAJoin, inside a file record
     EndMarkCutOff,          // the end mark's last byte missing
     RecordDamaged,          // a byte of a late file record flipped, the end mark after it
     MoreRecordsThanPlanned, // one file record more than the plan announced, then the end mark
@@ -66,6 +74,8 @@ enum class TOnDisk {
     AllUnderOldNames, // never renamed
     FirstRenamed,     // the first few under their new names
     FirstGone,        // the first file under neither name
+    OneRenamed,       // only the file whose record holds the byte at renamedAt
+    LastRenamed,      // only the last file of the plan
 };
 
 struct TChoiceRow {
@@ -73,6 +83,7 @@ struct TChoiceRow {
     bool older; // an older batch of the folder that renamed its files
     TNewest newest;
     TOnDisk onDisk = TOnDisk::AllUnderOldNames;
+    std::size_t renamedAt = 0; // for OneRenamed: a byte of the journal file
     TUndoChoice::TKind kind;
     bool olderChosen = false;
     const char* problem = "";
@@ -193,13 +204,54 @@ const TChoiceRow ChoiceRows[] = {
      .older = true,
      .newest = TNewest::GarbageAfterTheEnd,
      .kind = TUndoChoice::TKind::Ready},
+    // The files of a cut-off batch are searched up to the first one renamed:
+    // early, late, across the joins of the pieces read, or none.
+    {.name = "cut off before its end mark, only a file across a piece join renamed",
+     .older = true,
+     .newest = TNewest::CutOffBeforeTheEnd,
+     .onDisk = TOnDisk::OneRenamed,
+     .renamedAt = 3 * Piece,
+     .kind = TUndoChoice::TKind::Ready},
+    {.name = "cut off before its end mark, only the last file renamed",
+     .older = true,
+     .newest = TNewest::CutOffBeforeTheEnd,
+     .onDisk = TOnDisk::LastRenamed,
+     .kind = TUndoChoice::TKind::Ready},
+    {.name = "cut off at a piece join, files renamed",
+     .older = true,
+     .newest = TNewest::CutOffAtAPieceJoin,
+     .onDisk = TOnDisk::FirstRenamed,
+     .kind = TUndoChoice::TKind::Ready},
+    {.name = "cut off at a piece join, only the last whole record's file renamed",
+     .older = true,
+     .newest = TNewest::CutOffAtAPieceJoin,
+     .onDisk = TOnDisk::OneRenamed,
+     .renamedAt = CutAtAJoin - 300,
+     .kind = TUndoChoice::TKind::Ready},
+    // Its record is cut off: the batch never got to it.
+    {.name = "cut off at a piece join, only the file of the cut record renamed",
+     .older = true,
+     .newest = TNewest::CutOffAtAPieceJoin,
+     .onDisk = TOnDisk::OneRenamed,
+     .renamedAt = CutAtAJoin - 1,
+     .kind = TUndoChoice::TKind::Ready,
+     .olderChosen = true},
+    {.name = "cut off at a piece join, nothing renamed, nothing older",
+     .older = false,
+     .newest = TNewest::CutOffAtAPieceJoin,
+     .kind = TUndoChoice::TKind::Nothing},
+    {.name = "cut off at a piece join, only the last file renamed, nothing older",
+     .older = false,
+     .newest = TNewest::CutOffAtAPieceJoin,
+     .onDisk = TOnDisk::LastRenamed,
+     .kind = TUndoChoice::TKind::Nothing},
 };
 
 void PrintTo(const TChoiceRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-class UndoChoiceTable : public ::testing::TestWithParam<TChoiceRow> {
+class UndoChoiceFixture : public ::testing::Test {
 protected:
     TempDir dir;
     TempDir state;
@@ -209,7 +261,7 @@ protected:
     std::vector<std::uint64_t> inodes; // of the files IMG_00000xx...x.jpg ...
     std::unique_ptr<TJournal> running; // the writer of a batch still running
 
-    UndoChoiceTable() {
+    UndoChoiceFixture() {
         EXPECT_EQ(::fstat(folder.Get(), &folderStat), 0);
         for (std::size_t i = 0; i < Planned; ++i) {
             dir.write(OldName(i), "file " + std::to_string(i));
@@ -237,6 +289,18 @@ protected:
     }
     // Where file record i begins in a plan's bytes.
     std::size_t RecordAt(std::size_t i) const { return EncodeJournal(Plan(i)).size(); }
+    // The file whose record holds the byte at offset; every record is as
+    // long as the others.
+    std::size_t FileAtByte(std::size_t offset) const {
+        const std::size_t first = RecordAt(0);
+        const std::size_t i = (offset - first) / (RecordAt(1) - first);
+        EXPECT_LE(RecordAt(i), offset);
+        EXPECT_GT(RecordAt(i + 1), offset);
+        return i;
+    }
+    void RenameFile(std::size_t i) const {
+        ASSERT_EQ(::rename((dir / OldName(i)).c_str(), (dir / NewName(i)).c_str()), 0);
+    }
 
     // A journal file of these bytes, under a name that says it is the folder's
     // (or the one given); its writer lets go of it unless keepRunning.
@@ -272,6 +336,8 @@ protected:
         }
         case TNewest::CutOffInARecord:
             return Ended(Planned).substr(0, RecordAt(LateRecord) + 20);
+        case TNewest::CutOffAtAPieceJoin:
+            return Ended(Planned).substr(0, CutAtAJoin);
         case TNewest::EndMarkCutOff: {
             const std::string plan = EncodeJournal(Plan(Planned));
             return plan + EncodeEndMark(Planned, Planned).substr(0, 20);
@@ -296,13 +362,44 @@ protected:
         return {};
     }
 
-    void PlaceFiles(TOnDisk onDisk) const {
-        if (onDisk == TOnDisk::FirstRenamed) {
+    void PlaceFiles(TOnDisk onDisk, std::size_t renamedAt) const {
+        switch (onDisk) {
+        case TOnDisk::AllUnderOldNames:
+            break;
+        case TOnDisk::FirstRenamed:
             for (std::size_t i = 0; i < RenamedBeforeTheCut; ++i)
-                ASSERT_EQ(::rename((dir / OldName(i)).c_str(), (dir / NewName(i)).c_str()), 0);
-        } else if (onDisk == TOnDisk::FirstGone) {
+                RenameFile(i);
+            break;
+        case TOnDisk::FirstGone:
             ASSERT_EQ(::unlink((dir / OldName(0)).c_str()), 0);
+            break;
+        case TOnDisk::OneRenamed:
+            RenameFile(FileAtByte(renamedAt));
+            break;
+        case TOnDisk::LastRenamed:
+            RenameFile(Planned - 1);
+            break;
         }
+    }
+
+    // Both choices for the folder as it stands: the one without files must
+    // give what the one with them gives.
+    void ExpectTheSameChoice(const TUndoChoice& head, const TUndoChoice& full) const {
+        EXPECT_EQ(head.Kind, full.Kind);
+        EXPECT_EQ(head.Problem, full.Problem);
+        ASSERT_EQ(head.Batch.has_value(), full.Batch.has_value());
+        if (!full.Batch)
+            return;
+        EXPECT_EQ(head.Batch->Path, full.Batch->Path);
+        EXPECT_EQ(head.Batch->Folder, full.Batch->Folder);
+        EXPECT_EQ(head.Batch->Device, full.Batch->Device);
+        EXPECT_EQ(head.Batch->FolderInode, full.Batch->FolderInode);
+        EXPECT_EQ(head.Batch->Planned, full.Batch->Planned);
+        EXPECT_EQ(head.Batch->Tried, full.Batch->Tried);
+        EXPECT_EQ(head.Batch->Renamed, full.Batch->Renamed);
+        EXPECT_EQ(head.Batch->Undone, full.Batch->Undone);
+        EXPECT_FALSE(full.Batch->Files.empty());
+        EXPECT_TRUE(head.Batch->Files.empty()) << "no file kept";
     }
 
     // The path of the folder's newest journal file.
@@ -311,6 +408,9 @@ protected:
         return entries.empty() ? std::string() : journal.Directory() + "/" + entries[0].Name;
     }
 };
+
+class UndoChoiceTable : public UndoChoiceFixture,
+                        public ::testing::WithParamInterface<TChoiceRow> {};
 
 TEST_P(UndoChoiceTable, TheChoiceWithoutFilesIsTheChoiceWithThem) {
     const TChoiceRow& row = GetParam();
@@ -330,7 +430,7 @@ TEST_P(UndoChoiceTable, TheChoiceWithoutFilesIsTheChoiceWithThem) {
         ASSERT_TRUE(read.Batch);
         ASSERT_TRUE(journal.MarkUndone(*read.Batch));
     }
-    PlaceFiles(row.onDisk);
+    PlaceFiles(row.onDisk, row.renamedAt);
     const std::string newestPath = row.newest == TNewest::OtherFoldersBatch ? "" : NewestPath();
 
     // The newest file read both ways: the same records walked, up to the
@@ -357,22 +457,127 @@ TEST_P(UndoChoiceTable, TheChoiceWithoutFilesIsTheChoiceWithThem) {
 
     ASSERT_EQ(full.Kind, row.kind) << "the row builds the state it names";
     EXPECT_EQ(full.Problem, row.problem);
-    EXPECT_EQ(head.Kind, full.Kind);
-    EXPECT_EQ(head.Problem, full.Problem);
-    ASSERT_EQ(head.Batch.has_value(), full.Batch.has_value());
-    if (!full.Batch)
-        return;
-    EXPECT_EQ(full.Batch->Path, row.olderChosen ? olderPath : newestPath);
-    EXPECT_EQ(head.Batch->Path, full.Batch->Path);
-    EXPECT_EQ(head.Batch->Folder, full.Batch->Folder);
-    EXPECT_EQ(head.Batch->Device, full.Batch->Device);
-    EXPECT_EQ(head.Batch->FolderInode, full.Batch->FolderInode);
-    EXPECT_EQ(head.Batch->Planned, full.Batch->Planned);
-    EXPECT_EQ(head.Batch->Tried, full.Batch->Tried);
-    EXPECT_EQ(head.Batch->Renamed, full.Batch->Renamed);
-    EXPECT_EQ(head.Batch->Undone, full.Batch->Undone);
-    EXPECT_FALSE(full.Batch->Files.empty());
-    EXPECT_TRUE(head.Batch->Files.empty()) << "no file kept";
+    if (full.Batch) {
+        EXPECT_EQ(full.Batch->Path, row.olderChosen ? olderPath : newestPath);
+    }
+    {
+        SCOPED_TRACE("first look");
+        ExpectTheSameChoice(head, full);
+    }
+    // The next look takes what the journal remembers of the same files.
+    SCOPED_TRACE("next look");
+    ExpectTheSameChoice(ChooseBatchHead(journal, folder.Get()), full);
+}
+
+// What a look remembers of a cut-off batch is never taken for the answer
+// once the folder tells otherwise.
+class UndoChoiceOfACutOffBatch : public UndoChoiceFixture {
+protected:
+    void ExpectBothChoose(TUndoChoice::TKind kind) const {
+        const TUndoChoice full = ChooseBatch(journal, folder.Get());
+        ASSERT_EQ(full.Kind, kind) << "the step builds the state it names";
+        ExpectTheSameChoice(ChooseBatchHead(journal, folder.Get()), full);
+    }
+    // Changes made more than a second ago are no longer within a tick of
+    // the clock: a look may then remember that it found nothing.
+    static void LetTheFolderSettle() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    }
+};
+
+TEST_F(UndoChoiceOfACutOffBatch, ARenamedFileFoundBeforeIsAskedAgain) {
+    Write(EncodeJournal(Plan(Planned)));
+    PlaceFiles(TOnDisk::FirstRenamed, 0);
+    ExpectBothChoose(TUndoChoice::TKind::Ready);
+    // Taken back by hand: the batch now renamed nothing.
+    for (std::size_t i = 0; i < RenamedBeforeTheCut; ++i)
+        ASSERT_EQ(::rename((dir / NewName(i)).c_str(), (dir / OldName(i)).c_str()), 0);
+    ExpectBothChoose(TUndoChoice::TKind::Nothing);
+    RenameFile(LateRecord);
+    ExpectBothChoose(TUndoChoice::TKind::Ready);
+}
+
+TEST_F(UndoChoiceOfACutOffBatch, FindingNothingHoldsOnlyWhileTheFolderStaysTheSame) {
+    Write(EncodeJournal(Plan(Planned)));
+    LetTheFolderSettle();
+    ExpectBothChoose(TUndoChoice::TKind::Nothing);
+    ExpectBothChoose(TUndoChoice::TKind::Nothing);
+    RenameFile(LateRecord);
+    ExpectBothChoose(TUndoChoice::TKind::Ready);
+}
+
+// A file known by its size and time changes without changing the folder.
+TEST_F(UndoChoiceOfACutOffBatch, FindingNothingAmongFilesKnownByTheirLooksIsNeverTakenAgain) {
+    TJournalBatch plan = Plan(Planned);
+    for (TJournalFile& f : plan.Files) {
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / f.OldName).c_str(), &st), 0);
+        f.Look = TFileLook{std::uint64_t(st.st_size), st.st_mtim.tv_sec,
+                           std::uint32_t(st.st_mtim.tv_nsec)};
+    }
+    Write(EncodeJournal(plan));
+    LetTheFolderSettle();
+    ExpectBothChoose(TUndoChoice::TKind::Nothing);
+    dir.write(OldName(LateRecord), "another size");
+    ExpectBothChoose(TUndoChoice::TKind::Ready);
+}
+
+// Past the first few thousand files a cut-off batch's search reads the
+// folder once instead of asking name by name: the answers must not change
+// there, nor at the file where it turns.
+TEST(UndoChoiceOfALargeCutOffBatch, FilesPastTheFirstThousandsAreFoundAsUndoFindsThem) {
+    constexpr std::size_t Files = 5000;
+    const TempDir dir;
+    const TempDir state;
+    const TOwnedFd folder{::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    struct stat folderStat {};
+    ASSERT_EQ(::fstat(folder.Get(), &folderStat), 0);
+    TJournalBatch plan;
+    plan.Folder = dir.path();
+    plan.Device = folderStat.st_dev;
+    plan.FolderInode = folderStat.st_ino;
+    const auto name = [](const char* prefix, std::size_t i) { return prefix + std::to_string(i); };
+    for (std::size_t i = 0; i < Files; ++i) {
+        dir.write(name("a", i));
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / name("a", i)).c_str(), &st), 0);
+        plan.Files.push_back({st.st_ino, name("a", i), name("b", i)});
+    }
+    ASSERT_TRUE(TJournal(state.path()).Begin(EncodeJournal(plan), plan.Device, plan.FolderInode));
+
+    struct TStep {
+        const char* what;
+        std::function<int()> change; // 0 when done
+        TUndoChoice::TKind kind;
+    };
+    const auto rename = [&](std::size_t i, const char* from, const char* to) {
+        return ::rename((dir / name(from, i)).c_str(), (dir / name(to, i)).c_str());
+    };
+    const TStep steps[] = {
+        {"nothing renamed", [] { return 0; }, TUndoChoice::TKind::Nothing},
+        {"the last file renamed", [&] { return rename(Files - 1, "a", "b"); },
+         TUndoChoice::TKind::Ready},
+        {"taken back by hand", [&] { return rename(Files - 1, "b", "a"); },
+         TUndoChoice::TKind::Nothing},
+        {"the last file asked by name renamed", [&] { return rename(4094, "a", "b"); },
+         TUndoChoice::TKind::Ready},
+        {"and taken back", [&] { return rename(4094, "b", "a"); }, TUndoChoice::TKind::Nothing},
+        {"the first file asked through the folder's read renamed",
+         [&] { return rename(4095, "a", "b"); }, TUndoChoice::TKind::Ready},
+        {"and taken back", [&] { return rename(4095, "b", "a"); }, TUndoChoice::TKind::Nothing},
+        {"a late file gone", [&] { return ::unlink((dir / name("a", 4500)).c_str()); },
+         TUndoChoice::TKind::Ready},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(step.change(), 0);
+        // A journal object of its own: what an earlier look remembered is
+        // tested above, the search itself here.
+        const TJournal journal(state.path());
+        const TUndoChoice full = ChooseBatch(journal, folder.Get());
+        ASSERT_EQ(full.Kind, step.kind) << "the step builds the state it names";
+        EXPECT_EQ(ChooseBatchHead(journal, folder.Get()).Kind, full.Kind);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(JournalStates, UndoChoiceTable, ::testing::ValuesIn(ChoiceRows),
