@@ -55,10 +55,12 @@ public:
         ArrivedNames.reserve(visits);
     }
 
-    TPreviewMarks Run(std::size_t first, std::size_t end) {
+    TPreviewMarks Run(std::size_t first, std::size_t end, const std::atomic<bool>* stop = nullptr) {
         Impossible = !Lookup.RenameImpossibleReason().empty();
         const bool noneSelected = NoneSelected(In);
         for (std::size_t i = first; i < std::min(end, In.Items.size()); ++i) {
+            if (stop && i % StopCheckEvery == 0 && stop->load(std::memory_order_relaxed))
+                break;
             if (TakesPart(In, i, noneSelected))
                 Visit(i);
         }
@@ -66,6 +68,10 @@ public:
     }
 
 private:
+    // Often enough that a stopped walk of a million files ends within
+    // milliseconds, rarely enough to cost nothing.
+    static constexpr std::size_t StopCheckEvery = 1024;
+
     // With the case as it is and the find prefix matched exactly and taken
     // off whole, distinct names give distinct new names: no file can meet a
     // name an earlier file arrived at, nor find itself among them when every
@@ -328,9 +334,10 @@ std::string_view ExistingEntryName(std::string_view newName, bool movesToOtherFo
 
 TPreviewMarks PreviewMarks(const TRenameInputs& inputs, const TFolderIndex& folder,
                            const TPathLookup& lookup,
-                           const std::vector<std::int32_t>* itemPositions) {
+                           const std::vector<std::int32_t>* itemPositions,
+                           const std::atomic<bool>* stop) {
     return TDryRun(inputs, folder, lookup, itemPositions, inputs.Items.size())
-        .Run(0, inputs.Items.size());
+        .Run(0, inputs.Items.size(), stop);
 }
 
 TPreviewMarks PreviewMarksOfRange(const TRenameInputs& inputs, const TFolderIndex& folder,

@@ -4,6 +4,7 @@
 #include "NameIndex.h"
 #include "RenameRule.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -82,10 +83,13 @@ TPreview PreviewRenameBatch(const TRenameInputs& inputs, const TFolderIndex& fol
 TPreview PreviewRenameBatch(const TRenameInputs& inputs, const std::vector<TFolderEntry>& folder);
 
 // The same walk in its compact form, for a list of any length.
-// itemPositions, when given, is folder.PositionsOf(inputs.Items).
+// itemPositions, when given, is folder.PositionsOf(inputs.Items). When stop,
+// if given, turns true the walk ends early with the marks made so far: a
+// walk whose result nobody wants lets go of the read it holds at once.
 TPreviewMarks PreviewMarks(const TRenameInputs& inputs, const TFolderIndex& folder,
                            const TPathLookup& lookup,
-                           const std::vector<std::int32_t>* itemPositions = nullptr);
+                           const std::vector<std::int32_t>* itemPositions = nullptr,
+                           const std::atomic<bool>* stop = nullptr);
 // The same walk over the items [first, end) alone, as if the files before
 // first took no part: what the rows in view show at once while the whole
 // walk of a long list runs.

@@ -120,40 +120,99 @@ std::size_t KeyRoomFor(std::size_t bytesSoFar, std::size_t keysSoFar, std::size_
 
 } // namespace
 
-void SortByDisplayOrder(std::vector<std::uint32_t>& ids,
-                        const std::function<std::string_view(std::uint32_t)>& nameOf) {
-    const std::size_t n = ids.size();
-    TCollator collator;
-    std::string keys;
+namespace {
+
+// One run of ids [first, first + count) put in order, its keys made in
+// keys (emptied first; its room is kept for the next run).
+void SortRun(std::uint32_t* first, std::size_t count,
+             const std::function<std::string_view(std::uint32_t)>& nameOf, TCollator& collator,
+             std::string& keys) {
+    keys.clear();
     std::vector<std::uint32_t> keyStarts;
-    keyStarts.reserve(n + 1);
-    for (const std::uint32_t id : ids) {
+    keyStarts.reserve(count + 1);
+    for (std::size_t k = 0; k < count; ++k) {
         if (keyStarts.size() == KeysToEstimateFrom)
-            keys.reserve(KeyRoomFor(keys.size(), KeysToEstimateFrom, n));
+            keys.reserve(KeyRoomFor(keys.size(), KeysToEstimateFrom, count));
         keyStarts.push_back(std::uint32_t(keys.size()));
-        const std::string_view name = nameOf(id);
-        collator.AppendKey(DisplayFileName(name), keys);
+        collator.AppendKey(DisplayFileName(nameOf(first[k])), keys);
     }
     keyStarts.push_back(std::uint32_t(keys.size()));
     const auto keyOf = [&](std::uint32_t k) {
         return std::string_view(keys).substr(keyStarts[k], keyStarts[k + 1] - keyStarts[k]);
     };
-    std::vector<std::uint32_t> order(n);
+    std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), std::uint32_t{0});
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         const int c = CompareBytes(keyOf(a), keyOf(b));
         if (c != 0)
             return c < 0;
-        return nameOf(ids[a]) < nameOf(ids[b]);
+        return nameOf(first[a]) < nameOf(first[b]);
     });
-    // The keys go before the ids are put in order, and the order takes the
-    // ids in its own place: at a million names no third vector is alive
-    // beside the keys.
-    keys = {};
-    keyStarts = {};
+    // The order takes the ids in its own place, then goes back over them.
     for (std::uint32_t& k : order)
-        k = ids[k];
-    ids = std::move(order);
+        k = first[k];
+    std::copy(order.begin(), order.end(), first);
+}
+
+// The sorted runs of ids merged into one order. Each run's first id not yet
+// taken has its key made here again: only those keys are alive, one a run.
+void MergeRuns(std::vector<std::uint32_t>& ids, std::size_t namesPerRun,
+               const std::function<std::string_view(std::uint32_t)>& nameOf, TCollator& collator) {
+    struct THead {
+        std::size_t Next, End;
+        std::string Key;
+    };
+    std::vector<THead> heads;
+    const auto keyAgain = [&](THead& h) {
+        h.Key.clear();
+        collator.AppendKey(DisplayFileName(nameOf(ids[h.Next])), h.Key);
+    };
+    for (std::size_t first = 0; first < ids.size(); first += namesPerRun) {
+        heads.push_back({first, std::min(first + namesPerRun, ids.size()), {}});
+        keyAgain(heads.back());
+    }
+    // A heap of the runs, the one whose next id comes first on top.
+    const auto later = [&](std::size_t a, std::size_t b) {
+        const THead& x = heads[a];
+        const THead& y = heads[b];
+        const int c = CompareBytes(y.Key, x.Key);
+        if (c != 0)
+            return c < 0;
+        return nameOf(ids[y.Next]) < nameOf(ids[x.Next]);
+    };
+    std::vector<std::size_t> heap(heads.size());
+    std::iota(heap.begin(), heap.end(), std::size_t{0});
+    std::make_heap(heap.begin(), heap.end(), later);
+    std::vector<std::uint32_t> merged;
+    merged.reserve(ids.size());
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        THead& h = heads[heap.back()];
+        merged.push_back(ids[h.Next]);
+        if (++h.Next == h.End) {
+            heap.pop_back();
+            continue;
+        }
+        keyAgain(h);
+        std::push_heap(heap.begin(), heap.end(), later);
+    }
+    ids = std::move(merged);
+}
+
+} // namespace
+
+void SortByDisplayOrder(std::vector<std::uint32_t>& ids,
+                        const std::function<std::string_view(std::uint32_t)>& nameOf,
+                        std::size_t namesPerRun) {
+    namesPerRun = std::max<std::size_t>(namesPerRun, 1);
+    TCollator collator;
+    std::string keys;
+    for (std::size_t first = 0; first < ids.size(); first += namesPerRun)
+        SortRun(ids.data() + first, std::min(namesPerRun, ids.size() - first), nameOf, collator,
+                keys);
+    keys = {};
+    if (ids.size() > namesPerRun)
+        MergeRuns(ids, namesPerRun, nameOf, collator);
 }
 
 TDisplayOrder::TDisplayOrder() : Collator(std::make_unique<TCollator>()) {}

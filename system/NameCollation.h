@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +10,8 @@
 
 namespace tamvolo {
 
+inline constexpr std::size_t NamesPerSortRun = std::size_t{1} << 16;
+
 // Puts ids in the order of their names as the lists show them: the display
 // texts compared in the user's locale with letter case ignored and runs of
 // digits compared as numbers (file9 before file10; leading zeros count only
@@ -16,10 +19,13 @@ namespace tamvolo {
 // that the order never depends on the order the ids came in. The order is
 // QCollator's (case-insensitive, numeric mode on); in the C locale the code
 // points after case folding, digits again as numbers. The collation keys
-// live in one buffer for the length of the sort and go with it, so a million
-// names cost no key object each.
+// live in one buffer and go with the sort, so a million names cost no key
+// object each. A longer list is sorted in runs of namesPerRun names, then
+// merged: only one run's keys are alive at a time (at a million names all
+// keys at once are as large as the folder's read), for making each key twice.
 void SortByDisplayOrder(std::vector<std::uint32_t>& ids,
-                        const std::function<std::string_view(std::uint32_t)>& nameOf);
+                        const std::function<std::string_view(std::uint32_t)>& nameOf,
+                        std::size_t namesPerRun = NamesPerSortRun);
 
 class TCollator;
 

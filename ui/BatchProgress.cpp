@@ -52,8 +52,15 @@ void TBatchProgress::Preparing() {
 
 bool TBatchProgress::Update(std::size_t done, std::size_t total, const std::string& name) {
     const bool wasShown = Dialog != nullptr;
-    if (!ShowAfterDelay(DelayMs))
+    if (!ShowAfterDelay(DelayMs)) {
+        // A plan made quickly leaves the renames most of the delay: the
+        // window keeps painting meanwhile, and input waits for the dialog.
+        if (!LastPaint.isValid() || LastPaint.elapsed() >= PaintEveryMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            LastPaint.restart();
+        }
         return true;
+    }
     if (wasShown && LastPaint.isValid() && LastPaint.elapsed() < PaintEveryMs)
         return !Dialog->wasCanceled();
     Dialog->setMaximum(int(std::min<std::size_t>(total, INT_MAX)));

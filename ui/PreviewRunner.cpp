@@ -9,7 +9,7 @@ TPreviewRunner::TPreviewRunner(TDone done) : Done(std::move(done)) {
 }
 
 TPreviewRunner::~TPreviewRunner() {
-    Watcher.waitForFinished();
+    Stop();
 }
 
 void TPreviewRunner::Start(TJob job) {
@@ -17,7 +17,7 @@ void TPreviewRunner::Start(TJob job) {
     if (Running) {
         // The running walk's result is old before it comes; the newest job
         // goes next.
-        Dropped = true;
+        Cancel();
         Waiting = std::move(shared);
         return;
     }
@@ -30,26 +30,58 @@ void TPreviewRunner::Cancel() {
         Dropped = true;
 }
 
+void TPreviewRunner::Stop() {
+    Cancel();
+    if (!Running)
+        return;
+    StopRunning->store(true, std::memory_order_relaxed);
+    Watcher.waitForFinished();
+    Running.reset();
+    try {
+        TakeResult();
+    } catch (...) {
+        // What a walk nobody waits for threw is of no use either.
+    }
+    // Its finished signal may still come: Finished() finds nothing running.
+}
+
 void TPreviewRunner::Launch(std::shared_ptr<const TJob> job) {
     Running = job;
     Dropped = false;
-    Watcher.setFuture(QtConcurrent::run([job] {
-        const TDiskPathLookup lookup(job->Inputs.Directory);
-        return PreviewMarks(job->Inputs, *job->Folder, lookup, job->Positions.get());
+    StopRunning = std::make_shared<std::atomic<bool>>(false);
+    Watcher.setFuture(QtConcurrent::run([job, stop = StopRunning]() mutable {
+        // Let go of when the walk returns, before its end is told: the task
+        // itself may outlive the wait for it.
+        const std::shared_ptr<const TJob> walked = std::move(job);
+        const TDiskPathLookup lookup(walked->Inputs.Directory);
+        return PreviewMarks(walked->Inputs, *walked->Folder, lookup, walked->Positions.get(),
+                            stop.get());
     }));
 }
 
 void TPreviewRunner::Finished() {
+    // A finished signal of a walk that Stop() already waited for, told
+    // after a newer walk began: that newer one still runs.
+    if (!Running || !Watcher.isFinished())
+        return;
     const std::shared_ptr<const TJob> job = std::move(Running);
     Running.reset();
+    TPreviewMarks marks = TakeResult();
     if (Waiting) {
         Launch(std::move(Waiting));
         Waiting.reset();
         return;
     }
-    if (Dropped || !job)
+    if (Dropped)
         return;
-    Done(Watcher.result(), *job);
+    Done(std::move(marks), *job);
+}
+
+TPreviewMarks TPreviewRunner::TakeResult() {
+    QFuture<TPreviewMarks> future = Watcher.future();
+    if (!future.isValid() || future.resultCount() == 0)
+        return {};
+    return future.takeResult();
 }
 
 } // namespace tamvolo

@@ -3,6 +3,7 @@
 #include "RenamePreview.h"
 
 #include <QFutureWatcher>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,19 +30,28 @@ public:
     TPreviewRunner& operator=(const TPreviewRunner&) = delete;
 
     void Start(TJob job);
-    // Nothing of the running and waiting jobs is told any more.
+    // Nothing of the running and waiting jobs is told any more. The running
+    // walk goes on to its end (stopping it at every keystroke held typing
+    // up: each stop hands the GUI thread a finished walk and starts another).
     void Cancel();
+    // Cancel, tell the running walk to stop, and wait until it has ended and
+    // let go of what its job holds (the read of the rows it walked, its
+    // marks so far): for a batch and the read after it.
+    void Stop();
     bool Busy() const { return Running != nullptr; }
 
 private:
     void Launch(std::shared_ptr<const TJob> job);
     void Finished();
+    // The result the watcher's future keeps, as large as the marks shown.
+    TPreviewMarks TakeResult();
 
     TDone Done;
     QFutureWatcher<TPreviewMarks> Watcher;
     std::shared_ptr<const TJob> Running;
     std::shared_ptr<const TJob> Waiting;
-    bool Dropped = false; // the running walk's result is no longer wanted
+    std::shared_ptr<std::atomic<bool>> StopRunning; // read by the running walk
+    bool Dropped = false;                           // the running walk's result is no longer wanted
 };
 
 } // namespace tamvolo

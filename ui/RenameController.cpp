@@ -60,6 +60,10 @@ void TRenameController::TakeSelection() {
 void TRenameController::Rename() {
     if (Running)
         return;
+    // A dry run still walking the rows the batch is about to rename is of no
+    // use: it would hold its read and its marks through the batch and the
+    // read after it, and take the batch's time.
+    PreviewRunner.Stop();
     TBatchProgress progress(&Window, TMainWindow::tr("Renaming"));
     {
         // A copy: the list is read again before the batch returns, and that
@@ -109,7 +113,7 @@ void TRenameController::ShowMessage(const QString& message) {
 void TRenameController::RereadFileList() {
     // What the dry run kept of the old rows is of no use after the batch;
     // it goes before the new read is made beside the old one.
-    PreviewRunner.Cancel();
+    PreviewRunner.Stop();
     PositionsOfRows.reset();
     ReturnFreedMemory(); // the batch's plan
     try {

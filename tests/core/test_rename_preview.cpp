@@ -6,6 +6,7 @@
 #include "TempDir.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
@@ -541,6 +542,62 @@ TEST(RenamePreview, TheWalkGivenTheNamesPlacesAgreesWithThePlainWalk) {
                     EXPECT_EQ(fast.WillFail, plain.WillFail);
                 }
             }
+        }
+    }
+}
+
+// A walk told to stop ends soon after, with the marks of the files it had
+// walked: those are the first files' own marks, and none comes after the
+// point where it was told.
+TEST(RenamePreview, AWalkToldToStopEndsSoonAfter) {
+    constexpr int files = 10000;
+    std::vector<TFolderEntry> entries;
+    Names listed;
+    for (int i = 0; i < files; ++i) {
+        listed.push_back("IMG_" + std::to_string(i));
+        entries.push_back({listed.back(), std::uint64_t(i + 1), false});
+    }
+    const TFolderIndex folder(entries);
+    TRenameInputs in;
+    in.Items = listed;
+    in.FindPrefix = "IMG_";
+    in.ReplacePrefix = "R_";
+    // Looks at each file the walk renames, and says stop at the file given.
+    class StoppingLookup : public FakeLookup {
+    public:
+        mutable std::atomic<bool> stop{false};
+        int stopAt = -1;
+        mutable int looked = 0;
+        TProtection FileProtection(const std::string& name) const override {
+            if (++looked == stopAt)
+                stop.store(true);
+            return FakeLookup::FileProtection(name);
+        }
+    };
+    const TPreviewMarks whole = PreviewMarks(in, folder, FakeLookup());
+    ASSERT_EQ(whole.Marks.size(), std::size_t(files));
+    const struct {
+        const char* what;
+        int stopAt;
+        bool stopBefore;
+        std::size_t least, most; // marks made
+    } cases[] = {
+        {"never told", -1, false, files, files},
+        {"told before it began", -1, true, 0, 0},
+        {"told at the 3000th file", 3000, false, 3000, 3000 + 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoppingLookup lookup;
+        lookup.stopAt = c.stopAt;
+        lookup.stop = c.stopBefore;
+        const TPreviewMarks marks = PreviewMarks(in, folder, lookup, nullptr, &lookup.stop);
+        EXPECT_GE(marks.Marks.size(), c.least);
+        EXPECT_LE(marks.Marks.size(), c.most);
+        EXPECT_EQ(marks.WillRename, marks.Marks.size());
+        for (std::size_t k = 0; k < marks.Marks.size(); ++k) {
+            ASSERT_EQ(marks.Marks[k].Index, whole.Marks[k].Index) << k;
+            ASSERT_EQ(int(marks.Marks[k].Outcome), int(whole.Marks[k].Outcome)) << k;
         }
     }
 }

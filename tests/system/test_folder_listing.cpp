@@ -48,12 +48,14 @@ std::vector<std::string> QtCollatorOrder(std::vector<std::string> names) {
     return out;
 }
 
-std::vector<std::string> OneBufferOrder(const std::vector<std::string>& names) {
+std::vector<std::string> OneBufferOrder(const std::vector<std::string>& names,
+                                        std::size_t namesPerRun = NamesPerSortRun) {
     std::vector<std::uint32_t> ids(names.size());
     std::iota(ids.begin(), ids.end(), std::uint32_t{0});
     // Reversed, so that an order that leaned on the input order would show.
     std::reverse(ids.begin(), ids.end());
-    SortByDisplayOrder(ids, [&](std::uint32_t i) { return std::string_view(names[i]); });
+    SortByDisplayOrder(
+        ids, [&](std::uint32_t i) { return std::string_view(names[i]); }, namesPerRun);
     std::vector<std::string> out;
     for (std::uint32_t i : ids)
         out.push_back(names[i]);
@@ -121,7 +123,14 @@ TEST(NameCollation, OrdersAsQtsCollatorDoesInEachLocale) {
     for (const char* locale : {"en_US", "de_DE", "sv_SE"}) {
         SCOPED_TRACE(locale);
         const TDefaultLocale scoped(locale);
-        EXPECT_EQ(OneBufferOrder(names), QtCollatorOrder(names));
+        const std::vector<std::string> expected = QtCollatorOrder(names);
+        // Sorted whole, and in runs merged again: every pair of names then
+        // meets across a run's end somewhere.
+        for (const std::size_t namesPerRun :
+             {NamesPerSortRun, std::size_t{1}, std::size_t{2}, std::size_t{5}, names.size() - 1}) {
+            SCOPED_TRACE(namesPerRun);
+            EXPECT_EQ(OneBufferOrder(names, namesPerRun), expected);
+        }
     }
 }
 
@@ -141,7 +150,11 @@ TEST(NameCollation, ComparesRunsOfDigitsAsNumbers) {
     for (const char* locale : {"en_US", "de_DE", "C"}) {
         SCOPED_TRACE(locale);
         const TDefaultLocale scoped(locale);
-        EXPECT_EQ(OneBufferOrder(shuffled), natural);
+        for (const std::size_t namesPerRun :
+             {NamesPerSortRun, std::size_t{1}, std::size_t{3}, std::size_t{4}, natural.size()}) {
+            SCOPED_TRACE(namesPerRun);
+            EXPECT_EQ(OneBufferOrder(shuffled, namesPerRun), natural);
+        }
         const TDisplayOrder order;
         for (std::size_t i = 0; i + 1 < natural.size(); ++i) {
             SCOPED_TRACE(natural[i]);
@@ -156,6 +169,30 @@ TEST(NameCollation, ComparesRunsOfDigitsAsNumbers) {
     const std::string big = "n" + std::string(300, '9');
     EXPECT_EQ(OneBufferOrder({big, "n0000", "n99"}),
               (std::vector<std::string>{"n0000", "n99", big}));
+}
+
+// A list longer than a run of the sort: many runs merged give the order the
+// sort of the whole list in one run gives, names that differ only in case or
+// in leading zeros (equal keys, told apart by their bytes) included.
+TEST(NameCollation, RunsMergedGiveTheOrderOfOneRun) {
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < 3000; ++i) {
+        const unsigned k = i * 2654435761u;
+        names.push_back((k & 1 ? "IMG_" : "img_") + std::to_string(k % 500) +
+                        (k & 2 ? ".JPG" : ".jpg"));
+        names.push_back("IMG_0" + std::to_string(k % 500) + ".jpg");
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const char* locale : {"en_US", "C"}) {
+        SCOPED_TRACE(locale);
+        const TDefaultLocale scoped(locale);
+        const std::vector<std::string> whole = OneBufferOrder(names, names.size());
+        for (const std::size_t namesPerRun : {std::size_t{64}, std::size_t{1000}}) {
+            SCOPED_TRACE(namesPerRun);
+            EXPECT_EQ(OneBufferOrder(names, namesPerRun), whole);
+        }
+    }
 }
 
 // A read sized by an earlier one (the list reads its folder again while

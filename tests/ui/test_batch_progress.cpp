@@ -2,8 +2,11 @@
 // batch is still planned.
 #include "BatchProgress.h"
 
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 using namespace tamvolo;
@@ -30,6 +33,28 @@ private slots:
         // few hundredths of a second).
         QTRY_VERIFY(progress.Update(0, 10, "a") && dialog->maximum() == 10);
         QCOMPARE(owner.findChildren<QProgressDialog*>().size(), 1);
+    }
+
+    // Before its dialog shows, a batch's renames still let the window paint
+    // and its timers run (input waits for the dialog, which takes it).
+    void beforeTheDialogTheWindowStillPaints() {
+        QWidget owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TBatchProgress progress(&owner, QStringLiteral("Renaming"));
+        int timerRuns = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++timerRuns; });
+        timer.start(10);
+        QElapsedTimer renaming;
+        renaming.start();
+        // A file renamed every millisecond for a fifth of a second.
+        while (renaming.elapsed() < 200) {
+            QVERIFY(progress.Update(0, 1000, "a"));
+            QThread::msleep(1);
+        }
+        QVERIFY(!progress.Shown());
+        QVERIFY(timerRuns >= 2);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "FolderWatch.h"
 #include "FontDialog.h"
 #include "NameIndex.h"
+#include "PreviewRunner.h"
 #include "QtRowTrace.h"
 #include "RenameController.h"
 #include "RenamePreview.h"
@@ -170,6 +171,53 @@ private slots:
         QCOMPARE(renaming.BatchInputs().FindPrefix, std::string("b"));
         QCOMPARE(renaming.BatchInputs().ReplacePrefix, std::string("c"));
         QCOMPARE(renaming.BatchInputs().CaseChoice, TCaseChoice::Upper);
+    }
+
+    // The walks aside: a newer job replaces the one that runs, and a stopped
+    // walk neither tells its marks nor holds anything of its job afterwards
+    // (at a million files that is a whole read of the folder).
+    void theWalkAsideToldOnlyForTheNewestJobAndLetGoWhenStopped() {
+        TempDir dir;
+        const auto job = [&](int files) {
+            std::vector<TFolderEntry> entries;
+            std::vector<std::string> names;
+            for (int i = 0; i < files; ++i) {
+                names.push_back("IMG_" + std::to_string(i));
+                entries.push_back({names.back(), std::uint64_t(i + 1), false});
+            }
+            TPreviewRunner::TJob j;
+            j.Inputs.Items = names;
+            j.Inputs.Directory = dir.path();
+            j.Inputs.FindPrefix = "IMG_";
+            j.Inputs.ReplacePrefix = "R_";
+            j.Folder = std::make_shared<const TFolderIndex>(entries);
+            return j;
+        };
+        std::vector<std::size_t> told;
+        TPreviewRunner runner([&](TPreviewMarks marks, const TPreviewRunner::TJob&) {
+            told.push_back(marks.WillRename);
+        });
+
+        runner.Start(job(20000));
+        runner.Start(job(3));
+        runner.Start(job(5));
+        QTRY_VERIFY(!runner.Busy());
+        QCoreApplication::processEvents();
+        QCOMPARE(told, std::vector<std::size_t>{5});
+
+        TPreviewRunner::TJob big = job(200000);
+        const std::weak_ptr<const TFolderIndex> folder = big.Folder;
+        runner.Start(std::move(big));
+        QVERIFY(runner.Busy());
+        runner.Stop();
+        QVERIFY(!runner.Busy());
+        QVERIFY(folder.expired());
+        QTest::qWait(50); // a finished signal still on its way tells nothing
+        QCOMPARE(told, std::vector<std::size_t>{5});
+
+        // The runner walks again after a stop.
+        runner.Start(job(2));
+        QTRY_COMPARE(told, (std::vector<std::size_t>{5, 2}));
     }
 
     // A long list walks the dry run in the background: the typing is never
