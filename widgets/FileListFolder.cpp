@@ -20,6 +20,11 @@
 namespace tamvolo {
 namespace {
 
+// A folder up to this size whose files are being sorted aside is indexed
+// meanwhile (a few MiB); a larger one after the sort, so that the index and
+// the sort's keys are never alive at once.
+constexpr std::size_t IndexBesideTheSortUpTo = 250000;
+
 // A read of the folder: the rows the list shows and the index of every entry.
 struct TListedRead {
     std::shared_ptr<const TFileListing> Listing;
@@ -29,8 +34,8 @@ struct TListedRead {
 // Reads, sorts and indexes the folder off the GUI thread (RunOffGuiThread):
 // at a million files each of these takes longer than a frame. The read
 // before (the one of the rows still shown, held here while they may go)
-// sizes the new one. A read whose files are being sorted aside is indexed
-// meanwhile, then only filtered.
+// sizes the new one. A read whose files are being sorted aside is only
+// filtered.
 TListedRead ListWithoutFreezing(std::shared_ptr<const TFolderSnapshot> read, TSortedFiles sorted,
                                 std::shared_ptr<const TFolderSnapshot> before,
                                 const std::string& mask, bool mayRunEvents) {
@@ -40,17 +45,17 @@ TListedRead ListWithoutFreezing(std::shared_ptr<const TFolderSnapshot> read, TSo
             if (!read)
                 read = ReadFolder(".", before.get());
             if (sorted.valid()) {
-                listed.Index = std::make_shared<const TFolderIndex>(read);
+                if (read->Size() <= IndexBesideTheSortUpTo)
+                    listed.Index = std::make_shared<const TFolderIndex>(read);
                 std::shared_ptr<const TFileListing> all = sorted.get();
                 sorted = {};
-                if (all && all->Folder == read) {
+                if (all && all->Folder == read)
                     listed.Listing = ListFiles(std::move(all), mask);
-                    return;
-                }
             }
             // The index after the sort: its keys and the index are never
             // alive at once (a read again at a million files peaks there).
-            listed.Listing = ListFiles(read, mask);
+            if (!listed.Listing)
+                listed.Listing = ListFiles(read, mask);
             if (!listed.Index)
                 listed.Index = std::make_shared<const TFolderIndex>(std::move(read));
         },
