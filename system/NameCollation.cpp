@@ -204,6 +204,8 @@ void MergeRuns(std::vector<std::uint32_t>& ids, std::size_t namesPerRun,
 void SortByDisplayOrder(std::vector<std::uint32_t>& ids,
                         const std::function<std::string_view(std::uint32_t)>& nameOf,
                         std::size_t namesPerRun) {
+    if (namesPerRun == 0)
+        namesPerRun = ids.size() <= NamesSortedWhole ? ids.size() : NamesPerSortRun;
     namesPerRun = std::max<std::size_t>(namesPerRun, 1);
     TCollator collator;
     std::string keys;

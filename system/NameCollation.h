@@ -11,6 +11,9 @@
 namespace tamvolo {
 
 inline constexpr std::size_t NamesPerSortRun = std::size_t{1} << 16;
+// Up to this many names the keys of all of them are few enough to keep at
+// once, and the merge's second key per name would only slow the start.
+inline constexpr std::size_t NamesSortedWhole = std::size_t{1} << 18;
 
 // Puts ids in the order of their names as the lists show them: the display
 // texts compared in the user's locale with letter case ignored and runs of
@@ -23,9 +26,11 @@ inline constexpr std::size_t NamesPerSortRun = std::size_t{1} << 16;
 // object each. A longer list is sorted in runs of namesPerRun names, then
 // merged: only one run's keys are alive at a time (at a million names all
 // keys at once are as large as the folder's read), for making each key twice.
+// A namesPerRun of 0 sorts up to NamesSortedWhole names whole and longer
+// lists in runs of NamesPerSortRun.
 void SortByDisplayOrder(std::vector<std::uint32_t>& ids,
                         const std::function<std::string_view(std::uint32_t)>& nameOf,
-                        std::size_t namesPerRun = NamesPerSortRun);
+                        std::size_t namesPerRun = 0);
 
 class TCollator;
 

@@ -49,7 +49,7 @@ std::vector<std::string> QtCollatorOrder(std::vector<std::string> names) {
 }
 
 std::vector<std::string> OneBufferOrder(const std::vector<std::string>& names,
-                                        std::size_t namesPerRun = NamesPerSortRun) {
+                                        std::size_t namesPerRun = 0) {
     std::vector<std::uint32_t> ids(names.size());
     std::iota(ids.begin(), ids.end(), std::uint32_t{0});
     // Reversed, so that an order that leaned on the input order would show.
@@ -126,8 +126,8 @@ TEST(NameCollation, OrdersAsQtsCollatorDoesInEachLocale) {
         const std::vector<std::string> expected = QtCollatorOrder(names);
         // Sorted whole, and in runs merged again: every pair of names then
         // meets across a run's end somewhere.
-        for (const std::size_t namesPerRun :
-             {NamesPerSortRun, std::size_t{1}, std::size_t{2}, std::size_t{5}, names.size() - 1}) {
+        for (const std::size_t namesPerRun : {std::size_t{0}, NamesPerSortRun, std::size_t{1},
+                                              std::size_t{2}, std::size_t{5}, names.size() - 1}) {
             SCOPED_TRACE(namesPerRun);
             EXPECT_EQ(OneBufferOrder(names, namesPerRun), expected);
         }
@@ -150,8 +150,8 @@ TEST(NameCollation, ComparesRunsOfDigitsAsNumbers) {
     for (const char* locale : {"en_US", "de_DE", "C"}) {
         SCOPED_TRACE(locale);
         const TDefaultLocale scoped(locale);
-        for (const std::size_t namesPerRun :
-             {NamesPerSortRun, std::size_t{1}, std::size_t{3}, std::size_t{4}, natural.size()}) {
+        for (const std::size_t namesPerRun : {std::size_t{0}, NamesPerSortRun, std::size_t{1},
+                                              std::size_t{3}, std::size_t{4}, natural.size()}) {
             SCOPED_TRACE(namesPerRun);
             EXPECT_EQ(OneBufferOrder(shuffled, namesPerRun), natural);
         }
