@@ -8,7 +8,10 @@ file. Prints, side by side from one run:
   start     start of the process to the first paint of the file list that
             shows rows (the program writes each finished paint of the list,
             with CLOCK_MONOTONIC, to the file named by TAMVOLO_PAINT_TRACE;
-            the window's pixels never settle while a field's cursor blinks)
+            the window's pixels never settle while a field's cursor blinks),
+            median of three starts without strace, then the same for the
+            traced start the other figures come from (traced, /ls): strace
+            stops each thread the toolkit starts, and the start pays for it
   ls -1     `ls -1` of the same folder (median of three), and start / ls
   keys      each of five keys, sent through XTEST, to the list's first paint
             after it (ms); busy: the main thread's longest busy stretch in
@@ -189,12 +192,40 @@ def stage(what):
     print(f"  [{time.strftime('%H:%M:%S')}] {what}", flush=True)
 
 
+def first_rows(paint_file, t0, timeout):
+    first = wait_until(
+        lambda: next((t for t, what, rows in paints(paint_file) if what == "painted" and rows > 0),
+                     None), timeout, "the first rows", interval=0.02)
+    return first - t0
+
+
+def untraced_starts(s, folder, root, n, runs=3):
+    """Start to first rows without strace: tracing stops every thread the
+    toolkit starts, which the traced start below pays for."""
+    starts = []
+    for k in range(runs):
+        paint_file = os.path.join(root, f"paints-{n}-untraced-{k}.txt")
+        env = dict(s.env, TAMVOLO_PAINT_TRACE=paint_file)
+        with open(s.app_log, "ab") as log:
+            t0 = time.monotonic()
+            proc = subprocess.Popen([s.app, folder], cwd=s.workdir, env=env, stdout=log,
+                                    stderr=subprocess.STDOUT)
+            try:
+                starts.append(first_rows(paint_file, t0, 900))
+            finally:
+                proc.kill()
+                proc.wait()
+    return sorted(starts)[len(starts) // 2]
+
+
 def measure(app, n, root, batch=True):
     folder = make_folder(root, n)
     subprocess.run(["sync"])
     ls = ls_seconds(folder)
     load_before = load()
     with XSession(app) as s:
+        stage("starts without strace")
+        start_untraced = untraced_starts(s, folder, root, n)
         # Beside the folder, not in the X session's folder, which tests of
         # other checkouts may clean away meanwhile.
         paint_file = os.path.join(root, f"paints-{n}.txt")
@@ -213,10 +244,7 @@ def measure(app, n, root, batch=True):
             # The paint file first: looking for the window runs xdotool over
             # and over, which would take the processor from the start measured.
             stage("waiting for the first rows")
-            first = wait_until(
-                lambda: next((t for t, what, rows in paints(paint_file) if what == "painted" and rows > 0),
-                             None), 900, "the first rows", interval=0.02)
-            start = first - t0
+            start = first_rows(paint_file, t0, 900)
             window = s.wait_window("^Tamvolo$", timeout=600)
             first_poll = min((s_ for s_, _ in poll_gaps(trace)), default=0.0)
             top = sorted(poll_gaps(trace), key=lambda g: -g[1])[:3]
@@ -289,7 +317,7 @@ def measure(app, n, root, batch=True):
     shutil.rmtree(folder)
     for leftover in glob.glob(trace_base + "*") + [paint_file]:
         os.remove(leftover)
-    return {"n": n, "start": start, "ls": ls, "keys": keys, "busy": busy, "stall_all": stall_all,
+    return {"n": n, "start": start, "start_untraced": start_untraced, "ls": ls, "keys": keys, "busy": busy, "stall_all": stall_all,
             "stall_before": stall_before,
             "stall_batch": stall_batch, "rss": (rss_open, rss_typed, peak),
             "load": (load_before, load())}
@@ -309,7 +337,7 @@ def main():
     print(subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip())
     print(f"LC_ALL={os.environ.get('LC_ALL', '')} LANG={os.environ.get('LANG', '')} "
           f"(ls -1 sorts in this locale)")
-    print(f"{'files':>9} {'start s':>8} {'ls -1 s':>8} {'start/ls':>8} {'keys ms':>24} "
+    print(f"{'files':>9} {'start s':>8} {'ls -1 s':>8} {'start/ls':>8} {'traced':>7} {'/ls':>5} {'keys ms':>24} "
           f"{'busy ms':>8} {'pre s':>6} {'stall s':>8} {'batch s':>8} {'rss open/typed/peak':>20} {'load':>10}")
     root = tempfile.mkdtemp(prefix="tamvolo-scale-", dir=root_base)
     try:
@@ -317,7 +345,8 @@ def main():
             r = measure(app, n, root, batch)
             open_, typed, peak = r["rss"]
             keys = "/".join(f"{k * 1000:.0f}" for k in r["keys"])
-            print(f"{r['n']:>9} {r['start']:>8.2f} {r['ls']:>8.3f} {r['start'] / r['ls']:>8.2f} "
+            print(f"{r['n']:>9} {r['start_untraced']:>8.2f} {r['ls']:>8.3f} "
+                  f"{r['start_untraced'] / r['ls']:>8.2f} {r['start']:>7.2f} {r['start'] / r['ls']:>5.2f} "
                   f"{keys:>24} {max(r['busy']) * 1000:>8.0f} {r['stall_before']:>6.2f} {r['stall_all']:>8.2f} "
                   f"{r['stall_batch']:>8.2f} {open_:>8.0f}/{typed:.0f}/{peak:.0f} "
                   f"{r['load'][0]:>4.1f}-{r['load'][1]:.1f}", flush=True)
