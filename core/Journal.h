@@ -7,6 +7,7 @@
 #include "JournalFormat.h"
 #include "OwnedFd.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -83,6 +84,9 @@ struct TFileSearch {
     // stay the same, a search in which every record answered No is not
     // walked again.
     std::string Unchanged;
+    // Set from another thread once the answer is no longer wanted: the walk
+    // ends at the next record, answers No and remembers nothing of itself.
+    const std::atomic<bool>* Stop = nullptr;
 };
 
 // How much of a batch a read keeps: its files, or only what tells whether

@@ -214,7 +214,12 @@ bool TJournal::Search(const TJournalFileReader& file, std::uint64_t largest, TEn
         return false;
     known.NoneFoundWhile.clear();
     bool allNo = true;
+    bool stopped = false;
     TJournalDecoder decoder([&](const TJournalFile& f, std::uint64_t at) {
+        if (search.Stop && search.Stop->load(std::memory_order_relaxed)) {
+            stopped = true;
+            return true;
+        }
         const TAnswer answer = search.Answer(head, f);
         if (answer == TAnswer::Yes)
             known.FoundAt = at;
@@ -224,7 +229,7 @@ bool TJournal::Search(const TJournalFileReader& file, std::uint64_t largest, TEn
     file.ReadOn(0, largest, [&](std::string_view piece) { return decoder.Take(piece); });
     if (known.FoundAt)
         return true;
-    if (allNo)
+    if (allNo && !stopped)
         known.NoneFoundWhile = search.Unchanged;
     return false;
 }

@@ -390,16 +390,21 @@ std::string PathAcrossMounts(int dirFd, const struct stat& st) {
 
 namespace {
 
-TUndoChoice Choose(const TJournal& journal, int dirFd, TJournalDetail detail) {
+TUndoChoice Choose(const TJournal& journal, int dirFd, TJournalDetail detail,
+                   const std::atomic<bool>* stop = nullptr) {
     TUndoChoice choice;
     struct stat st {};
     if (::fstat(dirFd, &st) != 0)
         return choice;
     const TFolderIdentity folder{st.st_dev, st.st_ino, PathAcrossMounts(dirFd, st)};
     std::optional<TFileSearch> search;
-    if (detail == TJournalDetail::EndMark)
+    if (detail == TJournalDetail::EndMark) {
         search = RenamedFileSearch(dirFd, st);
+        search->Stop = stop;
+    }
     for (const TJournal::TEntry& entry : journal.EntriesFor(folder)) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return {};
         TJournalRead read =
             search ? journal.Read(entry, folder, *search) : journal.Read(entry, folder, detail);
         switch (read.State) {
@@ -438,8 +443,8 @@ TUndoChoice ChooseBatch(const TJournal& journal, int dirFd) {
     return Choose(journal, dirFd, TJournalDetail::Files);
 }
 
-TUndoChoice ChooseBatchHead(const TJournal& journal, int dirFd) {
-    return Choose(journal, dirFd, TJournalDetail::EndMark);
+TUndoChoice ChooseBatchHead(const TJournal& journal, int dirFd, const std::atomic<bool>* stop) {
+    return Choose(journal, dirFd, TJournalDetail::EndMark, stop);
 }
 
 std::string UnreadRecords(std::uint64_t unread, std::uint64_t planned) {

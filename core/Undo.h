@@ -8,6 +8,7 @@
 #include "Journal.h"
 #include "OwnedFd.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -97,7 +98,11 @@ TUndoChoice ChooseBatch(const TJournal& journal, int dirFd);
 // files of a batch cut off before its end are walked up to the first one
 // found renamed or gone; the journal remembers that one for the next look,
 // and, while the folder's names are seen not to change, that none was.
-TUndoChoice ChooseBatchHead(const TJournal& journal, int dirFd);
+// Safe beside a batch or an undo on another thread, and beside other looks.
+// Once stop is set (from another thread) the look ends soon, its answer
+// Nothing and of no use, and the journal remembers nothing of its walk.
+TUndoChoice ChooseBatchHead(const TJournal& journal, int dirFd,
+                            const std::atomic<bool>* stop = nullptr);
 // The same for an undo about to run, which holds the folder with hold: when
 // the folder is held by others, says by whom.
 TUndoChoice ChooseBatch(const TJournal& journal, int dirFd, const TFolderLock& hold);

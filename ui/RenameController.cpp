@@ -70,6 +70,8 @@ void TRenameController::Rename() {
         // read takes new rows here. The copy holds the old read until it goes.
         const TRenameInputs inputs = BatchInputs();
         Running = true;
+        // A look at the journal that began before the batch tells of before it.
+        UndoLook.Drop();
         ActiveProgress = &progress;
         // The batch's own renames are not followed one by one: the list is
         // read again at its end.

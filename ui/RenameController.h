@@ -4,6 +4,7 @@
 #include "Journal.h"
 #include "PreviewRunner.h"
 #include "RenameBatch.h"
+#include "UndoLookRunner.h"
 
 #include <QObject>
 #include <cstdint>
@@ -39,8 +40,15 @@ public:
     void Rename();
     void Undo();
     // Enables Undo Last Rename when the journal holds an undoable batch for
-    // the folder shown.
+    // the folder shown. The journal is looked at on a worker; a short look
+    // is told before this returns, a longer one when it ends.
     void RefreshUndoCommand();
+    // A look at the journal for the Undo command still runs.
+    bool UndoLookPending() const { return UndoLook.Pending(); }
+    // A look, wanted or old, still runs on a worker.
+    bool UndoLookWorking() const { return UndoLook.Working(); }
+    // Tests make the look slow.
+    void SetUndoLook(TUndoLookRunner::TLook look) { UndoLook.Look = std::move(look); }
     // Shows what the next Rename would do, or nothing when the preview is
     // off or the batch would change nothing.
     void UpdatePreview();
@@ -72,6 +80,8 @@ private:
     void ShowPreview(TPreviewMarks preview, const TRenameInputs& inputs);
     void PreviewWalked(TPreviewMarks preview, const TPreviewRunner::TJob& job);
 
+    // The Undo command's state from a look at the journal for folder.
+    void UndoLookTold(const std::string& folder, bool offered);
     // Asks, then takes the batch back in the folder open at dirFd.
     void UndoBatch(TJournalBatch& batch, int dirFd, const std::string& shown);
     void ReportUndoSkips(const std::vector<TUndoSkip>& skipped);
@@ -91,6 +101,13 @@ private:
     // Each listed name's place in the folder, for the rows in Inputs;
     // shared with a walk in the background.
     std::shared_ptr<const std::vector<std::int32_t>> PositionsOfRows;
+
+    // The folder the Undo command's state was last told for; empty before.
+    std::string UndoCommandFolder;
+    // After Journal: goes first, waiting for the look that reads it.
+    TUndoLookRunner UndoLook{Journal, [this](const std::string& folder, bool offered) {
+                                 UndoLookTold(folder, offered);
+                             }};
 
     TPreviewRunner PreviewRunner{[this](TPreviewMarks marks, const TPreviewRunner::TJob& job) {
         PreviewWalked(std::move(marks), job);

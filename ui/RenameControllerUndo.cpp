@@ -29,6 +29,10 @@ public:
 
 constexpr std::size_t ListedSkips = 20;
 
+// How long a look at the journal for the Undo command is waited for on the
+// GUI thread: most take a few milliseconds, and are told before a menu shows.
+constexpr std::chrono::milliseconds UndoLookWait{40};
+
 QString Sentence(const std::string& text) {
     QString shown = DisplayFileName(text);
     if (!shown.isEmpty())
@@ -39,19 +43,33 @@ QString Sentence(const std::string& text) {
 } // namespace
 
 void TRenameController::RefreshUndoCommand() {
-    const TShownFolder folder(Window.DirectoryListBox->Directory());
+    if (Running) {
+        UndoLook.Drop();
+        Window.MnuFileUndo->setEnabled(false);
+        return;
+    }
+    const std::string shown = Window.DirectoryListBox->Directory();
+    // Not offered in another folder before its look has told: its command
+    // would be the last folder's.
+    if (shown != UndoCommandFolder)
+        Window.MnuFileUndo->setEnabled(false);
+    UndoLook.Start(shown, UndoLookWait);
+}
+
+void TRenameController::UndoLookTold(const std::string& folder, bool offered) {
     // Also on while a batch of another program runs there or the last batch
-    // is damaged: the command then says so. Called at every read of the list
-    // and every showing of the menu: the journal is walked without keeping
-    // its files (a million of them after a large batch).
-    Window.MnuFileUndo->setEnabled(!Running && folder.Get() >= 0 &&
-                                   ChooseBatchHead(Journal, folder.Get()).Kind !=
-                                       TUndoChoice::TKind::Nothing);
+    // is damaged: the command then says so.
+    if (folder != Window.DirectoryListBox->Directory())
+        return;
+    UndoCommandFolder = folder;
+    Window.MnuFileUndo->setEnabled(!Running && offered);
 }
 
 void TRenameController::Undo() {
     if (Running)
         return;
+    // What a look finds now may be changed by the undo: the next one tells.
+    UndoLook.Drop();
     const std::string shown = Window.DirectoryListBox->Directory();
     const TShownFolder folder(shown);
     if (folder.Get() < 0)
