@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -440,6 +441,41 @@ TEST_F(JournalFilesTest, BatchCutOffByACrashIsReadUpToItsLastWholeRecord) {
     ASSERT_TRUE(batch);
     EXPECT_EQ(batch->Files, (std::vector<TJournalFile>{ThreeFiles[0], ThreeFiles[1]}));
     EXPECT_FALSE(batch->Tried);
+}
+
+// A search told to stop (its look no longer wanted) answers No and remembers
+// nothing: the next search of the unchanged file walks again and finds what
+// the stopped one never reached.
+TEST_F(JournalFilesTest, AStoppedSearchRemembersNothingOfItsWalk) {
+    {
+        TJournal writer(journal.Directory());
+        ASSERT_TRUE(writer.Begin(SampleBatch(ThreeFiles)));
+    } // gone without its end mark
+    const TFolderIdentity folder{0x0102030405060708ull, 42};
+    const auto entries = journal.EntriesFor(folder);
+    ASSERT_EQ(entries.size(), 1u);
+    std::atomic<bool> stop{false};
+    std::vector<std::string> asked;
+    TFileSearch search;
+    search.Unchanged = "the folder as it stood";
+    search.Stop = &stop;
+    search.Answer = [&](const TJournalBatch&, const TJournalFile& f) {
+        asked.push_back(f.OldName);
+        stop = true; // the look is made old while its first file is asked
+        return TFileSearch::TAnswer::No;
+    };
+    EXPECT_EQ(journal.Read(entries[0], folder, search).FileFound, std::optional<bool>(false));
+    EXPECT_EQ(asked, std::vector<std::string>{ThreeFiles[0].OldName});
+
+    asked.clear();
+    search.Answer = [&](const TJournalBatch&, const TJournalFile& f) {
+        asked.push_back(f.OldName);
+        return f.OldName == ThreeFiles.back().OldName ? TFileSearch::TAnswer::Yes
+                                                      : TFileSearch::TAnswer::No;
+    };
+    stop = false;
+    EXPECT_EQ(journal.Read(entries[0], folder, search).FileFound, std::optional<bool>(true));
+    EXPECT_EQ(asked.size(), ThreeFiles.size());
 }
 
 TEST_F(JournalFilesTest, DamagedFileIsReportedAsTheFolderBatchAndKept) {

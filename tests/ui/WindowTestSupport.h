@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "DirectoryListBox.h"
 #include "FileListBox.h"
+#include "RenameController.h"
 #include "Tamvolo0.h"
 #include "Tamvolo1.h"
 #include "Tamvolo2.h"
@@ -132,6 +133,12 @@ inline QStringList ListedNames(const TFileListBox* list) {
 [[nodiscard]] inline bool ListDirectory(TMainWindow* w, const TempDir& dir) {
     w->DirectoryListBox->SetDirectory(dir.path());
     return QTest::qWaitFor([&] { return w->FileListBox->Directory() == dir.path(); });
+}
+
+// Waits until the Undo command's look at the journal has told its answer: a
+// look that outlasts its short wait on the GUI thread tells later.
+[[nodiscard]] inline bool UndoLookSettled(const TMainWindow* w) {
+    return QTest::qWaitFor([w] { return !w->Renaming->UndoLookPending(); });
 }
 
 } // namespace tamvolo::test

@@ -788,11 +788,13 @@ private slots:
         ShowActive();
         ListDirectory(dir);
         W->RefreshUndoCommand();
+        QVERIFY(test::UndoLookSettled(W));
         QVERIFY(!W->MnuFileUndo->isEnabled());
         W->TxtFindMask->setText(QStringLiteral("a"));
         W->TxtReplaceMask->setText(QStringLiteral("b"));
         QTest::mouseClick(W->BtnRename, Qt::LeftButton);
         QCOMPARE(dir.names(), (std::vector<std::string>{"b1", "b2", "c3"}));
+        QVERIFY(test::UndoLookSettled(W));
         QVERIFY(W->MnuFileUndo->isEnabled());
 
         // Ctrl+Z stays the prefix field's own undo.
@@ -806,6 +808,7 @@ private slots:
         NewWindow();
         ShowActive();
         ListDirectory(dir);
+        QVERIFY(test::UndoLookSettled(W));
         QVERIFY(W->MnuFileUndo->isEnabled());
         // No asks again and changes nothing.
         Dlg.Answers = {mrNo};
@@ -819,6 +822,7 @@ private slots:
         QCOMPARE(dir.names(), (std::vector<std::string>{"a1", "a2", "c3"}));
         QCOMPARE(dir.read("a1"), std::string("a1"));
         QCOMPARE(test::ListedNames(W->FileListBox), (QStringList{"a1", "a2", "c3"}));
+        QVERIFY(test::UndoLookSettled(W));
         QVERIFY(!W->MnuFileUndo->isEnabled());
         // Undone once: the key does nothing more, not even to the field.
         const QString field = W->TxtFindMask->text();
@@ -871,6 +875,7 @@ private slots:
         journal.write("XX");
         journal.close();
         W->RefreshUndoCommand();
+        QVERIFY(test::UndoLookSettled(W));
         QVERIFY(W->MnuFileUndo->isEnabled());
         Dlg.Messages.clear();
         QTest::keyClick(W->TxtFindMask, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);

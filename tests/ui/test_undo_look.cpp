@@ -108,9 +108,7 @@ class TestUndoLook : public QObject, test::TWindowFixture {
     std::unique_ptr<TempDir> Empty;   // no batch ever ran there
 
     bool UndoOffered() const { return W->MnuFileUndo->isEnabled(); }
-    [[nodiscard]] bool Settled() const {
-        return QTest::qWaitFor([this] { return !W->Renaming->UndoLookPending(); });
-    }
+    [[nodiscard]] bool Settled() const { return test::UndoLookSettled(W); }
     void Show(const TempDir& dir) {
         QVERIFY(test::ListDirectory(W, dir));
         QTRY_COMPARE(W->FileListBox->Count(), int(dir.names().size()));
