@@ -2,6 +2,7 @@
 // against the least any batch must do: one stat and one no-replace rename
 // per file.
 #include "BatchJournal.h"
+#include "BenchApp.h"
 #include "BenchDirs.h"
 #include "FileRoutines.h"
 #include "FolderCapabilities.h"
@@ -11,9 +12,12 @@
 #include "RenameBatch.h"
 #include "RenameRule.h"
 #include "Undo.h"
+#include "UndoLookRunner.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -411,6 +415,58 @@ void BM_UndoChoiceCutOffEndMarkOnlyAgain(benchmark::State& state) {
     UndoChoice(state, TJournalState(state.range(1)), true, EndMarkOnly);
 }
 
+// The Undo command's first look at a journal as the window runs it: the
+// time the GUI thread spends in it (the iteration's time: the start of the
+// look on a worker and the short wait for its answer) beside the time the
+// look takes to its answer (look_ms), which the GUI thread spent whole while
+// it looked itself. range(1) is a TJournalState.
+void BM_UndoCommandLookGuiThread(benchmark::State& state) {
+    tamvolo::bench::EnsureApplication();
+    const TJournalState journalState = TJournalState(state.range(1));
+    const TLookedAtJournal journal(std::size_t(state.range(0)), journalState);
+    const bool wanted = journalState != TJournalState::CutOffNone;
+    double lookSeconds = 0;
+    for (auto _ : state) {
+        const tamvolo::TJournal fresh(journal.StateDir);
+        std::optional<bool> told;
+        tamvolo::TUndoLookRunner runner(fresh,
+                                        [&](const std::string&, bool offered) { told = offered; });
+        using TClock = std::chrono::steady_clock;
+        const TClock::time_point start = TClock::now();
+        runner.Start(journal.Folder, std::chrono::milliseconds(40));
+        const TClock::time_point returned = TClock::now();
+        while (!told)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const TClock::time_point answered = TClock::now();
+        state.SetIterationTime(std::chrono::duration<double>(returned - start).count());
+        lookSeconds += std::chrono::duration<double>(answered - start).count();
+        if (*told != wanted)
+            state.SkipWithError("not the answer the journal asks for");
+    }
+    state.counters["look_ms"] = benchmark::Counter(lookSeconds * 1000 / double(state.iterations()));
+}
+
+// The window closed while its first look at a cut-off batch of range(0)
+// files runs, range(1) ms after the look began: how long the close waits
+// for the look, told to stop, to end.
+void BM_UndoCommandLookStoppedAtClose(benchmark::State& state) {
+    tamvolo::bench::EnsureApplication();
+    const TLookedAtJournal journal(std::size_t(state.range(0)), TJournalState::CutOffNone);
+    for (auto _ : state) {
+        const tamvolo::TJournal fresh(journal.StateDir);
+        std::optional<tamvolo::TUndoLookRunner> runner;
+        runner.emplace(fresh, [](const std::string&, bool) {});
+        runner->Start(journal.Folder, std::chrono::milliseconds(0));
+        ::usleep(useconds_t(state.range(1) * 1000));
+        if (!runner->Pending())
+            state.SkipWithError("the look ended before the close");
+        using TClock = std::chrono::steady_clock;
+        const TClock::time_point start = TClock::now();
+        runner.reset();
+        state.SetIterationTime(std::chrono::duration<double>(TClock::now() - start).count());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_UndoChoiceWithFiles)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -433,6 +489,18 @@ void CutOffCases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_UndoChoiceCutOffWithFiles)->Apply(CutOffCases);
 BENCHMARK(BM_UndoChoiceCutOffEndMarkOnly)->Apply(CutOffCases);
 BENCHMARK(BM_UndoChoiceCutOffEndMarkOnlyAgain)->Apply(CutOffCases);
+BENCHMARK(BM_UndoCommandLookGuiThread)
+    ->Args({1000000, int(TJournalState::Ended)})
+    ->Args({1000000, int(TJournalState::CutOffNone)})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_UndoCommandLookStoppedAtClose)
+    ->Args({1000000, 20})
+    ->Args({1000000, 500})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_RenameBatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenameBatchWithoutJournal)
     ->Arg(10000)
