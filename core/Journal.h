@@ -190,10 +190,13 @@ private:
     static constexpr std::size_t EndMarkReadsKept = 4;
     TJournalRead ReadDetail(const TEntry& entry, const TFolderIdentity& folder,
                             TJournalDetail detail, const TFileSearch* search) const;
-    // What the file holds without its files, walked unless known; the
-    // caller holds EndMarkReadsLock.
-    TEndMarkRead& EndMarkRead(const TJournalFileReader& file, std::string_view head,
-                              std::uint64_t largest) const;
+    // What the file holds without its files: a copy of what is remembered of
+    // it, or walked. The lock is held only to take and to keep what is
+    // remembered, never through a walk: a look stuck on a slow disk holds up
+    // no other look.
+    TEndMarkRead EndMarkRead(const TJournalFileReader& file, std::string_view head,
+                             std::uint64_t largest) const;
+    void Remember(TEndMarkRead read) const;
     bool Search(const TJournalFileReader& file, std::uint64_t largest, TEndMarkRead& known,
                 const TJournalBatch& head, const TFileSearch& search) const;
     mutable std::mutex EndMarkReadsLock;

@@ -161,11 +161,11 @@ TJournalRead TJournal::ReadDetail(const TEntry& entry, const TFolderIdentity& fo
         out.Batch->Undone = entry.Undone;
     };
     if (detail == TJournalDetail::EndMark) {
-        const std::lock_guard lock(EndMarkReadsLock);
-        TEndMarkRead& known = EndMarkRead(file, bytes, largest);
+        TEndMarkRead known = EndMarkRead(file, bytes, largest);
         whole(known.Head);
         if (search && !out.Batch->Undone && !out.Batch->Tried)
             out.FileFound = Search(file, largest, known, *out.Batch, *search);
+        Remember(std::move(known));
         return out;
     }
     if (bytes.size() == HeadBytes) {
@@ -176,17 +176,18 @@ TJournalRead TJournal::ReadDetail(const TEntry& entry, const TFolderIdentity& fo
     return out;
 }
 
-TJournal::TEndMarkRead& TJournal::EndMarkRead(const TJournalFileReader& file, std::string_view head,
-                                              std::uint64_t largest) const {
+TJournal::TEndMarkRead TJournal::EndMarkRead(const TJournalFileReader& file, std::string_view head,
+                                             std::uint64_t largest) const {
     const struct stat& st = file.Stat();
     const TFileStamp stamp{st.st_dev,         st.st_ino,          std::uint64_t(st.st_size),
                            st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
                            st.st_ctim.tv_nsec};
-    const auto known = std::find_if(EndMarkReads.begin(), EndMarkReads.end(),
-                                    [&](const TEndMarkRead& r) { return r.Stamp == stamp; });
-    if (known != EndMarkReads.end()) {
-        std::rotate(EndMarkReads.begin(), known, known + 1);
-        return EndMarkReads.front();
+    {
+        const std::lock_guard lock(EndMarkReadsLock);
+        const auto known = std::find_if(EndMarkReads.begin(), EndMarkReads.end(),
+                                        [&](const TEndMarkRead& r) { return r.Stamp == stamp; });
+        if (known != EndMarkReads.end())
+            return *known;
     }
     // The same records walked as by a read with files, none of them kept: a
     // plan of a million files would otherwise be held whole, twice.
@@ -194,10 +195,21 @@ TJournal::TEndMarkRead& TJournal::EndMarkRead(const TJournalFileReader& file, st
     if (decoder.Take(head) && head.size() == HeadBytes)
         file.ReadOn(HeadBytes, largest,
                     [&](std::string_view piece) { return decoder.Take(piece); });
-    if (EndMarkReads.size() == EndMarkReadsKept)
+    return TEndMarkRead{stamp, decoder.Finish(), {}, {}};
+}
+
+void TJournal::Remember(TEndMarkRead read) const {
+    // Two looks at the same file may both have walked it: the last to end
+    // is kept. What each remembers holds with what it was found under (the
+    // folder's times, a record asked again before it is believed).
+    const std::lock_guard lock(EndMarkReadsLock);
+    const auto same = std::find_if(EndMarkReads.begin(), EndMarkReads.end(),
+                                   [&](const TEndMarkRead& r) { return r.Stamp == read.Stamp; });
+    if (same != EndMarkReads.end())
+        EndMarkReads.erase(same);
+    else if (EndMarkReads.size() == EndMarkReadsKept)
         EndMarkReads.pop_back();
-    EndMarkReads.insert(EndMarkReads.begin(), TEndMarkRead{stamp, decoder.Finish(), {}, {}});
-    return EndMarkReads.front();
+    EndMarkReads.insert(EndMarkReads.begin(), std::move(read));
 }
 
 bool TJournal::Search(const TJournalFileReader& file, std::uint64_t largest, TEndMarkRead& known,

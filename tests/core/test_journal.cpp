@@ -7,15 +7,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -476,6 +481,54 @@ TEST_F(JournalFilesTest, AStoppedSearchRemembersNothingOfItsWalk) {
     stop = false;
     EXPECT_EQ(journal.Read(entries[0], folder, search).FileFound, std::optional<bool>(true));
     EXPECT_EQ(asked.size(), ThreeFiles.size());
+}
+
+// Looks run side by side: one whose search waits on a slow disk holds up no
+// other read of the same journal.
+TEST_F(JournalFilesTest, ASearchWaitingOnTheDiskHoldsUpNoOtherRead) {
+    {
+        TJournal writer(journal.Directory());
+        ASSERT_TRUE(writer.Begin(SampleBatch(ThreeFiles)));
+    } // gone without its end mark
+    const TFolderIdentity folder{0x0102030405060708ull, 42};
+    const auto entries = journal.EntriesFor(folder);
+    ASSERT_EQ(entries.size(), 1u);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool entered = false, released = false, ended = false;
+    TFileSearch slow;
+    slow.Answer = [&](const TJournalBatch&, const TJournalFile&) {
+        std::unique_lock held(lock);
+        entered = true;
+        changed.notify_all();
+        changed.wait_for(held, std::chrono::seconds(5), [&] { return released; });
+        ended = true;
+        return TFileSearch::TAnswer::Yes;
+    };
+    std::optional<bool> slowFound;
+    std::thread worker([&] { slowFound = journal.Read(entries[0], folder, slow).FileFound; });
+    {
+        std::unique_lock held(lock);
+        changed.wait(held, [&] { return entered; });
+    }
+    TFileSearch quick;
+    quick.Answer = [](const TJournalBatch&, const TJournalFile&) {
+        return TFileSearch::TAnswer::No;
+    };
+    const TJournalRead other = journal.Read(entries[0], folder, quick);
+    const TJournalRead endMark = journal.Read(entries[0], folder, TJournalDetail::EndMark);
+    bool stillWaiting;
+    {
+        const std::lock_guard held(lock);
+        stillWaiting = !ended;
+        released = true;
+    }
+    changed.notify_all();
+    worker.join();
+    EXPECT_TRUE(stillWaiting) << "the reads waited for the slow search to end";
+    EXPECT_EQ(other.FileFound, std::optional<bool>(false));
+    EXPECT_EQ(endMark.State, TJournalRead::TState::Whole);
+    EXPECT_EQ(slowFound, std::optional<bool>(true));
 }
 
 TEST_F(JournalFilesTest, DamagedFileIsReportedAsTheFolderBatchAndKept) {
