@@ -23,12 +23,12 @@ std::optional<TFolderId> FolderAt(const std::string& path) {
 
 // Whatever fails here (a folder that cannot be read, memory) is left to the
 // window's own read, which reports it as it always does.
-void ReadAndSort(const std::string& directory,
+void ReadAndSort(const std::string& directory, const TFolderReadAhead::TReader& reader,
                  std::promise<std::shared_ptr<const TFolderSnapshot>>& read,
                  std::promise<std::shared_ptr<const TFileListing>>& sorted) {
     std::shared_ptr<const TFolderSnapshot> folder;
     try {
-        folder = ReadFolder(directory);
+        folder = reader ? reader(directory) : ReadFolder(directory);
     } catch (...) {
     }
     read.set_value(folder);
@@ -43,7 +43,7 @@ void ReadAndSort(const std::string& directory,
 
 } // namespace
 
-TFolderReadAhead::TFolderReadAhead(const std::string& directory)
+TFolderReadAhead::TFolderReadAhead(const std::string& directory, TReader reader)
     : Inotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     // The watch comes before the folder is looked at: a change after it,
     // even another folder moved to the path, is seen.
@@ -59,9 +59,9 @@ TFolderReadAhead::TFolderReadAhead(const std::string& directory)
     Files = sorted.get_future().share();
     // The promises go with the thread: a sort nobody waits for any more is
     // freed as it ends.
-    Worker = std::thread([directory, read = std::move(read), sorted = std::move(sorted)]() mutable {
-        ReadAndSort(directory, read, sorted);
-    });
+    Worker = std::thread(
+        [directory, reader = std::move(reader), read = std::move(read),
+         sorted = std::move(sorted)]() mutable { ReadAndSort(directory, reader, read, sorted); });
 }
 
 TFolderReadAhead::~TFolderReadAhead() {
@@ -82,6 +82,10 @@ TFolderReadAhead::TTaken TFolderReadAhead::Take(const std::string& directory) {
     if (!taken.Folder || FolderChanged())
         return {};
     return taken;
+}
+
+bool TFolderReadAhead::ReadEndsWithin(std::chrono::milliseconds wait) const {
+    return !Read.valid() || Read.wait_for(wait) == std::future_status::ready;
 }
 
 bool TFolderReadAhead::FolderChanged() const {

@@ -4,6 +4,8 @@
 #include "FolderSnapshot.h"
 #include "OwnedFd.h"
 
+#include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -22,10 +24,14 @@ using TSortedFiles = std::shared_future<std::shared_ptr<const TFileListing>>;
 // first, the two run side by side instead of one after the other.
 class TFolderReadAhead {
 public:
+    // How the folder is read: ReadFolder unless a test needs a read that
+    // ends when it says so.
+    using TReader = std::function<std::shared_ptr<const TFolderSnapshot>(const std::string&)>;
+
     // Begins reading the folder, a path as the program was given it. Starts
     // no thread when the folder's changes cannot be watched: a read that
     // cannot be known to be current is never taken.
-    explicit TFolderReadAhead(const std::string& directory);
+    explicit TFolderReadAhead(const std::string& directory, TReader reader = {});
     // Waits for a read or sort still running.
     ~TFolderReadAhead();
     TFolderReadAhead(const TFolderReadAhead&) = delete;
@@ -43,6 +49,10 @@ public:
     // the read ahead runs) or a read already taken. Only the first call can
     // take it: a read of a million files nobody takes is dropped, not kept.
     TTaken Take(const std::string& directory);
+
+    // False while the read (not its sort) is still running after waiting
+    // for it up to `wait`; true once it ended, was taken, or never began.
+    bool ReadEndsWithin(std::chrono::milliseconds wait) const;
 
 private:
     // True when the watch saw any change (or lost track) since it began.

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace tamvolo {
@@ -108,6 +109,10 @@ std::string Join(const std::string& dir, const std::string& name) {
     return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
+// A read that ends within this still shows its folder's subfolders and files
+// in the window's first paint; a longer one (a million files) ends after it.
+constexpr std::chrono::milliseconds WaitForStartRead{50};
+
 } // namespace
 
 struct TDirectoryListBox::TState {
@@ -125,6 +130,9 @@ struct TDirectoryListBox::TState {
     std::shared_ptr<const TFolderSnapshot> readForFiles;
     TSortedFiles sortedForFiles;
     TFolderReadAhead* startRead = nullptr; // until the first read takes it
+    // The start folder's read had not ended as the pane was made: the rows
+    // show only its path until the read, put off until the first show.
+    bool firstReadWaits = false;
     int itemHeight = 0;
     TFolderWatch* watch = nullptr;
     // The watch follows `directory`: the names of the last build stay current
@@ -162,7 +170,14 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent, TFolderReadAhead* startRea
             [this](const std::set<std::string>& names, bool whole, bool) {
                 FollowSubfolders(names, whole);
             });
-    Rebuild(true);
+    if (startRead && !startRead->ReadEndsWithin(WaitForStartRead)) {
+        State->firstReadWaits = true;
+        ShowSubfolders({});
+        State->builtValid = false; // the subfolders are not known yet
+        setCurrentIndex(State->model->index(int(PathAndAncestors(State->directory).size()) - 1));
+    } else {
+        Rebuild(true);
+    }
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenEntry(index.row()); });
 }
@@ -191,6 +206,8 @@ void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
         State->readForFiles.reset();
         State->sortedForFiles = {};
         fileList->SetDirectory(State->directory);
+        if (State->firstReadWaits)
+            fileList->AwaitFolderRead();
     }
 }
 
@@ -202,6 +219,7 @@ void TDirectoryListBox::SetDirectory(const std::string& directory) {
     const std::string now = ChangeDirectory(directory);
     const bool moved = now != State->directory;
     State->directory = now;
+    State->firstReadWaits = false; // this read stands for it
     Rebuild(true);
     if (moved)
         emit DirectoryChanged();
@@ -210,8 +228,9 @@ void TDirectoryListBox::SetDirectory(const std::string& directory) {
 
 void TDirectoryListBox::RefreshDirectoryList() {
     // Asked while a move reads (a resize in its nested loop): the move
-    // announces its folder itself when its read ends.
-    if (State->readingNow)
+    // announces its folder itself when its read ends; so does the first
+    // read while it waits for the window to show.
+    if (State->readingNow || State->firstReadWaits)
         return;
     Rebuild(false);
     Announce();
@@ -222,7 +241,9 @@ bool TDirectoryListBox::ReadingAside() const {
 }
 
 void TDirectoryListBox::Rebuild(bool shareRead) {
-    if (State->readingNow)
+    // A refresh while the first read waits would read the whole folder
+    // before the window shows; that read shows the rows anew anyway.
+    if (State->readingNow || (State->firstReadWaits && !shareRead))
         return;
     const std::string dir = State->directory;
     std::vector<std::string> names;
@@ -295,6 +316,18 @@ std::vector<std::string> TDirectoryListBox::ReadNow(const std::string& dir, bool
     State->readForFiles = std::move(read);
     State->sortedForFiles = std::move(sorted);
     return names;
+}
+
+void TDirectoryListBox::ReadWaitingFolder() {
+    if (!State->firstReadWaits)
+        return; // a move read its folder meanwhile
+    State->firstReadWaits = false;
+    Rebuild(true);
+    try {
+        Announce();
+    } catch (const Exception& e) {
+        Dialogs().ShowException(e.Message());
+    }
 }
 
 // The kernel lost track of the folder's changes, or too many came at once
@@ -458,6 +491,10 @@ void TDirectoryListBox::showEvent(QShowEvent* event) {
     // The current directory was set while nobody could see the list, so
     // nothing scrolled to it yet.
     scrollTo(currentIndex());
+    // Not read in the show itself: the window paints first, and events
+    // reaching half-shown windows could change the children being shown.
+    if (State->firstReadWaits)
+        QTimer::singleShot(0, this, [this] { ReadWaitingFolder(); });
 }
 
 void TDirectoryListBox::resizeEvent(QResizeEvent* event) {

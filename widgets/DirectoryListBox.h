@@ -19,7 +19,10 @@ class TDirectoryListBox : public QListView {
 public:
     // startRead: the start folder read ahead, taken by the pane's first read
     // when it is of the same folder (and still current), and shared with the
-    // file list with its files already sorted.
+    // file list with its files already sorted. When that read has not ended
+    // as the pane is made (a folder of a million files), the pane shows the
+    // folder's path at first and takes the read just after its first show,
+    // with events running: the window is on the screen meanwhile.
     explicit TDirectoryListBox(QWidget* parent = nullptr, TFolderReadAhead* startRead = nullptr);
     ~TDirectoryListBox() override;
 
@@ -66,6 +69,8 @@ private:
     // list; otherwise only the subfolders are looked for.
     void Rebuild(bool shareRead);
     std::vector<std::string> ReadNow(const std::string& dir, bool shareRead);
+    // The first read, put off until the pane is shown (see the constructor).
+    void ReadWaitingFolder();
     void ReadAside();
     // The watch waits while a batch runs and while the folder is read.
     void HoldWatchWhileNeeded();

@@ -96,6 +96,11 @@ public:
     // that read in order, being sorted aside, when the read was made ahead.
     void OfferFolderRead(const std::string& directory,
                          std::shared_ptr<const TFolderSnapshot> folder, TSortedFiles sorted = {});
+    // The folder pane reads the list's directory after the first show and
+    // offers that read: until then the list shows no rows and reads nothing,
+    // and its first read is the one SetDirectory of the same directory asks
+    // for with the read offered. Moving elsewhere ends the wait.
+    void AwaitFolderRead();
 
     // Shows after each name what the next Rename would do to it. The items'
     // text stays the name; the preview lives in roles of its own.

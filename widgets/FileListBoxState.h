@@ -42,6 +42,8 @@ struct TFileListBox::TState {
     std::string offeredFor;
     std::shared_ptr<const TFolderSnapshot> offered;
     TSortedFiles offeredSorted; // its files in order as they come, when read ahead
+    // The folder pane's read of `directory` is to come (AwaitFolderRead).
+    bool awaitingRead = false;
     TFolderWatch* watch = nullptr;
     // Rows come or go: the selected flags are counted again afterwards.
     bool restructuring = false;

@@ -107,10 +107,12 @@ void TFileListBox::SetMask(const QString& mask) {
 }
 
 void TFileListBox::SetDirectory(const std::string& directory) {
-    // Names differing in letter case are different directories here.
-    if (directory == State->directory)
+    // Names differing in letter case are different directories here. A
+    // folder still awaited is not shown yet: its read is asked for now.
+    if (directory == State->directory && !State->awaitingRead)
         return;
     State->directory = directory;
+    State->awaitingRead = false;
     // The old folder's entries never stand for the new one, not even when
     // the new one cannot be entered: a rename would work on them.
     ClearEntries();
@@ -118,7 +120,9 @@ void TFileListBox::SetDirectory(const std::string& directory) {
 }
 
 void TFileListBox::RereadFileList() {
-    if (!State->created)
+    // While the folder pane's read is awaited (the first show included),
+    // that read lists the folder with whatever mask and font stand by then.
+    if (!State->created || State->awaitingRead)
         return;
     ChangeDirectory(State->directory);
     ReadDirectory();
@@ -386,11 +390,15 @@ void TFileListBox::OfferFolderRead(const std::string& directory,
                                    TSortedFiles sorted) {
     // Only a read that is to come takes it; kept otherwise, it would hold a
     // second copy of the folder's names for nothing.
-    if (State->created && directory == State->directory)
+    if (State->created && directory == State->directory && !State->awaitingRead)
         return;
     State->offeredFor = directory;
     State->offered = std::move(folder);
     State->offeredSorted = State->offered ? std::move(sorted) : TSortedFiles();
+}
+
+void TFileListBox::AwaitFolderRead() {
+    State->awaitingRead = true;
 }
 
 } // namespace tamvolo

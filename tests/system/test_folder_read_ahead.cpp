@@ -6,7 +6,9 @@
 #include "FolderSnapshot.h"
 #include "TempDir.h"
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -134,4 +136,24 @@ TEST(FolderReadAhead, AFailedReadIsLeftToTheCallersOwnRead) {
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_FALSE(taken.Folder);
     EXPECT_EQ(ownReadError.toStdString(), "Too many open files");
+}
+
+// The window asks whether the read has ended before it waits for it: a read
+// still running is taken after the window shows.
+TEST(FolderReadAhead, TellsWhetherItsReadHasEnded) {
+    TempDir dir;
+    MakeFolder(dir);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    TFolderReadAhead ahead(dir.path(), [released](const std::string& path) {
+        released.wait();
+        return ReadFolder(path);
+    });
+    EXPECT_FALSE(ahead.ReadEndsWithin(std::chrono::milliseconds(20)));
+    release.set_value();
+    EXPECT_TRUE(ahead.ReadEndsWithin(std::chrono::seconds(30)));
+    TFolderReadAhead::TTaken taken = ahead.Take(dir.path());
+    ASSERT_TRUE(taken.Folder);
+    EXPECT_EQ(taken.Folder->Size(), ReadFolder(dir.path())->Size());
+    EXPECT_TRUE(ahead.ReadEndsWithin(std::chrono::milliseconds(0))); // taken
 }

@@ -28,12 +28,15 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <cerrno>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -259,6 +262,75 @@ private slots:
                         ->match(dirs->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("sub"),
                                 1, Qt::MatchExactly)
                         .size() == 1);
+        }
+    }
+
+    // A start folder read ahead still running as the window is made (a
+    // million files): the window shows at once with the path alone, the
+    // list reads nothing of its own, and both panes fill from that one read
+    // after the show. A move before the read came shows the folder moved to.
+    void aStartReadStillRunningFillsThePanesAfterTheShow() {
+        for (const bool moveFirst : {false, true}) {
+            TempDir dir;
+            for (const char* n : {"a10", "a9", "b"})
+                dir.write(n);
+            dir.mkdir("sub");
+            dir.write("sub/s1");
+            ChangeDirectory(dir.path());
+            std::promise<void> release;
+            const std::shared_future<void> released = release.get_future().share();
+            TFolderReadAhead ahead(dir.path(), [released](const std::string& path) {
+                // Bounded: a pane that waited for it would fail, not hang.
+                released.wait_for(std::chrono::seconds(10));
+                return ReadFolder(path);
+            });
+            // Whatever fails below, the read ends before `ahead` waits for it.
+            bool releasedYet = false;
+            const auto releaseNow = [&] {
+                if (!std::exchange(releasedYet, true))
+                    release.set_value();
+            };
+            const auto releaseAtEnd = qScopeGuard(releaseNow);
+            QWidget window;
+            auto* dirs = new TDirectoryListBox(&window, &ahead);
+            auto* files = new TFileListBox(&window);
+            dirs->SetFileList(files);
+            QSignalSpy reads(files, &TFileListBox::FileListRead);
+            const auto hasRow = [&](const char* text) {
+                return !dirs->model()
+                            ->match(dirs->model()->index(0, 0), Qt::DisplayRole,
+                                    QString::fromUtf8(text), 1, Qt::MatchExactly)
+                            .isEmpty();
+            };
+            const int pathRows = dirs->model()->rowCount();
+            QVERIFY(!hasRow("sub"));
+            QCOMPARE(dirs->currentIndex().row(), pathRows - 1);
+            window.show();
+            QCOMPARE(files->Count(), 0);
+            if (moveFirst) {
+                dirs->SetDirectory(dir.path() + "/sub");
+                QTRY_COMPARE(files->Count(), 1);
+                QCOMPARE(files->Item(0), std::string("s1"));
+                releaseNow();
+                QTest::qWait(50); // the first read, put off, comes to nothing
+                QCOMPARE(files->Directory(), dir.path() + "/sub");
+                QCOMPARE(files->Count(), 1);
+                QCOMPARE(reads.count(), 1);
+                continue;
+            }
+            // Looked at while the pane waits for the read, events running.
+            int rowsWhileWaiting = -1;
+            QTimer::singleShot(100, [&] {
+                rowsWhileWaiting = files->Count() + (hasRow("sub") ? 1000 : 0);
+                releaseNow();
+            });
+            QTRY_COMPARE(files->Count(), 3);
+            QCOMPARE(rowsWhileWaiting, 0);
+            QCOMPARE(reads.count(), 1);
+            QCOMPARE(files->Item(0), std::string("a9"));
+            QVERIFY(hasRow("sub"));
+            QCOMPARE(dirs->model()->rowCount(), pathRows + 1);
+            QCOMPARE(dirs->currentIndex().row(), pathRows - 1);
         }
     }
 
