@@ -2,6 +2,7 @@
 
 #include "ChangeDirectory.h"
 #include "Dialogs.h"
+#include "DirectoryListModel.h"
 #include "DirectoryReader.h"
 #include "Exception.h"
 #include "FileListBox.h"
@@ -13,7 +14,6 @@
 #include "PathLabel.h"
 #include "Screen.h"
 
-#include <QAbstractListModel>
 #include <QEvent>
 #include <QFutureWatcher>
 #include <QKeyEvent>
@@ -21,7 +21,6 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -30,67 +29,6 @@
 
 namespace tamvolo {
 namespace {
-
-constexpr int IndentStep = 10;
-constexpr int DepthRole = Qt::UserRole + 1;
-
-struct TDirRow {
-    std::string path;
-    QString text;
-    int depth;
-    bool open; // the root, an ancestor or the current directory
-};
-
-class TDirModel final : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : int(Rows.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= int(Rows.size()))
-            return {};
-        const TDirRow& r = Rows[std::size_t(index.row())];
-        switch (role) {
-        case Qt::DisplayRole:
-            return r.text;
-        case Qt::DecorationRole:
-            return r.open ? OpenIcon : ClosedIcon;
-        case DepthRole:
-            return r.depth;
-        default:
-            return {};
-        }
-    }
-
-    void Replace(std::vector<TDirRow> rows) {
-        beginResetModel();
-        Rows = std::move(rows);
-        endResetModel();
-    }
-
-    std::vector<TDirRow> Rows;
-    QIcon OpenIcon, ClosedIcon;
-};
-
-// Indents each entry by its depth below the root.
-class TIndentDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyleOptionViewItem shifted = option;
-        shifted.rect.setLeft(option.rect.left() + IndentStep * index.data(DepthRole).toInt());
-        QStyledItemDelegate::paint(painter, shifted, index);
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.rwidth() += IndentStep * index.data(DepthRole).toInt();
-        return size;
-    }
-};
 
 // "/", "/home", "/home/ann" for "/home/ann".
 std::vector<std::string> PathAndAncestors(const std::string& dir) {
