@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "FileRoutines.h"
 #include "FolderReadAhead.h"
+#include "FreedMemory.h"
 #include "NoDisplay.h"
 #include "PaintTrace.h"
 #include "Tamvolo1.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
         std::fputs(tamvolo::cli::NoDisplayLine(reason).c_str(), stderr);
         return 2;
     }
+    tamvolo::ShareOneHeapAcrossThreads();
     // Read while the toolkit starts and the window is built; the folder
     // pane takes the read when the window opens in this folder.
     tamvolo::TFolderReadAhead startRead(startFolder.empty() ? std::string(".") : startFolder);

@@ -8,4 +8,11 @@ namespace tamvolo {
 // the process would go on holding. Called where such buffers have just gone.
 void ReturnFreedMemory();
 
+// Makes every thread allocate from one heap. The window's folder reads,
+// sorts and dry runs each run on threads of their own; with a heap per
+// thread, what one thread freed was never reused by the next, and a million
+// files' re-read after a batch peaked about 30 MiB higher. Called before the
+// first thread starts.
+void ShareOneHeapAcrossThreads();
+
 } // namespace tamvolo
