@@ -1,5 +1,8 @@
 #include "FreedMemory.h"
 
+// Any C library header defines __GLIBC__ where the library is glibc; tested
+// before one was included, the calls below were compiled out.
+#include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
