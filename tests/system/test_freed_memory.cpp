@@ -60,34 +60,45 @@ TEST(FreedMemory, ReturnsFreedBlocksInTheMiddleOfTheHeap) {
               0);
 }
 
-// Threads allocating at once: one heap, as malloc_info lists them.
+int HeapsListed() {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&text, &size);
+    ::malloc_info(0, out);
+    std::fclose(out);
+    const std::string info(text, size);
+    std::free(text);
+    int heaps = 0;
+    for (std::size_t at = info.find("<heap nr="); at != std::string::npos;
+         at = info.find("<heap nr=", at + 1))
+        ++heaps;
+    return heaps;
+}
+
+// Threads allocating at once: one heap, as malloc_info lists them. A child
+// of a process whose earlier threads made heaps already could reuse those,
+// and tells nothing (CTest runs each test in a process of its own).
 TEST(FreedMemory, ThreadsShareOneHeap) {
-    EXPECT_EQ(InChild([] {
-                  ShareOneHeapAcrossThreads();
-                  std::vector<std::thread> threads;
-                  for (int t = 0; t < 4; ++t)
-                      threads.emplace_back([] {
-                          std::vector<void*> blocks;
-                          for (int i = 0; i < 20000; ++i)
-                              blocks.push_back(std::malloc(100));
-                          for (void* b : blocks)
-                              std::free(b);
-                      });
-                  for (std::thread& t : threads)
-                      t.join();
-                  char* text = nullptr;
-                  std::size_t size = 0;
-                  std::FILE* out = ::open_memstream(&text, &size);
-                  ::malloc_info(0, out);
-                  std::fclose(out);
-                  const std::string info(text, size);
-                  std::free(text);
-                  int heaps = 0;
-                  for (std::size_t at = info.find("<heap nr="); at != std::string::npos;
-                       at = info.find("<heap nr=", at + 1))
-                      ++heaps;
-                  std::fprintf(stderr, "heaps: %d\n", heaps);
-                  return heaps == 1;
-              }),
-              0);
+    const int status = InChild([] {
+        if (HeapsListed() != 1)
+            ::_exit(2);
+        ShareOneHeapAcrossThreads();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([] {
+                std::vector<void*> blocks;
+                for (int i = 0; i < 20000; ++i)
+                    blocks.push_back(std::malloc(100));
+                for (void* b : blocks)
+                    std::free(b);
+            });
+        for (std::thread& t : threads)
+            t.join();
+        const int heaps = HeapsListed();
+        std::fprintf(stderr, "heaps: %d\n", heaps);
+        return heaps == 1;
+    });
+    if (status == 2)
+        GTEST_SKIP() << "earlier tests in this process made heaps of their own";
+    EXPECT_EQ(status, 0);
 }
